@@ -1,0 +1,28 @@
+# Warnings and sanitizers shared by every target of the project.
+add_library(tess_options INTERFACE)
+target_compile_options(tess_options INTERFACE -Wall -Wextra -Wshadow=local -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A class whose only destructor is protected is a valid reference-counted design.
+    target_compile_options(tess_options INTERFACE -Wno-class-memaccess)
+endif()
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(tess_options INTERFACE -Wno-shadow-field-in-constructor)
+endif()
+if(TESS_WERROR)
+    target_compile_options(tess_options INTERFACE -Werror)
+endif()
+target_include_directories(tess_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+if(TESS_SANITIZE)
+    list(JOIN TESS_SANITIZE "," _tess_san)
+    add_compile_options(-fsanitize=${_tess_san} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=${_tess_san})
+endif()
+
+if(TESS_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "TESS_FUZZ needs clang (libFuzzer)")
+    endif()
+    # Coverage instrumentation for the libraries; the fuzz targets link the fuzzer's main.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

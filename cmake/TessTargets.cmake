@@ -1,0 +1,47 @@
+# One library per layer, made of every source file in its folder, so that adding a
+# class is adding its header and source pair.
+# EXCLUDE names source files of the folder that belong to a program instead.
+function(tess_layer name)
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+    file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(_excluded IN LISTS ARG_EXCLUDE)
+        list(REMOVE_ITEM _sources ${CMAKE_CURRENT_SOURCE_DIR}/${_excluded})
+    endforeach()
+    if(_sources)
+        add_library(${name} STATIC ${_sources})
+        target_link_libraries(${name} PUBLIC tess_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    else()
+        # A layer that has no classes yet still links, so that the layers above it can name it.
+        add_library(${name} INTERFACE)
+        target_link_libraries(${name} INTERFACE tess_options ${ARG_DEPS})
+    endif()
+endfunction()
+
+# One GoogleTest program per test folder; each test case becomes a CTest test.
+function(tess_test_suite name)
+    cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+    file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_executable(${name} ${_sources})
+    target_link_libraries(${name} PRIVATE tess_test_support ${ARG_DEPS})
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES LABELS "${ARG_LABELS}"
+        DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A Google Benchmark program built from one source file.
+function(tess_benchmark name source)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE tess_options benchmark::benchmark ${ARGN})
+endfunction()
+
+# A libFuzzer target, and a test that replays its seed corpus (fuzz/corpus/<name>).
+function(tess_fuzzer name source)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE tess_options ${ARGN})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set(_corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+    add_test(NAME fuzz.${name}.corpus
+        COMMAND ${name} -runs=0 ${_corpus})
+    set_tests_properties(fuzz.${name}.corpus PROPERTIES LABELS fuzz)
+endfunction()

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/String.h"
+
+namespace lang {
+
+// The error that callers must see. Created with `new` (one reference), thrown as a pointer,
+// caught as Exception* (or Object*, ObjectI*) and released by the catcher.
+class Exception : public Object {
+public:
+    explicit Exception(String const& message) : m_message(message) {}
+    explicit Exception(char const* message) : m_message(message) {}
+
+    String toString() const override { return m_message; }
+    String const& getMessage() const { return m_message; }
+
+    bool typeof(char const* name) const override {
+        return isName(name, "Exception") || Object::typeof(name);
+    }
+    char const* classname() const override { return "Exception"; }
+
+private:
+    String m_message;
+};
+
+} // namespace lang

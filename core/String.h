@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/Object.h"
+
+namespace lang {
+
+// The program's text: a mutable, NUL-terminated string of 8-bit bytes (Windows-1252) with an
+// explicit length. Bytes compare and hash as signed values.
+//
+// Storage: an owned buffer is always allocated at the smallest multiple of 16 above the length
+// it must hold (a requested minimum, rounded up to 16, when larger); there is no geometric
+// growth. A borrowed buffer (constant text) has capacity 0 and is never freed or written.
+//
+// Threads: a string is not guarded; one thread changes it at a time. Buffer replacement is
+// serialised across strings by gMutex().
+class String : public Object {
+public:
+    String() = default;
+    String(String const& s);
+    String(char const* s, unsigned char borrow = 0);
+    String(String const* s, int minCapacity);
+    String(String const& s, int minCapacity);
+    // The bytes s[from] to s[to - 1]; only the part of that range that exists in s (negative
+    // `from` counts as 0; reversed or out-of-range bounds give what exists, or "").
+    String(char const* s, int from, int to);
+    String(char c, int minCapacity);
+    explicit String(int n);
+    // Scientific notation with 9 significant digits.
+    explicit String(double x);
+    ~String() override;
+
+    int length() const { return m_length; }
+    int capacity() const { return m_capacity; }
+    // The byte at i, or 0 outside 0 to length - 1.
+    char charAt(int i) const;
+    operator char const*() const { return m_buffer ? m_buffer : ""; }
+
+    bool equals(String const& s) const;
+    bool equals(char const* s) const;
+    bool equals(Object& other) const override;
+    bool equalsIgnoreCase(char const* s) const;
+    // -1, 0 or 1: ASCII letters compared as lower case, bytes 128 to 255 before all others.
+    int compareTo(String const& s) const;
+    bool startsWith(char const* p) const;
+    bool endsWith(char const* p) const;
+    int indexOf(char c, int from = 0) const;
+    int indexOf(char const* p, int from = 0) const;
+    int lastIndexOf(char c) const;
+    String substring(int begin) const;
+    String substring(int begin, int end) const;
+    String trim() const;
+    int hashValue() const override;
+    String toString() const override { return String(*this); }
+
+    // Characters allowed in a name typed into a high-score entry.
+    static bool okForHighScore(int c, int);
+
+    String& operator=(String const& s);
+    String& operator=(char const* s);
+    String& operator=(char c);
+    String& operator=(int n);
+    void resize(int n);
+    void append(char c);
+    void append(String const& s);
+    void append(char const* s);
+    String& operator+=(char const* s);
+    String& operator+=(String const& s);
+    String& operator+=(int n);
+    String& operator+=(char c);
+    void setCharAt(int i, char c);
+    void truncate(int n);
+
+    bool typeof(char const* name) const override;
+    char const* classname() const override { return "String"; }
+    static char const* type() { return "String"; }
+
+    // Serialises the freeing and allocating of string buffers.
+    static Object& gMutex();
+
+private:
+    // Makes room for n text bytes and the NUL, reallocating by the capacity rule when the
+    // buffer is absent, borrowed or too small; keeps the current text.
+    void ensureRoom(int n);
+    void assign(char const* s, int n);
+    void appendBytes(char const* s, int n);
+
+    char* m_buffer = nullptr;
+    int m_capacity = 0;
+    int m_length = 0;
+};
+
+String operator+(String const& a, String const& b);
+String operator+(String const& a, char const* b);
+String operator+(String const& a, int n);
+String operator+(String const& a, char c);
+
+} // namespace lang
+
+// Byte comparison after folding A to Z to lower case: -1, 0 or 1. Bytes 128 to 255 count as
+// negative and are not folded.
+int strcmpi(char const* a, char const* b);

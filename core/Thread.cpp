@@ -1,0 +1,100 @@
+#include "core/Thread.h"
+
+#include "core/Lock.h"
+#include "core/String.h"
+#include "host/MainThread.h"
+#include "host/Semaphore.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <system_error>
+#include <thread>
+
+namespace lang {
+
+namespace {
+constexpr long kDefaultJoinMs = 3003;
+}
+
+Thread::Thread() : m_target(this) {}
+
+Thread::Thread(Runnable* target) : m_target(target) {
+    if (m_target)
+        m_target->addRef();
+}
+
+Thread::~Thread() {
+    if (m_target && m_target != static_cast<Runnable*>(this))
+        m_target->release();
+}
+
+void Thread::start() {
+    if (m_active.exchange(true))
+        return;
+    addRef(); // the task's own reference, dropped by RunTask
+    try {
+        std::thread(&Thread::RunTask, static_cast<void*>(this)).detach();
+    } catch (std::system_error const& e) {
+        std::fprintf(stderr, "Tessaloon: cannot start a thread (%s)\n", e.what());
+        m_active.store(false);
+        release();
+    }
+}
+
+void Thread::RunTask(void* arg) {
+    Thread* thread = static_cast<Thread*>(arg);
+    try {
+        if (thread->m_target)
+            thread->m_target->run();
+    } catch (ObjectI* error) {
+        String text = error->toString();
+        std::fprintf(stderr, "Tessaloon: a thread ended on an error: %s\n",
+                     static_cast<char const*>(text));
+        error->release();
+    } catch (std::exception const& e) {
+        std::fprintf(stderr, "Tessaloon: a thread ended on an error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Tessaloon: a thread ended on an unknown error\n");
+    }
+    {
+        Lock lock(*thread);
+        thread->m_active.store(false);
+        thread->notify();
+    }
+    thread->release();
+}
+
+void Thread::join(long ms) {
+    using Clock = std::chrono::steady_clock;
+    if (!isActive())
+        return;
+    Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(ms == 0 ? kDefaultJoinMs : ms);
+    Lock lock(*this, 1);
+    // Test again under the monitor: the task announces its end under it, so a task that ended
+    // before this point is seen here, and one that ends later finds the semaphore made.
+    while (isActive()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            break;
+        wait(long(left.count()));
+    }
+}
+
+void Thread::sleep(long ms) {
+    if (ms <= 0)
+        return;
+    if (host::MainThread::isCurrent()) {
+        host::Semaphore never(1, 0);
+        never.wait(ms);
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+}
+
+bool Thread::typeof(char const* name) const {
+    return isName(name, "Thread") || Object::typeof(name) || isName(name, "Runnable");
+}
+
+} // namespace lang

@@ -1,0 +1,21 @@
+#pragma once
+
+// Inside the host layer only: where the window and sound parts of the host meet SDL's events.
+
+#include <SDL.h>
+
+#include <functional>
+
+namespace host {
+
+// Handlers see every SDL event that the loop takes, in the order they were added; the first
+// that answers true takes it. An SDL_QUIT that nobody takes ends the application loop.
+// Main thread only. Answers an id for removeSdlHandler.
+int addSdlHandler(std::function<bool(SDL_Event const&)> handler);
+void removeSdlHandler(int id);
+
+// Initialises SDL's event subsystem on the main thread if that has not happened yet.
+// Answers false when SDL cannot be initialised; the loop then waits on the main queue only.
+bool ensureSdlEvents();
+
+} // namespace host

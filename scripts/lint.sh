@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# House checks that a machine can see: formatting, platform libraries only in host/,
+# and none of libc's rand, srand, system or popen.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+status=0
+mapfile -t sources < <(git ls-files --cached --others --exclude-standard -- '*.h' '*.cpp' | while read -r f; do [ -f "$f" ] && echo "$f"; done)
+
+if [ ${#sources[@]} -gt 0 ] && ! clang-format --dry-run -Werror "${sources[@]}" 2>/tmp/tess-format.log; then
+    echo "lint: formatting differs from .clang-format (run: clang-format -i <files>):"
+    grep -E '^[^ ].*(error|warning):' /tmp/tess-format.log | cut -d: -f1 | sort -u | sed 's/^/  /'
+    status=1
+fi
+
+platform='#\s*include\s*[<"](SDL|cairo|pixman|fontconfig|ft2build|freetype|xmp\.h|sndfile|sqlite3)'
+hits=$(printf '%s\n' "${sources[@]}" | grep -v -E '^(host|tools|tests/host|bench|fuzz)/' | xargs -r grep -n -E "$platform" 2>/dev/null)
+if [ -n "$hits" ]; then
+    echo "lint: platform libraries are included only in host/:"
+    echo "$hits" | sed 's/^/  /'
+    status=1
+fi
+
+banned='(^|[^_[:alnum:].:>])(std::)?(rand|srand|system|popen)\s*\('
+hits=$(printf '%s\n' "${sources[@]}" | xargs -r grep -n -E "$banned" 2>/dev/null | grep -v -E 'lang::(rand|srand)|//.*(rand|srand|system|popen)' | grep -v -E '^core/CRand\.(h|cpp):')
+if [ -n "$hits" ]; then
+    echo "lint: libc's rand, srand, system and popen are not used (lang::rand and lang::srand are the program's generator):"
+    echo "$hits" | sed 's/^/  /'
+    status=1
+fi
+exit $status
