@@ -1,0 +1,23 @@
+#include "core/Math.h"
+
+#include "core/CRand.h"
+#include "core/System.h"
+
+#include <atomic>
+
+namespace lang {
+namespace {
+std::atomic<bool> s_bInitRand{false};
+}
+
+int Math::abs(int a) {
+    return a < 0 ? int(0u - unsigned(a)) : a;
+}
+
+double Math::random() {
+    if (!s_bInitRand.exchange(true))
+        srand(unsigned(System::currentTimeMillis()));
+    return rand() / 32768.0;
+}
+
+} // namespace lang
