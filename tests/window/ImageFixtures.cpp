@@ -106,6 +106,7 @@ GifWriter::GifWriter(int width, int height, std::vector<uint32_t> const& globalT
     m_bytes.push_back(0); // background
     m_bytes.push_back(0); // aspect
     table(globalTable);
+    m_globalSize = int(globalTable.size());
 }
 
 void GifWriter::graphicControl(int transparentIndex) {
@@ -147,7 +148,7 @@ void GifWriter::image(Frame const& f) {
     }
     int minCode = f.minCodeSize;
     if (minCode == 0) {
-        int tableSize = int(f.localTable.empty() ? 4 : f.localTable.size());
+        int tableSize = int(f.localTable.empty() ? m_globalSize : f.localTable.size());
         minCode = 2;
         while ((1 << minCode) < tableSize)
             ++minCode;

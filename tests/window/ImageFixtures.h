@@ -62,6 +62,7 @@ private:
     void table(std::vector<uint32_t> const& entries);
     void word(int v);
     Bytes m_bytes;
+    int m_globalSize = 0;
 };
 
 // Size-only loads for the life of the scope: the policy answers false while it lives.
