@@ -131,19 +131,48 @@ Pattern matchFont(std::string const& familyUtf8, int style, int size) {
     return found;
 }
 
-// A pattern naming only the file and face index, so that the rendering options are ours and
-// not whatever the desktop's fontconfig settings say.
-Pattern filePattern(FcPattern* found) {
+// FreeType's library, for opening faces; made on first use and kept until exit. Faces are
+// opened and closed under its lock, as FreeType asks; Cairo serialises the use of each face.
+struct FreeType {
+    std::mutex lock;
+    FT_Library library = nullptr;
+};
+
+FreeType& freeType() {
+    static FreeType* ft = new FreeType; // lives until exit
+    return *ft;
+}
+
+void closeFace(void* face) {
+    std::lock_guard guard(freeType().lock);
+    FT_Done_Face(static_cast<FT_Face>(face));
+}
+
+// Opens the matched file ourselves rather than handing Cairo the pattern, so that the
+// rendering options are ours and not whatever the desktop's fontconfig settings say.
+cairo_font_face_t* openFace(FcPattern* found) {
     FcChar8* file = nullptr;
     int index = 0;
     FcPatternGetString(found, FC_FILE, 0, &file);
     FcPatternGetInteger(found, FC_INDEX, 0, &index);
-    Pattern p(FcPatternCreate());
-    if (!p)
+    FT_Face face = nullptr;
+    {
+        FreeType& ft = freeType();
+        std::lock_guard guard(ft.lock);
+        if (ft.library == nullptr && FT_Init_FreeType(&ft.library) != 0)
+            ft.library = nullptr;
+        if (ft.library == nullptr || FT_New_Face(ft.library, (char const*)file, index, &face) != 0)
+            return nullptr;
+    }
+    static cairo_user_data_key_t faceKey;
+    cairo_font_face_t* cairoFace = cairo_ft_font_face_create_for_ft_face(face, 0);
+    if (cairo_font_face_set_user_data(cairoFace, &faceKey, face, closeFace) !=
+        CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(cairoFace);
+        closeFace(face);
         return nullptr;
-    FcPatternAddString(p.get(), FC_FILE, file);
-    FcPatternAddInteger(p.get(), FC_INDEX, index);
-    return p;
+    }
+    return cairoFace;
 }
 
 // Bold or slant that the file lacks and fontconfig asked to fake.
@@ -200,12 +229,9 @@ void FontFace::open(std::string const& family) {
     Pattern found = matchFont(Windows1252::toUtf8(family.data(), family.size()), m_style, m_size);
     if (!found)
         return;
-    Pattern file = filePattern(found.get());
-    if (!file)
-        return;
     auto cairo = std::make_unique<Cairo>();
-    cairo->face = cairo_ft_font_face_create_for_pattern(file.get());
-    if (cairo_font_face_status(cairo->face) != CAIRO_STATUS_SUCCESS)
+    cairo->face = openFace(found.get());
+    if (!cairo->face || cairo_font_face_status(cairo->face) != CAIRO_STATUS_SUCCESS)
         return;
     cairo_ft_font_face_set_synthesize(cairo->face, synthesis(found.get()));
     cairo->font = scaledFont(cairo->face, m_size);
