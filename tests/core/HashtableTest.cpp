@@ -37,8 +37,8 @@ TEST(HashtableBuckets, RehashesToFourBucketsPerEntryWhenEntriesPassHalfTheBucket
     };
     Case cases[] = {{1, 100}, {50, 100}, {51, 204}, {102, 204}, {103, 412}, {207, 828}};
     for (Case const& c : cases) {
+        Object value; // outlives the table
         Hashtable table;
-        Object value;
         for (int i = 0; i < c.entries; ++i)
             table.put(String(i), &value);
         EXPECT_EQ(table.bucketCount(), c.buckets) << c.entries << " entries";
@@ -51,8 +51,8 @@ TEST(HashtableBuckets, RehashesToFourBucketsPerEntryWhenEntriesPassHalfTheBucket
 }
 
 TEST(HashtableKeys, KeysComeInBucketOrderThenChainOrder) {
+    Object value; // outlives the table
     Hashtable table;
-    Object value;
     // Integer keys hash to their value: 101 and 1 share bucket 1, the later one in front.
     for (int key : {2, 1, 101, -3, INT_MIN, 99})
         table.put(TRelease<Integer>(new Integer(key)), &value);
@@ -66,8 +66,8 @@ TEST(HashtableKeys, KeysComeInBucketOrderThenChainOrder) {
 }
 
 TEST(HashtableKeys, ARehashReversesEntriesThatShareABucketAndUncoversAHiddenKey) {
+    Object first, second, other; // outlive the table
     Hashtable table;
-    Object first, second, other;
     auto put = [&table](int key, Object* value) {
         table.put(TRelease<Integer>(new Integer(key)), value);
     };
@@ -90,13 +90,13 @@ TEST(HashtableKeys, ARehashReversesEntriesThatShareABucketAndUncoversAHiddenKey)
 }
 
 TEST(HashtableKeys, AKeySnapshotHoldsItsKeysAfterTheTableLetsThemGo) {
+    Object value; // outlives the table
     Hashtable table;
     TRelease<Hashtable::HTEnum> empty(table.keys());
     EXPECT_FALSE(empty->hasMoreElements());
     EXPECT_EQ(empty->nextElement(), nullptr);
 
     Integer* key = new Integer(7);
-    Object value;
     table.put(key, &value);
     TRelease<Hashtable::HTEnum> keys(table.keys());
     EXPECT_EQ(key->refCount(), 3); // creator, table, snapshot
@@ -110,8 +110,8 @@ TEST(HashtableKeys, AKeySnapshotHoldsItsKeysAfterTheTableLetsThemGo) {
 }
 
 TEST(HashtableEqualKeys, TheLaterEntryHidesTheEarlierUntilRemoved) {
+    Object first, second; // outlive the table
     Hashtable table;
-    Object first, second;
     table.put("name", &first);
     table.put(String("name"), &second);
     EXPECT_EQ(table.size(), 2);
@@ -130,8 +130,8 @@ TEST(HashtableEqualKeys, TheLaterEntryHidesTheEarlierUntilRemoved) {
 }
 
 TEST(HashtableEqualKeys, KeysMatchByValueNotIdentity) {
+    Object value; // outlives the table
     Hashtable table;
-    Object value;
     table.put(TRelease<Integer>(new Integer(42)), &value);
     table.put("42", &value);
     Integer number(42);
@@ -169,8 +169,8 @@ TEST(HashtableReferences, KeysAndValuesGoBackToTheirCountsEveryWayOut) {
 }
 
 TEST(HashtableReferences, AStringKeyIsCopiedAndHeldByTheTableAlone) {
+    Object value; // outlives the table
     Hashtable table;
-    Object value;
     String key("alpha");
     table.put(key, &value);
     key = "beta"; // the table's copy is unaffected
@@ -182,8 +182,8 @@ TEST(HashtableReferences, AStringKeyIsCopiedAndHeldByTheTableAlone) {
 }
 
 TEST(HashtableNulls, NullKeysAndValuesAreRefusedQuietly) {
+    Object value; // outlives the table
     Hashtable table;
-    Object value;
     Integer key(1);
     table.put(static_cast<Object*>(nullptr), &value);
     table.put(&key, nullptr);
