@@ -57,7 +57,7 @@ void Vector::moveToFront() {
     if (m_start == 0)
         return;
     int n = count();
-    std::copy_n(m_slots + m_start, n, m_slots);
+    std::copy(m_slots + m_start, m_slots + m_start + n, m_slots);
     std::fill(m_slots + std::max(n, m_start), m_slots + m_start + n, nullptr);
     m_start = 0;
 }
@@ -92,7 +92,7 @@ void Vector::insertElementAt(lang::Object* o, int i) {
     if ((i < n - i && m_start > 0) || m_start + n >= m_capacity) {
         // The gap in front takes the shorter side, elements 0 to i - 1, one slot down.
         --m_start;
-        std::copy_n(m_slots + m_start + 1, i, m_slots + m_start);
+        std::copy(m_slots + m_start + 1, m_slots + m_start + 1 + i, m_slots + m_start);
     } else if (i < n) {
         lang::Object** from = m_slots + m_start + i;
         std::copy_backward(from, m_slots + m_start + n, m_slots + m_start + n + 1);

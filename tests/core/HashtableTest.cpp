@@ -3,6 +3,7 @@
 #include "core/Lock.h"
 #include "core/String.h"
 #include "core/TRelease.h"
+#include "core/Vector.h"
 
 #include <gtest/gtest.h>
 
@@ -228,4 +229,21 @@ TEST(HashtableThreads, SeveralThreadsPuttingAndRemovingKeepEveryEntry) {
     EXPECT_EQ(value.refCount(), 1 + kThreads * kEach / 2);
     table->release();
     EXPECT_EQ(value.refCount(), 1);
+}
+
+TEST(ContainerTypes, ClassNamesAndTypeTests) {
+    Hashtable table;
+    util::Vector vector(0);
+    TRelease<Hashtable::HTEnum> keys(table.keys());
+    EXPECT_STREQ(table.classname(), "Hashtable");
+    EXPECT_STREQ(vector.classname(), "Vector");
+    EXPECT_STREQ(keys->classname(), "Enumeration");
+    EXPECT_TRUE(table.typeof("Hashtable"));
+    EXPECT_TRUE(table.typeof("Object"));
+    EXPECT_FALSE(table.typeof("Vector"));
+    EXPECT_TRUE(vector.typeof("Vector"));
+    EXPECT_TRUE(vector.typeof("Object"));
+    EXPECT_TRUE(keys->typeof("Enumeration"));
+    EXPECT_TRUE(keys->typeof("Object"));
+    EXPECT_FALSE(keys->typeof("Hashtable"));
 }
