@@ -16,6 +16,8 @@ public:
     int pull(int16_t* out, int frames) override {
         size_t total = m_pcm->size() / 2;
         size_t n = std::min(total - m_next, size_t(frames < 0 ? 0 : frames));
+        if (n == 0)
+            return 0;
         std::memcpy(out, m_pcm->data() + 2 * m_next, n * 2 * sizeof(int16_t));
         m_next += n;
         return int(n);
@@ -43,6 +45,8 @@ std::shared_ptr<std::vector<int16_t>> decodeAll(SoundFile& file) {
             return nullptr;
         pcm->insert(pcm->end(), chunk, chunk + 2 * n);
     }
+    if (pcm->empty())
+        return nullptr; // nothing to play: not a sample
     return pcm;
 }
 

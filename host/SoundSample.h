@@ -20,7 +20,8 @@ public:
     // The longest sample decoded: past this a file is meant to be streamed.
     static constexpr int64_t kMaxFrames = int64_t(1) << 24;
 
-    // Answer null when the data is not a sound that can be read, or is longer than kMaxFrames.
+    // Answer null when the data is not a sound that can be read, has no frames, or has more
+    // than kMaxFrames.
     static std::shared_ptr<SoundSample> load(char const* path);
     static std::shared_ptr<SoundSample> load(unsigned char const* data, size_t length);
 

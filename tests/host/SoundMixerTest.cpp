@@ -313,6 +313,16 @@ TEST(SoundSample, MalformedDataLoadsNothing) {
     EXPECT_FALSE(host::SoundStream::open(""));
 }
 
+TEST(SoundSample, ASoundOfNoFramesIsNoSample) {
+    // The second row was found by the fuzz target: 256 channels and 32 bytes of data.
+    std::vector<unsigned char> manyChannels = makeWav(ramp(16, 1000), 1, 22050);
+    manyChannels[22] = 0;
+    manyChannels[23] = 1;
+    std::vector<std::vector<unsigned char>> cases = {makeWav({}, 1, 22050), manyChannels};
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_FALSE(host::SoundSample::load(cases[i].data(), cases[i].size())) << i;
+}
+
 TEST(SoundStream, ReadsTheFileInOrderAndRewinds) {
     testing_sound::TempFolder folder;
     std::vector<int16_t> samples = ramp(2000, 5);
