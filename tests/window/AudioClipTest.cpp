@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -320,6 +321,33 @@ TEST_F(AudioClipTest, AWorkersRequestWaitsBrieflyAndHoldsTheClipUntilCarriedOut)
     serve();
     EXPECT_EQ(clip->refCount(), 1);
     EXPECT_TRUE(clip->getStatus());
+}
+
+TEST_F(AudioClipTest, FadesSteppedOnAnotherThreadShareTheClipSafelyWithTheMainThread) {
+    // Run under ThreadSanitizer: fades and bends are started on one thread (here the main
+    // thread, which also plays the clip) and stepped on another, the canvas's render thread.
+    TRelease<AudioClip> clip(playingSample());
+    clip->setVolumeAbsolute(100);
+    std::atomic<bool> done{false};
+    std::thread renderThread([&] {
+        for (int frame = 0; !done.load(); ++frame)
+            clip->nextFrame(frame);
+    });
+    for (int round = 0; round < 200; ++round) {
+        clip->fade(round % 256, 3, 0);
+        clip->bend(1.0f + float(round % 3), 3);
+        clip->loop();
+        serve();
+        render(8);
+        EXPECT_GE(clip->getVolume(), 0);
+        EXPECT_GT(clip->getPitch(), 0.0f);
+    }
+    done.store(true);
+    renderThread.join();
+    while (clip->nextFrame(0)) {
+    }
+    EXPECT_EQ(clip->getVolume(), 199);
+    EXPECT_EQ(clip->getPitch(), 2.0f);
 }
 
 TEST_F(AudioClipTest, RequestsDroppedByAClosingQueueReleaseTheClipWithoutPlaying) {
