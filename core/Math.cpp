@@ -16,8 +16,8 @@ int Math::abs(int a) {
 
 double Math::random() {
     if (!s_bInitRand.exchange(true))
-        srand(unsigned(System::currentTimeMillis()));
-    return rand() / 32768.0;
+        lang::srand(unsigned(System::currentTimeMillis()));
+    return lang::rand() / 32768.0;
 }
 
 } // namespace lang
