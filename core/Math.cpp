@@ -3,12 +3,9 @@
 #include "core/CRand.h"
 #include "core/System.h"
 
-#include <atomic>
-
 namespace lang {
-namespace {
-std::atomic<bool> s_bInitRand{false};
-}
+
+std::atomic<bool> Math::s_bInitRand{false};
 
 int Math::abs(int a) {
     return a < 0 ? int(0u - unsigned(a)) : a;

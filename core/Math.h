@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 namespace lang {
 
 // Small integer helpers and the program's [0, 1) random number.
@@ -15,6 +17,10 @@ public:
     // rand() / 32768.0. The first call in the process seeds the calling thread's generator from
     // the clock.
     static double random();
+
+    // random() has seeded the generator of the first thread that called it. Atomic because
+    // any thread may be first.
+    static std::atomic<bool> s_bInitRand;
 };
 
 } // namespace lang
