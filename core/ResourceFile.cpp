@@ -6,12 +6,31 @@
 #include "core/ResourceItem.h"
 #include "core/SystemResources.h"
 
+#include <cstring>
+
 namespace lang {
 namespace {
 
 // The first registered file (one reference); a plain pointer, constant-initialised, so that
 // static initialisation order cannot find it unmade.
 ResourceFile* g_ResourceFile = nullptr;
+
+// An archive name stays inside the resources folder: not empty, no NUL byte, no leading "/"
+// and no ".." part.
+bool staysInFolder(String const& name) {
+    char const* text = name;
+    if (name.length() == 0 || std::strlen(text) != size_t(name.length()) || text[0] == '/')
+        return false;
+    for (char const* part = text;;) {
+        char const* end = std::strchr(part, '/');
+        size_t length = end ? size_t(end - part) : std::strlen(part);
+        if (length == 2 && part[0] == '.' && part[1] == '.')
+            return false;
+        if (end == nullptr)
+            return true;
+        part = end + 1;
+    }
+}
 
 String resourcesFolder() {
     char path[4096];
@@ -30,6 +49,8 @@ ResourceFile::ResourceFile(String const& name) {
     // Without a resources folder the path would start at the root of the file system.
     if (folder.length() == 0)
         throw new Exception(String("Error Opening ") + name + " (no resources folder)");
+    if (!staysInFolder(name))
+        throw new Exception(String("Error Opening ") + name);
     m_header = new ResourceFileHeader(folder + "/" + name);
 }
 

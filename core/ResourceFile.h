@@ -19,8 +19,9 @@ class SystemResources;
 class ResourceFile : public Object {
 public:
     // Opens the archive `name` of the resources folder at once; throws a lang::Exception
-    // ("Error Opening " and the path) when it cannot, or when there is no resources folder,
-    // and "Corrupt resource archive " and the path when it breaks the archive layout.
+    // ("Error Opening " and the path) when it cannot, when there is no resources folder or
+    // when the name would leave it (empty, a NUL byte, a leading "/" or a ".." part), and
+    // "Corrupt resource archive " and the path when it breaks the archive layout.
     explicit ResourceFile(String const& name);
     ResourceFile(ResourceFile const&) = delete;
     ResourceFile& operator=(ResourceFile const&) = delete;

@@ -261,6 +261,13 @@ TEST_F(ResourceStoreTest, OpeningFailuresNameThePath) {
     mkdir((folder.path() / "folder.res").c_str(), 0700);
     EXPECT_EQ(thrownMessage([] { ResourceFile f(String("folder.res")); }),
               "Error Opening " + folder.path().string() + "/folder.res");
+    writeArchive("game.res", sampleArchive());
+    String withNul("game.resx");
+    withNul.setCharAt(8, 0); // "game.res" and a NUL byte
+    for (char const* name : {"", "../game.res", "/etc/passwd", "sub/../../game.res"})
+        EXPECT_EQ(thrownMessage([&] { ResourceFile f{String(name)}; }),
+                  std::string("Error Opening ") + name);
+    EXPECT_NE(thrownMessage([&] { ResourceFile f(withNul); }), "");
     folder.write("broken.zin", "not an archive at all");
     EXPECT_EQ(thrownMessage([] { ResourceFile f(String("broken.zin")); }),
               "Corrupt resource archive " + folder.path().string() + "/broken.zin");
