@@ -7,7 +7,7 @@
 #include "host/EventLoop.h"
 #include "host/MainThread.h"
 #include "host/ResourcesFolder.h"
-#include "host/TextEncoding.h"
+#include "host/Windows1252.h"
 
 #include <atomic>
 #include <cmath>
@@ -33,10 +33,14 @@ void runEventLoop(int64_t ms) {
         host::EventLoop::runFor(ms);
 }
 
+std::string utf8Of(char const* text) {
+    return text ? host::Windows1252::toUtf8(text, std::strlen(text)) : std::string();
+}
+
 host::Alert::Request alertFor(MessageBoxParams const& p) {
     host::Alert::Request request;
-    request.title = host::TextEncoding::toUtf8(p.caption ? p.caption : "");
-    request.message = host::TextEncoding::toUtf8(p.text ? p.text : "");
+    request.title = utf8Of(p.caption);
+    request.message = utf8Of(p.text);
     switch (p.type) {
     case MB_OKCANCEL:
         request.buttons = {{"OK", 1, true, false}, {"Cancel", 2, false, true}};

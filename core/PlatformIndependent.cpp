@@ -5,7 +5,7 @@
 #include "host/Desktop.h"
 #include "host/Display.h"
 #include "host/NumberFormat.h"
-#include "host/TextEncoding.h"
+#include "host/Windows1252.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,7 +40,7 @@ void* askDepth(void* out) {
 // The first character of the locale's text in Windows-1252, or `fallback`.
 std::string firstCharacter(std::string const& utf8, char const* fallback) {
     std::string text;
-    if (!host::TextEncoding::fromUtf8(utf8, text))
+    if (!host::Windows1252::fromUtf8(utf8, text))
         return fallback;
     return text.substr(0, 1);
 }

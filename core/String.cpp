@@ -4,7 +4,7 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceItem.h"
 #include "core/TRelease.h"
-#include "host/TextEncoding.h"
+#include "host/Windows1252.h"
 
 #include <charconv>
 #include <cstdint>
@@ -232,7 +232,7 @@ String String::getResourceString(String const& name) {
     if (ascii)
         return String(data, 0, size);
     std::string text;
-    if (!host::TextEncoding::fromUtf8(std::string_view(data, size_t(size)), text))
+    if (!host::Windows1252::fromUtf8(std::string_view(data, size_t(size)), text))
         return String();
     return String(text.c_str(), 0, int(text.size()));
 }

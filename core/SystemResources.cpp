@@ -2,7 +2,7 @@
 
 #include "core/DLLItem.h"
 #include "core/Lock.h"
-#include "host/TextEncoding.h"
+#include "host/Windows1252.h"
 
 #include <cerrno>
 #include <charconv>
@@ -54,7 +54,7 @@ bool readWholeFile(std::string const& path, std::string& out) {
 // Windows-1252 text of UTF-8 bytes, or "" when they have none.
 String fromUtf8(std::string_view utf8) {
     std::string text;
-    if (!host::TextEncoding::fromUtf8(utf8, text))
+    if (!host::Windows1252::fromUtf8(utf8, text))
         return String();
     return String(text.c_str());
 }
@@ -64,7 +64,7 @@ String fromUtf8(std::string_view utf8) {
 ResourceItem* SystemResources::getResource(String const& name) const {
     if (m_folder.length() == 0 || !isSafeName(name))
         return nullptr;
-    std::string fileName = host::TextEncoding::toUtf8(static_cast<char const*>(name));
+    std::string fileName = host::Windows1252::toUtf8(name, size_t(name.length()));
     for (char const* type : {"FILE", "FMOD"}) {
         std::string bytes;
         if (!readWholeFile(std::string(m_folder) + "/named/" + type + "/" + fileName, bytes))

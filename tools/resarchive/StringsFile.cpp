@@ -1,6 +1,6 @@
 #include "tools/resarchive/StringsFile.h"
 
-#include "host/TextEncoding.h"
+#include "host/Windows1252.h"
 
 #include <charconv>
 
@@ -20,7 +20,7 @@ void readLine(std::string_view line, int number, ArchiveWriter& archive) {
     if (id.empty() || error != std::errc() || end != id.data() + id.size())
         fail(number, "the id \"" + std::string(id) + "\" is not a number from 0 to 4294967295");
     std::string text;
-    if (!host::TextEncoding::fromUtf8(line.substr(tab + 1), text))
+    if (!host::Windows1252::fromUtf8(line.substr(tab + 1), text))
         fail(number, "the text is not UTF-8 or has a character that Windows-1252 cannot store");
     try {
         archive.addString(value, text);

@@ -6,7 +6,7 @@
 // folders; UTF-8 names are stored in Windows-1252). The strings file holds "id<TAB>text" lines
 // in UTF-8. An OUTPUT whose name ends in ".zin" is written zlib-packed, as the game reads it.
 
-#include "host/TextEncoding.h"
+#include "host/Windows1252.h"
 #include "tools/resarchive/ArchiveWriter.h"
 #include "tools/resarchive/StringsFile.h"
 
@@ -36,7 +36,7 @@ void addItems(fs::path const& folder, ArchiveWriter& archive) {
             continue;
         std::string relative = entry.path().lexically_relative(folder).generic_string();
         std::string name;
-        if (!host::TextEncoding::fromUtf8(relative, name))
+        if (!host::Windows1252::fromUtf8(relative, name))
             throw ArchiveWriter::Error("the item name " + relative +
                                        " has a character that Windows-1252 cannot store");
         std::string bytes = readFile(entry.path());
