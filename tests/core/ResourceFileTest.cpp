@@ -1,4 +1,5 @@
 #include "core/ResourceFile.h"
+#include "core/ByteArrayInputStream.h"
 #include "core/Exception.h"
 #include "core/FileItem.h"
 #include "core/ResourceFileHeader.h"
@@ -468,4 +469,36 @@ TEST_F(ResourceStoreTest, ThreadsShareOneArchive) {
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(bad, std::vector<int>(4, 0));
+}
+
+TEST_F(ResourceStoreTest, AStreamOverAStoreItemReadsItsOwnCopyAndIsEmptyWithoutOne) {
+    writeNamed("FILE", "datfile", "\"img/a.png\" 1");
+    std::string read;
+    auto readAll = [&read](io::ByteArrayInputStream& in) {
+        read.clear();
+        for (int b = in.read(); b >= 0; b = in.read())
+            read += char(b);
+        return read;
+    };
+    {
+        io::ByteArrayInputStream noStore(String("+datfile"));
+        EXPECT_EQ(readAll(noStore), "");
+    }
+    lang::setResourceDLL(String("Jigsaw.dll"));
+    struct Case {
+        char const* name;
+        char const* bytes;
+    };
+    Case const cases[] = {{"+datfile", "\"img/a.png\" 1"},
+                          {"datfile", "\"img/a.png\" 1"},
+                          {"+missing", ""},
+                          {"+../datfile", ""}};
+    for (Case const& c : cases) {
+        io::ByteArrayInputStream in{String(c.name)};
+        EXPECT_EQ(readAll(in), c.bytes) << c.name;
+    }
+    // The stream keeps its item alive after the store is gone.
+    io::ByteArrayInputStream held{String("+datfile")};
+    lang::resetResourceFilesForTesting();
+    EXPECT_EQ(readAll(held), "\"img/a.png\" 1");
 }
