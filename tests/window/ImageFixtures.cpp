@@ -23,28 +23,29 @@ void appendPng(png_structp png, png_bytep data, size_t length) {
 
 void flushNothing(png_structp) {}
 
-bool writePng(png_structp png, png_infop info, PngSpec const& spec, Bytes& out) {
+bool writePng(png_structp png, png_infop info, PngLayout const& layout, Bytes& out) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, &out, appendPng, flushNothing);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colorType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (uint32_t c : spec.palette)
+    for (uint32_t c : layout.palette)
         palette.push_back({png_byte(c >> 16), png_byte(c >> 8), png_byte(c)});
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), int(palette.size()));
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), int(spec.paletteAlpha.size()), nullptr);
-    if (spec.transparentGrey >= 0) {
+    if (!layout.paletteAlpha.empty())
+        png_set_tRNS(png, info, layout.paletteAlpha.data(), int(layout.paletteAlpha.size()),
+                     nullptr);
+    if (layout.transparentGrey >= 0) {
         png_color_16 grey{};
-        grey.gray = png_uint_16(spec.transparentGrey);
+        grey.gray = png_uint_16(layout.transparentGrey);
         png_set_tRNS(png, info, nullptr, 0, &grey);
     }
     png_write_info(png, info);
     std::vector<png_bytep> rows;
-    for (Bytes const& row : spec.rows)
+    for (Bytes const& row : layout.rows)
         rows.push_back(const_cast<png_bytep>(row.data()));
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
@@ -53,11 +54,11 @@ bool writePng(png_structp png, png_infop info, PngSpec const& spec, Bytes& out) 
 
 } // namespace
 
-Bytes encodePng(PngSpec const& spec) {
+Bytes encodePng(PngLayout const& layout) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
-    bool ok = writePng(png, info, spec, out);
+    bool ok = writePng(png, info, layout, out);
     png_destroy_write_struct(&png, &info);
     if (!ok)
         throw std::runtime_error("fixture PNG could not be written");

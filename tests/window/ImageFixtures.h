@@ -11,9 +11,9 @@ namespace fixtures {
 
 using Bytes = std::vector<unsigned char>;
 
-struct PngSpec {
-    PngSpec() = default;
-    PngSpec(int w, int h, int type, int depth, bool interlace = false)
+struct PngLayout {
+    PngLayout() = default;
+    PngLayout(int w, int h, int type, int depth, bool interlace = false)
         : width(w), height(h), colorType(type), bitDepth(depth), interlaced(interlace) {}
     int width = 0;
     int height = 0;
@@ -26,7 +26,7 @@ struct PngSpec {
     Bytes paletteAlpha;            // tRNS entries for palette images
     int transparentGrey = -1;      // tRNS grey value for grey images
 };
-Bytes encodePng(PngSpec const& spec);
+Bytes encodePng(PngLayout const& layout);
 
 // components 1 (grey) or 3 (RGB: samples in R, G, B order) or 4 (CMYK).
 Bytes encodeJpeg(int width, int height, int components, Bytes const& samples,

@@ -21,8 +21,8 @@ namespace {
 
 // An RGBA PNG, or an RGB one (alpha dropped) when withAlpha is false.
 Bytes pngOf(std::vector<uint32_t> const& argb, int width, int height, bool withAlpha = true) {
-    fixtures::PngSpec spec(width, height, withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-                           8);
+    fixtures::PngLayout layout(width, height,
+                               withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, 8);
     for (int y = 0; y < height; ++y) {
         Bytes row;
         for (int x = 0; x < width; ++x) {
@@ -32,9 +32,9 @@ Bytes pngOf(std::vector<uint32_t> const& argb, int width, int height, bool withA
             if (withAlpha)
                 row.push_back((unsigned char)(p >> 24));
         }
-        spec.rows.push_back(row);
+        layout.rows.push_back(row);
     }
-    return fixtures::encodePng(spec);
+    return fixtures::encodePng(layout);
 }
 
 // An opaque picture with distinct colours.

@@ -9,7 +9,7 @@
 #include <memory>
 
 using fixtures::Bytes;
-using fixtures::PngSpec;
+using fixtures::PngLayout;
 
 namespace {
 
@@ -33,7 +33,7 @@ Decoded readPng(Bytes const& data) {
 // that a reader must deliver for it.
 struct PngCase {
     char const* name;
-    PngSpec spec;
+    PngLayout layout;
     std::vector<uint32_t> expected;
     unsigned char hasAlpha;
 };
@@ -44,8 +44,8 @@ uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
 
 PngCase greyCase(int bitDepth, int transparentGrey) {
     PngCase c{"grey", {}, {}, 0};
-    c.spec = PngSpec(7, 5, PNG_COLOR_TYPE_GRAY, bitDepth);
-    c.spec.transparentGrey = transparentGrey;
+    c.layout = PngLayout(7, 5, PNG_COLOR_TYPE_GRAY, bitDepth);
+    c.layout.transparentGrey = transparentGrey;
     int levels = 1 << bitDepth;
     for (int y = 0; y < 5; ++y) {
         Bytes row((7 * bitDepth + 7) / 8, 0);
@@ -61,7 +61,7 @@ PngCase greyCase(int bitDepth, int transparentGrey) {
             uint32_t alpha = (transparentGrey == v) ? 0 : 255;
             c.expected.push_back(argb(alpha, grey, grey, grey));
         }
-        c.spec.rows.push_back(row);
+        c.layout.rows.push_back(row);
     }
     c.hasAlpha = transparentGrey >= 0 ? 1 : 0;
     return c;
@@ -73,7 +73,7 @@ PngCase rgbCase(int colorType, int bitDepth, bool interlaced) {
     int channels = (grey ? 1 : 3) + (alpha ? 1 : 0);
     int bytes = bitDepth / 8;
     PngCase c{"rgb", {}, {}, (unsigned char)(alpha ? 1 : 0)};
-    c.spec = PngSpec(11, 9, colorType, bitDepth, interlaced);
+    c.layout = PngLayout(11, 9, colorType, bitDepth, interlaced);
     std::vector<uint32_t> source = fixtures::gradient(11, 9, alpha);
     for (int y = 0; y < 9; ++y) {
         Bytes row;
@@ -93,27 +93,27 @@ PngCase rgbCase(int colorType, int bitDepth, bool interlaced) {
             else
                 c.expected.push_back(argb(a, samples[0], samples[1], samples[2]));
         }
-        c.spec.rows.push_back(row);
+        c.layout.rows.push_back(row);
     }
     return c;
 }
 
 PngCase paletteCase(int bitDepth, bool withAlpha) {
     PngCase c{"palette", {}, {}, (unsigned char)(withAlpha ? 1 : 0)};
-    c.spec = PngSpec(6, 4, PNG_COLOR_TYPE_PALETTE, bitDepth);
-    c.spec.palette = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456};
+    c.layout = PngLayout(6, 4, PNG_COLOR_TYPE_PALETTE, bitDepth);
+    c.layout.palette = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456};
     if (withAlpha)
-        c.spec.paletteAlpha = {0, 128}; // entries 2 and 3 stay opaque
+        c.layout.paletteAlpha = {0, 128}; // entries 2 and 3 stay opaque
     for (int y = 0; y < 4; ++y) {
         Bytes row((6 * bitDepth + 7) / 8, 0);
         for (int x = 0; x < 6; ++x) {
             int i = (x + y) % 4;
             int shift = 8 - bitDepth - (x * bitDepth) % 8;
             row[x * bitDepth / 8] |= (unsigned char)(i << shift);
-            uint32_t a = withAlpha && i < 2 ? c.spec.paletteAlpha[i] : 255;
-            c.expected.push_back(a << 24 | c.spec.palette[i]);
+            uint32_t a = withAlpha && i < 2 ? c.layout.paletteAlpha[i] : 255;
+            c.expected.push_back(a << 24 | c.layout.palette[i]);
         }
-        c.spec.rows.push_back(row);
+        c.layout.rows.push_back(row);
     }
     return c;
 }
@@ -148,19 +148,19 @@ std::vector<PngCase> allCases() {
 TEST(PNGReader, DecodesEveryColourTypeDepthAndInterlace) {
     for (PngCase const& c : allCases()) {
         SCOPED_TRACE(c.name);
-        Decoded d = readPng(fixtures::encodePng(c.spec));
+        Decoded d = readPng(fixtures::encodePng(c.layout));
         ASSERT_EQ(d.result, 1);
-        EXPECT_EQ(d.width, c.spec.width);
-        EXPECT_EQ(d.height, c.spec.height);
+        EXPECT_EQ(d.width, c.layout.width);
+        EXPECT_EQ(d.height, c.layout.height);
         EXPECT_EQ(d.hasAlpha, c.hasAlpha);
         EXPECT_TRUE(tess_test::pixelsMatch(std::string("png-") + c.name, d.pixels.get(), d.width,
-                                           c.expected, c.spec.width, c.spec.height));
+                                           c.expected, c.layout.width, c.layout.height));
     }
 }
 
 TEST(PNGReader, ReadsAFileByPath) {
     PngCase c = paletteCase(8, true);
-    fixtures::TempFile file(fixtures::encodePng(c.spec), ".png");
+    fixtures::TempFile file(fixtures::encodePng(c.layout), ".png");
     uint32_t* pixels = nullptr;
     int width = 0, height = 0;
     unsigned char hasAlpha = 0;
@@ -180,7 +180,7 @@ TEST(PNGReader, MissingFileAnswersZero) {
 }
 
 TEST(PNGReader, SizeOnlyLoadReportsTheSizeAndDecodesNothing) {
-    Bytes data = fixtures::encodePng(rgbCase(PNG_COLOR_TYPE_RGB_ALPHA, 8, true).spec);
+    Bytes data = fixtures::encodePng(rgbCase(PNG_COLOR_TYPE_RGB_ALPHA, 8, true).layout);
     fixtures::SizeOnlyScope sizeOnly;
     Decoded d = readPng(data);
     EXPECT_EQ(d.result, 1);
@@ -194,7 +194,7 @@ TEST(PNGReader, SizeOnlyLoadReportsTheSizeAndDecodesNothing) {
 // given (ASan checks the bounds) and a short read is a libpng error, not a success.
 TEST(PNGReader, EveryTruncationAnswersZeroWithoutReadingPastTheData) {
     for (bool interlaced : {false, true}) {
-        Bytes data = fixtures::encodePng(rgbCase(PNG_COLOR_TYPE_RGB, 16, interlaced).spec);
+        Bytes data = fixtures::encodePng(rgbCase(PNG_COLOR_TYPE_RGB, 16, interlaced).layout);
         for (size_t length = 1; length < data.size(); ++length) {
             Bytes cut(data.begin(), data.begin() + length); // exact-size heap copy
             Decoded d = readPng(cut);
@@ -207,9 +207,9 @@ TEST(PNGReader, EveryTruncationAnswersZeroWithoutReadingPastTheData) {
 
 TEST(PNGReader, SidesAboveTheLimitAreRefusedBeforeDecoding) {
     auto wide = [](int width) {
-        PngSpec spec(width, 1, PNG_COLOR_TYPE_GRAY, 1);
-        spec.rows.push_back(Bytes((width + 7) / 8, 0xAA));
-        return fixtures::encodePng(spec);
+        PngLayout layout(width, 1, PNG_COLOR_TYPE_GRAY, 1);
+        layout.rows.push_back(Bytes((width + 7) / 8, 0xAA));
+        return fixtures::encodePng(layout);
     };
     Decoded atLimit = readPng(wide(16384));
     EXPECT_EQ(atLimit.result, 1);
@@ -222,7 +222,7 @@ TEST(PNGReader, SidesAboveTheLimitAreRefusedBeforeDecoding) {
 }
 
 TEST(PNGReader, MalformedDataAnswersZero) {
-    Bytes good = fixtures::encodePng(greyCase(8, -1).spec);
+    Bytes good = fixtures::encodePng(greyCase(8, -1).layout);
     Bytes badCrc = good;
     badCrc[29] ^= 0xFF; // inside the IHDR chunk's CRC
     Bytes badIdat = good;
