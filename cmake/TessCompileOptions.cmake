@@ -1,12 +1,8 @@
 # Warnings and sanitizers shared by every target of the project.
 add_library(tess_options INTERFACE)
-target_compile_options(tess_options INTERFACE -Wall -Wextra -Wshadow=local -Wno-unused-parameter)
+target_compile_options(tess_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # A class whose only destructor is protected is a valid reference-counted design.
-    target_compile_options(tess_options INTERFACE -Wno-class-memaccess)
-endif()
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    target_compile_options(tess_options INTERFACE -Wno-shadow-field-in-constructor)
+    target_compile_options(tess_options INTERFACE -Wshadow=local)
 endif()
 if(TESS_WERROR)
     target_compile_options(tess_options INTERFACE -Werror)

@@ -21,6 +21,9 @@ endfunction()
 function(tess_test_suite name)
     cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
     file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT _sources)
+        return() # a folder whose tests are still to come
+    endif()
     add_executable(${name} ${_sources})
     target_link_libraries(${name} PRIVATE tess_test_support ${ARG_DEPS})
     gtest_discover_tests(${name}
@@ -35,13 +38,20 @@ function(tess_benchmark name source)
     target_link_libraries(${name} PRIVATE tess_options benchmark::benchmark ${ARGN})
 endfunction()
 
-# A libFuzzer target, and a test that replays its seed corpus (fuzz/corpus/<name>).
+# A libFuzzer target, and a test that replays its seed corpus: the files in
+# fuzz/corpus/<name>/ and, when the target's CMake code made one, ${CMAKE_BINARY_DIR}/fuzz/corpus/<name>/
+# (seeds written at build time by the project's own tools).
 function(tess_fuzzer name source)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE tess_options ${ARGN})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    set(_corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
-    add_test(NAME fuzz.${name}.corpus
-        COMMAND ${name} -runs=0 ${_corpus})
+    set(_corpora)
+    foreach(_dir ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name} ${CMAKE_BINARY_DIR}/fuzz/corpus/${name})
+        if(EXISTS ${_dir} OR _dir MATCHES "^${CMAKE_BINARY_DIR}")
+            list(APPEND _corpora ${_dir})
+        endif()
+    endforeach()
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz/corpus/${name})
+    add_test(NAME fuzz.${name}.corpus COMMAND ${name} -runs=0 ${_corpora})
     set_tests_properties(fuzz.${name}.corpus PROPERTIES LABELS fuzz)
 endfunction()

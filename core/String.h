@@ -78,9 +78,8 @@ public:
     static Object& gMutex();
 
 private:
-    // Makes room for n text bytes and the NUL, reallocating by the capacity rule when the
-    // buffer is absent, borrowed or too small; keeps the current text.
-    void ensureRoom(int n);
+    // Copies n bytes of s in, reallocating by the capacity rule when the buffer is absent,
+    // borrowed or too small; s may point into this string's own buffer.
     void assign(char const* s, int n);
     void appendBytes(char const* s, int n);
 

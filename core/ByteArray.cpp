@@ -1,0 +1,17 @@
+#include "core/ByteArray.h"
+
+#include <algorithm>
+
+namespace lang {
+
+void ByteArray::setSize(int n) {
+    if (n < 0)
+        return;
+    unsigned char* fresh = new unsigned char[size_t(n)]();
+    std::copy_n(m_data, std::min(m_length, n), fresh);
+    delete[] m_data;
+    m_data = fresh;
+    m_length = n;
+}
+
+} // namespace lang

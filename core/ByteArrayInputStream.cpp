@@ -1,0 +1,52 @@
+#include "core/ByteArrayInputStream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace io {
+
+ByteArrayInputStream::ByteArrayInputStream(unsigned char const* data, int size)
+    : ByteArrayInputStream(data, size, nullptr) {}
+
+ByteArrayInputStream::ByteArrayInputStream(unsigned char const* data, int size,
+                                           lang::Object* keeper)
+    : m_data(data), m_size(data ? std::max(size, 0) : 0), m_keeper(keeper) {
+    if (m_keeper)
+        m_keeper->addRef();
+}
+
+ByteArrayInputStream::~ByteArrayInputStream() {
+    if (m_keeper)
+        m_keeper->release();
+}
+
+int ByteArrayInputStream::read() {
+    if (m_position >= m_size)
+        return -1;
+    return m_data[m_position++];
+}
+
+int ByteArrayInputStream::read(unsigned char* buf, int off, int len) {
+    int count = std::min(len, m_size - m_position);
+    if (count <= 0)
+        return 0;
+    std::memcpy(buf + off, m_data + m_position, size_t(count));
+    m_position += count;
+    return count;
+}
+
+long ByteArrayInputStream::moveTo(long long target) {
+    int old = m_position;
+    m_position = int(std::clamp<long long>(target, 0, m_size));
+    return long(m_position) - old;
+}
+
+long ByteArrayInputStream::skip(long n) {
+    return moveTo(std::clamp<long long>(n, -m_size, m_size) + m_position);
+}
+
+long ByteArrayInputStream::setPos(long pos) {
+    return moveTo(pos);
+}
+
+} // namespace io

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/InputStream.h"
+
+namespace io {
+
+// Bytes in memory, read in place without a copy.
+//
+// Ownership: the bytes belong to the caller, who keeps them alive while the stream reads;
+// or to a keeper object (a resource item), of which the stream holds one reference until it
+// is destroyed.
+class ByteArrayInputStream : public InputStream {
+public:
+    ByteArrayInputStream(unsigned char const* data, int size);
+    // Reads bytes that belong to keeper, adding a reference to keeper (null: none).
+    ByteArrayInputStream(unsigned char const* data, int size, lang::Object* keeper);
+    ByteArrayInputStream(ByteArrayInputStream const&) = delete;
+    ByteArrayInputStream& operator=(ByteArrayInputStream const&) = delete;
+    ~ByteArrayInputStream() override;
+
+    int read() override;
+    int read(unsigned char* buf, int off, int len) override;
+    // Position and distance stay within 0 to size.
+    long skip(long n) override;
+    long setPos(long pos) override;
+    void reset() override { m_position = 0; }
+    void close() override {}
+
+    int size() const { return m_size; }
+    int position() const { return m_position; }
+
+    bool typeof(char const* name) const override {
+        return isName(name, "ByteArrayInputStream") || InputStream::typeof(name);
+    }
+    char const* classname() const override { return "ByteArrayInputStream"; }
+
+private:
+    long moveTo(long long target);
+
+    unsigned char const* m_data;
+    int m_size;
+    int m_position = 0;
+    lang::Object* m_keeper;
+};
+
+} // namespace io

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/InputStream.h"
+#include "core/Reader.h"
+
+namespace io {
+
+// A reader over a byte stream. Holds one reference to the stream; closes and releases it when
+// destroyed.
+class InputStreamReader : public Reader {
+public:
+    explicit InputStreamReader(InputStream* s);
+    InputStreamReader(InputStreamReader const&) = delete;
+    InputStreamReader& operator=(InputStreamReader const&) = delete;
+    ~InputStreamReader() override;
+
+    void close() override { m_stream->close(); }
+    int read() override { return m_stream->read(); }
+    int read(lang::ByteArray& a) override;
+    int read(char* buf, int off, int len) override;
+    bool ready() override { return true; }
+    void reset() override { m_stream->reset(); }
+    long skip(long n) override { return m_stream->skip(n); }
+
+    bool typeof(char const* name) const override {
+        return isName(name, "InputStreamReader") || Reader::typeof(name);
+    }
+    char const* classname() const override { return "InputStreamReader"; }
+
+private:
+    InputStream* m_stream;
+};
+
+} // namespace io
