@@ -91,34 +91,45 @@ TEST_F(ResourceFolder, NamesStayInsideTheResourcesFolder) {
 
 namespace {
 
-// How the game cuts each picture: rows of its frame sheet (the timer strip has 15 columns).
+// How the game cuts each picture (rows of its frame sheet; the timer strip has 15 columns) and
+// the size of one frame as the layout is drawn for. Image 72 is cut both 4 and 3 ways, so its
+// height is a multiple of 12. Image 3 and the tabs take their row counts from integers 6 and
+// 109, checked against these separately.
 struct Cut {
     int index;
     int rows;
+    int width, height; // of one frame
     int cols = 1;
 };
 
-// From the game's use of each index; image 72 is cut both 4 and 3 ways, so its height is a
-// multiple of 12. Image 3 and the tabs take their row counts from integers 6 and 109, checked
-// against these separately.
 constexpr Cut kCuts[] = {
-    {0, 2},  {1, 2},      {2, 2},   {3, 2},  {4, 1},  {5, 1},  {6, 3},  {7, 3},  {8, 1},  {9, 1},
-    {10, 1}, {11, 1, 15}, {12, 1},  {13, 1}, {14, 3}, {15, 2}, {16, 1}, {17, 1}, {18, 1}, {19, 1},
-    {20, 1}, {21, 1},     {22, 3},  {23, 3}, {24, 3}, {25, 1}, {26, 1}, {27, 2}, {28, 2}, {29, 2},
-    {30, 2}, {31, 1},     {32, 1},  {33, 1}, {34, 1}, {35, 1}, {36, 1}, {37, 1}, {38, 1}, {39, 1},
-    {40, 1}, {41, 1},     {42, 2},  {43, 1}, {44, 1}, {45, 1}, {46, 2}, {47, 1}, {48, 3}, {49, 3},
-    {50, 3}, {51, 3},     {52, 1},  {53, 1}, {54, 1}, {55, 2}, {56, 1}, {57, 1}, {58, 2}, {59, 2},
-    {60, 3}, {61, 3},     {62, 1},  {63, 2}, {64, 2}, {65, 3}, {66, 3}, {67, 3}, {68, 2}, {69, 2},
-    {70, 2}, {71, 2},     {72, 12}, {73, 1}, {74, 1}, {75, 1}, {76, 1}, {77, 1}, {78, 2}, {79, 1},
-    {80, 1}, {81, 1},     {82, 1},  {83, 1}, {84, 1}, {85, 1}, {86, 1}, {87, 1}, {88, 2}, {89, 2},
-    {90, 1}, {91, 17},    {92, 17}, {93, 2}, {94, 2}, {95, 1}, {96, 3},
+    {0, 2, 120, 24},   {1, 2, 16, 16},      {2, 2, 16, 16},    {3, 2, 160, 28},   {4, 1, 160, 28},
+    {5, 1, 160, 28},   {6, 3, 160, 28},     {7, 3, 160, 28},   {8, 1, 160, 28},   {9, 1, 160, 28},
+    {10, 1, 400, 120}, {11, 1, 14, 20, 15}, {12, 1, 1, 1},     {13, 1, 16, 16},   {14, 3, 36, 36},
+    {15, 2, 36, 36},   {16, 1, 120, 36},    {17, 1, 1, 1},     {18, 1, 64, 64},   {19, 1, 64, 64},
+    {20, 1, 64, 64},   {21, 1, 64, 64},     {22, 3, 184, 40},  {23, 3, 184, 40},  {24, 3, 184, 40},
+    {25, 1, 176, 72},  {26, 1, 360, 44},    {27, 2, 112, 28},  {28, 2, 176, 28},  {29, 2, 176, 28},
+    {30, 2, 176, 28},  {31, 1, 128, 128},   {32, 1, 128, 128}, {33, 1, 16, 16},   {34, 1, 16, 16},
+    {35, 1, 16, 16},   {36, 1, 16, 16},     {37, 1, 16, 16},   {38, 1, 16, 16},   {39, 1, 16, 16},
+    {40, 1, 16, 16},   {41, 1, 240, 36},    {42, 2, 180, 28},  {43, 1, 20, 20},   {44, 1, 16, 40},
+    {45, 1, 1, 1},     {46, 2, 150, 28},    {47, 1, 1, 1},     {48, 3, 28, 28},   {49, 3, 28, 28},
+    {50, 3, 40, 20},   {51, 3, 40, 20},     {52, 1, 64, 28},   {53, 1, 24, 24},   {54, 1, 24, 24},
+    {55, 2, 18, 18},   {56, 1, 120, 90},    {57, 1, 600, 200}, {58, 2, 112, 40},  {59, 2, 100, 40},
+    {60, 3, 152, 32},  {61, 3, 152, 32},    {62, 1, 16, 24},   {63, 2, 320, 24},  {64, 2, 224, 32},
+    {65, 3, 96, 32},   {66, 3, 96, 32},     {67, 3, 96, 32},   {68, 2, 400, 32},  {69, 2, 160, 48},
+    {70, 2, 160, 48},  {71, 2, 160, 48},    {72, 12, 440, 15}, {73, 1, 360, 120}, {74, 1, 300, 16},
+    {75, 1, 360, 120}, {76, 1, 520, 320},   {77, 1, 40, 40},   {78, 2, 120, 36},  {79, 1, 20, 24},
+    {80, 1, 48, 48},   {81, 1, 560, 360},   {82, 1, 1, 1},     {83, 1, 1, 1},     {84, 1, 440, 280},
+    {85, 1, 520, 320}, {86, 1, 440, 56},    {87, 1, 480, 320}, {88, 2, 160, 44},  {89, 2, 160, 44},
+    {90, 1, 1, 1},     {91, 17, 64, 64},    {92, 17, 64, 64},  {93, 2, 16, 16},   {94, 2, 16, 16},
+    {95, 1, 20, 20},   {96, 3, 220, 36},
 };
 
 constexpr int kUnused[] = {17, 45, 47, 82, 83, 90};
 
 } // namespace
 
-TEST_F(ResourceFolder, EveryImageDecodesAndDividesIntoItsFrames) {
+TEST_F(ResourceFolder, EveryImageDecodesIntoFramesOfItsSize) {
     static_assert(std::size(kCuts) == 97);
     for (Cut const& cut : kCuts) {
         SCOPED_TRACE("image " + std::to_string(cut.index) + " " +
@@ -127,6 +138,8 @@ TEST_F(ResourceFolder, EveryImageDecodesAndDividesIntoItsFrames) {
         ASSERT_TRUE(png.ok) << png.error;
         EXPECT_EQ(png.height % cut.rows, 0) << "height " << png.height;
         EXPECT_EQ(png.width % cut.cols, 0) << "width " << png.width;
+        EXPECT_EQ(png.width / cut.cols, cut.width) << "frame width";
+        EXPECT_EQ(png.height / cut.rows, cut.height) << "frame height";
     }
 }
 
@@ -154,21 +167,28 @@ TEST_F(ResourceFolder, UnusedImagesAreTransparentSinglePixels) {
 // Pictures that the game shows must not be empty: a drawing fault that leaves a sheet cell
 // transparent would hide a button in one of its states.
 TEST_F(ResourceFolder, EveryFrameOfAShownPictureHasVisiblePixels) {
+    auto visible = [](Rgba8 const& png, int cols, int rows, int frame) {
+        int fw = png.width / cols, fh = png.height / rows, count = 0;
+        for (int y = (frame / cols) * fh; y < (frame / cols + 1) * fh; ++y)
+            for (int x = (frame % cols) * fw; x < (frame % cols + 1) * fw; ++x)
+                count += png.pixels[std::size_t(y * png.width + x) * 4 + 3] > 16;
+        return count;
+    };
     for (Cut const& cut : kCuts) {
         if (cut.index == 12 || std::count(std::begin(kUnused), std::end(kUnused), cut.index))
             continue;
         Rgba8 png = image(std::size_t(cut.index));
         ASSERT_TRUE(png.ok);
-        int fw = png.width / cut.cols, fh = png.height / cut.rows;
-        int frames =
-            cut.index == 72 ? 0 : cut.rows * cut.cols; // 72 is transparent between its captions
-        for (int f = 0; f < frames; ++f) {
-            int opaque = 0;
-            for (int y = (f / cut.cols) * fh; y < (f / cut.cols + 1) * fh; ++y)
-                for (int x = (f % cut.cols) * fw; x < (f % cut.cols + 1) * fw; ++x)
-                    opaque += png.pixels[std::size_t(y * png.width + x) * 4 + 3] > 16;
-            EXPECT_GT(opaque, 0) << "image " << cut.index << " frame " << f << " is empty";
+        if (cut.index == 72) {
+            // Transparent between its two captions: the exit panel shows frame 0 of 4, the
+            // completed panel frame 2 of 3.
+            EXPECT_GT(visible(png, 1, 4, 0), 0) << "exit caption";
+            EXPECT_GT(visible(png, 1, 3, 2), 0) << "completed caption";
+            continue;
         }
+        for (int f = 0; f < cut.rows * cut.cols; ++f)
+            EXPECT_GT(visible(png, cut.cols, cut.rows, f), 0)
+                << "image " << cut.index << " frame " << f << " is empty";
     }
 }
 

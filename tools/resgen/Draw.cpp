@@ -131,7 +131,7 @@ void plateButton(cairo_t* cr, Rect const& cell, Look look, std::string const& la
     roundedRect(cr, plate.moved(0, 1), 6);
     cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
     cairo_fill(cr);
-    panel(cr, plate.inset(0, 0).moved(0, 0), plateStyle(look));
+    panel(cr, plate, plateStyle(look));
     TextStyle text;
     text.size = fontSize;
     text.weight = Fonts::Weight::Bold;
@@ -298,6 +298,12 @@ void pieceShape(cairo_t* cr, Rect const& body, PieceSides const& sides, Rgba con
 
 Picture blankPicture() {
     return Picture(1, 1);
+}
+
+Picture tickPicture(int size) {
+    Picture p(size, size);
+    tickMark(p.cr(), {2, 2, size - 4.0, size - 4.0}, palette::kGo.darker(0.25), 3);
+    return p;
 }
 
 } // namespace resgen

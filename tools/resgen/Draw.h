@@ -81,5 +81,7 @@ void pieceShape(cairo_t* cr, Rect const& body, PieceSides const& sides, Rgba con
 
 // The transparent 1 x 1 picture of entries that the game never shows.
 Picture blankPicture();
+// The tick that the game draws into a check box of the same size when the box is on.
+Picture tickPicture(int size);
 
 } // namespace resgen

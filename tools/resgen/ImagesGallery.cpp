@@ -237,7 +237,10 @@ Picture hideCompletedToggle() {
             cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
             cairo_fill(cr);
         }
-        checkBox(cr, {kHideMarkX - kToggleX + 0.0, 4, double(kMarkSize), double(kMarkSize)}, look);
+        checkBox(cr,
+                 {double(kHideMarkX - kToggleX), double(kHideMarkFromBottom - kToggleFromBottom),
+                  double(kMarkSize), double(kMarkSize)},
+                 look);
         drawText(cr, "Hide completed puzzles", {30, 0, kToggleW - 32.0, double(kToggleH)},
                  TextStyle{}.sized(13).shadowed(Rgba::hex(0x000000, 0.7)), Align::Left);
     });
@@ -314,12 +317,6 @@ Picture placeholder() {
     return p;
 }
 
-Picture checkMark() {
-    Picture p(kMarkSize, kMarkSize);
-    tickMark(p.cr(), {2, 2, kMarkSize - 4.0, kMarkSize - 4.0}, kGo.darker(0.25), 3);
-    return p;
-}
-
 } // namespace
 
 void addGalleryImages(ImageSet& set) {
@@ -348,7 +345,7 @@ void addGalleryImages(ImageSet& set) {
     set.addTile(40, "frame-left.png", frameEdge(Side::Left));
     set.add(41, "pager.png", 1, 1, pager());
     set.add(42, "hide-completed.png", 1, 2, hideCompletedToggle());
-    set.add(43, "check-mark.png", 1, 1, checkMark());
+    set.add(43, "check-mark.png", 1, 1, tickPicture(kMarkSize));
     set.addTile(44, "notch.png", notchColumn());
     set.add(46, "more-puzzles.png", 1, 2,
             plateButtonSheet(kMoreW, kMoreH, {Look::Normal, Look::Hover}, "More puzzles", 13));

@@ -339,22 +339,31 @@ Picture starBurst() {
         // The rays turn by one ray spacing per loop, so the last frame leads into the first.
         double turn = 2 * M_PI / kRays * t;
         double pulse = std::sin(2 * M_PI * t);
+        cairo_pattern_t* halo = cairo_pattern_create_radial(c, c, 4, c, c, 31);
+        cairo_pattern_add_color_stop_rgba(halo, 0, 1, 0.9, 0.5, 0.55 + 0.15 * pulse);
+        cairo_pattern_add_color_stop_rgba(halo, 1, 1, 0.8, 0.3, 0);
+        cairo_arc(cr, c, c, 31, 0, 2 * M_PI);
+        cairo_set_source(cr, halo);
+        cairo_fill(cr);
+        cairo_pattern_destroy(halo);
         for (int i = 0; i < kRays; ++i) {
             double a = turn + i * 2 * M_PI / kRays;
-            double length = (i % 2 == 0 ? 26 : 18) + 4 * pulse * (i % 2 == 0 ? 1 : -1);
-            double w = 0.16;
-            cairo_move_to(cr, c + 5 * std::cos(a - w), c + 5 * std::sin(a - w));
+            bool longRay = i % 2 == 0;
+            double length = (longRay ? 28 : 19) + 3 * pulse * (longRay ? 1 : -1);
+            double w = longRay ? 0.26 : 0.2;
+            cairo_move_to(cr, c + 6 * std::cos(a - w), c + 6 * std::sin(a - w));
             cairo_line_to(cr, c + length * std::cos(a), c + length * std::sin(a));
-            cairo_line_to(cr, c + 5 * std::cos(a + w), c + 5 * std::sin(a + w));
+            cairo_line_to(cr, c + 6 * std::cos(a + w), c + 6 * std::sin(a + w));
             cairo_close_path(cr);
         }
         cairo_pattern_t* glow = cairo_pattern_create_radial(c, c, 2, c, c, 30);
-        cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.97, 0.8, 1);
-        cairo_pattern_add_color_stop_rgba(glow, 0.5, kAccent.r, kAccent.g, kAccent.b, 0.9);
-        cairo_pattern_add_color_stop_rgba(glow, 1, kAccentDeep.r, kAccentDeep.g, kAccentDeep.b, 0);
+        cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.98, 0.85, 1);
+        cairo_pattern_add_color_stop_rgba(glow, 0.45, kAccent.r, kAccent.g, kAccent.b, 1);
+        cairo_pattern_add_color_stop_rgba(glow, 1, kAccentDeep.r, kAccentDeep.g, kAccentDeep.b,
+                                          0.2);
         cairo_set_source(cr, glow);
         cairo_fill(cr);
-        cairo_arc(cr, c, c, 7 + pulse, 0, 2 * M_PI);
+        cairo_arc(cr, c, c, 8 + pulse, 0, 2 * M_PI);
         cairo_set_source(cr, glow);
         cairo_fill(cr);
         cairo_pattern_destroy(glow);
@@ -378,14 +387,15 @@ void sparkle(cairo_t* cr, double x, double y, double size, double alpha) {
 Picture sparkles() {
     return drawSheet(kAnimationSize, kAnimationSize, 1, kAnimationFrames, [](cairo_t* cr, int f) {
         double t = double(f) / kAnimationFrames;
-        constexpr int kCount = 7;
+        constexpr int kCount = 9;
         for (int i = 0; i < kCount; ++i) {
-            double x = 10 + noise::hash(i, 0, 91) * (kAnimationSize - 20);
-            double y = 10 + noise::hash(i, 1, 91) * (kAnimationSize - 20);
+            double x = 12 + noise::hash(i, 0, 91) * (kAnimationSize - 24);
+            double y = 12 + noise::hash(i, 1, 91) * (kAnimationSize - 24);
+            // Each sparkle flares twice per loop, out of step with its neighbours.
             double phase = double(i) / kCount;
-            double glow = std::max(0.0, std::sin(2 * M_PI * (t + phase)));
+            double glow = std::max(0.0, std::sin(2 * M_PI * (2 * t + phase)));
             if (glow > 0.02)
-                sparkle(cr, x, y, 3 + 7 * glow, glow);
+                sparkle(cr, x, y, 4 + 8 * glow, glow);
         }
     });
 }
@@ -441,9 +451,7 @@ void addPanelImages(ImageSet& set) {
             plateButtonSheet(kExitButtonW, kExitButtonH, twoLooks, "Cancel", 16));
     set.add(91, "star-burst.png", 1, kAnimationFrames, starBurst());
     set.add(92, "sparkles.png", 1, kAnimationFrames, sparkles());
-    Picture hints(kMarkSize, kMarkSize);
-    tickMark(hints.cr(), {2, 2, kMarkSize - 4.0, kMarkSize - 4.0}, kGo.darker(0.25), 3);
-    set.add(95, "hints-mark.png", 1, 1, std::move(hints));
+    set.add(95, "hints-mark.png", 1, 1, tickPicture(kMarkSize));
     set.add(96, "desktop-picture.png", 1, 3,
             plateButtonSheet(kDesktopW, kDesktopH, {Look::Normal, Look::Hover, Look::Disabled},
                              "Use as desktop picture", 14));

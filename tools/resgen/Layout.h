@@ -98,7 +98,9 @@ constexpr int kPageLabelX = 0, kPageLabelY = 26;
 constexpr int kInnerX = 216, kInnerY = 112, kInnerWidthTerm = -240, kInnerHeightTerm = -180;
 constexpr int kTabRows = 3;
 constexpr int kTabW = 184, kTabH = 40, kTabX = 24, kSelectedTabX = 32, kNotchY = 128;
-constexpr int kLabelW = 160, kLabelH = 36; // each category's name picture
+// Each category's name picture (categoryName.png, made with the puzzle packs) is drawn on its
+// tab at the tab's corner, so it is at most this large and is set in ink: tabs are light.
+constexpr int kLabelW = 160, kLabelH = 36;
 constexpr int kPageLabelColour = 0x3C2814, kThumbNameColour = 0xFFFFFF;
 constexpr int kThumbFrameColour = 0xFFFFFF, kThumbSelectedColour = 0xFFBB00;
 constexpr int kThumbShadowColour = 0x202020;

@@ -19,6 +19,8 @@ class OutputFolder;
 class ResourceFolder {
 public:
     ResourceFolder();
+    ResourceFolder(ResourceFolder const&) = delete;
+    ResourceFolder& operator=(ResourceFolder const&) = delete;
 
     void write(OutputFolder& out) const;
     // A PNG that shows every picture with its index, frame by frame.

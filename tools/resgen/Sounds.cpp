@@ -28,7 +28,7 @@ Buffer drop() {
 // A crisp snap and a bright ring: two pieces lock together.
 Buffer join() {
     Buffer b = silence(0.22);
-    addNoise(b, 0, 0.012, 3200, 2400, 2.5, {0.0005, 0, 0.008}, 202);
+    addNoise(b, 0, 0.012, 3200, 2400, 1.3, {0.0008, 0, 0.008}, 202);
     addTone(b, 0.004, 0.2, 1320, 1320, 0.8, {0.002, 22, 0.05});
     addTone(b, 0.03, 0.19, 1980, 1980, 0.45, {0.002, 26, 0.05});
     return b;
@@ -61,7 +61,7 @@ Buffer pushAway() {
 Buffer click() {
     Buffer b = silence(0.035);
     addTone(b, 0, 0.035, 1800, 1500, 1.0, {0.001, 90, 0.012});
-    addNoise(b, 0, 0.01, 4000, 3000, 0.8, {0.0005, 0, 0.006}, 707);
+    addNoise(b, 0, 0.01, 4000, 3000, 0.5, {0.0008, 0, 0.006}, 707);
     return b;
 }
 
