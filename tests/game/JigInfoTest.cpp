@@ -326,6 +326,8 @@ TEST_F(PackFiles, FilesCutShort) {
              "JVER\x04\x00\x00\x00\x05\x00",
          false},
         {"inside a text", complete + picture + "DESC\x10\x00\x00\x00short", true},
+        {"inside a second version value", complete + picture + "JVER\x04\x00\x00\x00\x01\x00",
+         true},
     };
     for (Case const& c : cases) {
         JigInfo info;
