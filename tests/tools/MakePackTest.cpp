@@ -145,16 +145,16 @@ TEST(Windows1252Text, UnstorableTextIsRefusedByName) {
         std::string utf8;
         char const* says;
     } const cases[] = {
-        {"check ✓", "U+2713"},
-        {"\u0080", "U+0080"},
-        {"\u0100", "U+0100"},
-        {"😀", "U+1F600"},
-        {"bad \xC3", "not valid UTF-8 (at byte 4)"},
-        {"\xC3(", "not valid UTF-8"},
-        {"\xC0\xAF", "not valid UTF-8"},
-        {"\xED\xA0\x80", "not valid UTF-8"},
-        {"\xF5\x80\x80\x80", "not valid UTF-8"},
-        {"\x80", "not valid UTF-8"},
+        {"check ✓", "(bytes E2 9C 93 at byte 6)"},
+        {"\u0080", "(bytes C2 80 at byte 0)"},
+        {"\u0100", "(bytes C4 80 at byte 0)"},
+        {"ok 😀", "(bytes F0 9F 98 80 at byte 3)"},
+        {"bad \xC3", "(bytes C3 at byte 4)"},
+        {"\xC3(", "(bytes C3 28 at byte 0)"},
+        {"\xC0\xAF", "(bytes C0 AF at byte 0)"},
+        {"\xED\xA0\x80", "(bytes ED A0 80 at byte 0)"},
+        {"\xF5\x80\x80\x80", "(bytes F5 80 80 80 at byte 0)"},
+        {"a\x80", "(bytes 80 at byte 1)"},
         {std::string("a\0b", 3), "zero byte"},
     };
     for (Case const& c : cases) {
