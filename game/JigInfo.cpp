@@ -3,6 +3,7 @@
 #include "core/Exception.h"
 #include "core/FileInputStream.h"
 #include "game/JigReading.h"
+#include "window/Image.h"
 
 #include <algorithm>
 
@@ -178,9 +179,21 @@ void JigInfo::restorePicture(lang::ByteArray& bytes) const {
         bytes[i] ^= uint8_t(packID.charAt(i - 4));
 }
 
+window::Image* JigInfo::ReadThumb(lang::String const& path) {
+    lang::ByteArray bytes;
+    readSpan(path, thumbOffset, thumbSize, bytes);
+    return new window::Image(bytes, bytes.length());
+}
+
 void JigInfo::ReadJPEG(lang::String const& path, lang::ByteArray& bytes) {
     readSpan(path, pictureOffset, pictureSize, bytes);
     restorePicture(bytes);
+}
+
+window::Image* JigInfo::ReadJPEG(lang::String const& path) {
+    lang::ByteArray bytes;
+    ReadJPEG(path, bytes);
+    return new window::Image(bytes, bytes.length());
 }
 
 void JigInfo::GetJPEG(lang::String const& path, lang::ByteArray& bytes) {
@@ -188,6 +201,13 @@ void JigInfo::GetJPEG(lang::String const& path, lang::ByteArray& bytes) {
     if (!info.ReadInfo(path))
         throw new lang::Exception("Error Reading JIG Info");
     info.ReadJPEG(path, bytes);
+}
+
+window::Image* JigInfo::GetJPEG(lang::String const& path) {
+    JigInfo info;
+    if (!info.ReadInfo(path))
+        throw new lang::Exception("Error Reading JIG Info");
+    return info.ReadJPEG(path);
 }
 
 } // namespace jighandler

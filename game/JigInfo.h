@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace window {
+class Image;
+}
+
 namespace jighandler {
 
 // The magic at the start of a puzzle pack file and the tags of its chunks. Files may write
@@ -45,13 +49,21 @@ public:
     // the stream's lang::Exception ("Error Opening " and the path).
     bool ReadInfo(lang::String const& path);
 
+    // After a successful ReadInfo of the same path: the thumbnail decoded (GIF, PNG or JPEG).
+    // The caller owns the image's one reference. A thumbnail that does not decode, or whose
+    // size the image readers refuse, gives an image without pixels.
+    window::Image* ReadThumb(lang::String const& path);
+
     // After a successful ReadInfo of the same path: the picture's JPEG bytes, as they were
     // before they were stored. Bytes that the file lacks stay zero.
     void ReadJPEG(lang::String const& path, lang::ByteArray& bytes);
+    // The same bytes decoded; the caller owns the image.
+    window::Image* ReadJPEG(lang::String const& path);
 
     // A JigInfo of its own reads the header; a file that is not a pack throws a lang::Exception
-    // "Error Reading JIG Info".
+    // "Error Reading JIG Info". Then the matching ReadJPEG.
     static void GetJPEG(lang::String const& path, lang::ByteArray& bytes);
+    static window::Image* GetJPEG(lang::String const& path);
 
     int32_t version = 0;
     lang::String name;

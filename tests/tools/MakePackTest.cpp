@@ -384,6 +384,20 @@ TEST_F(PackFolder, VerifyNoticesAPackThatReadsBackWrong) {
     PackWriter::write(path, c);
     EXPECT_NE(refusal([&] { PackWriter::verify(path, renamed); }).find("display name"),
               std::string::npos);
+    PackContents garbled = c;
+    garbled.thumbnail.assign(40, 'x');
+    file = PackWriter::bytes(garbled);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<char*>(file.data()), std::streamsize(file.size()));
+    EXPECT_NE(refusal([&] { PackWriter::verify(path, garbled); }).find("decode the thumbnail"),
+              std::string::npos);
+    garbled = c;
+    garbled.picture.assign(40, 'x');
+    file = PackWriter::bytes(garbled);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<char*>(file.data()), std::streamsize(file.size()));
+    EXPECT_NE(refusal([&] { PackWriter::verify(path, garbled); }).find("decode the picture"),
+              std::string::npos);
     std::ofstream(path, std::ios::binary) << "not a pack";
     EXPECT_NE(refusal([&] { PackWriter::verify(path, c); }).find("not take it for a pack"),
               std::string::npos);

@@ -4,6 +4,7 @@
 #include "core/Exception.h"
 #include "core/TRelease.h"
 #include "game/JigInfo.h"
+#include "window/Image.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -125,12 +126,19 @@ void PackWriter::verifyAs(std::string const& path, std::string const& shown,
                           PackContents const& contents) {
     jighandler::JigInfo info;
     lang::ByteArray picture;
+    bool thumbDecodes = false, pictureDecodes = false;
     try {
         expect(info.ReadInfo(path.c_str()), shown, "the game does not take it for a pack");
         jighandler::JigInfo::GetJPEG(path.c_str(), picture);
+        lang::TRelease<window::Image> thumb(info.ReadThumb(path.c_str()));
+        lang::TRelease<window::Image> image(info.ReadJPEG(path.c_str()));
+        thumbDecodes = thumb->valid();
+        pictureDecodes = image->valid();
     } catch (lang::Exception* e) {
         throw std::runtime_error(messageOf(e));
     }
+    expect(thumbDecodes, shown, "the game does not decode the thumbnail");
+    expect(pictureDecodes, shown, "the game does not decode the picture");
     expect(info.version == contents.version, shown, "format version");
     expect(same(info.name, contents.name), shown, "display name");
     expect(same(info.description, contents.description), shown, "description");

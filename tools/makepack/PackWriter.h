@@ -38,7 +38,8 @@ public:
     static void write(std::string const& path, PackContents const& contents);
 
     // Reads the pack at path as the game does and checks that it gives back the contents: the
-    // texts as the game sees them, the flags, the thumbnail's size and the picture's bytes.
+    // texts as the game sees them, the flags, the thumbnail's size and the picture's bytes, and
+    // that the game decodes both images.
     static void verify(std::string const& path, PackContents const& contents);
 
 private:
