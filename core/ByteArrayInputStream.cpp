@@ -1,5 +1,9 @@
 #include "core/ByteArrayInputStream.h"
 
+#include "core/ResourceFile.h"
+#include "core/ResourceItem.h"
+#include "core/TRelease.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,6 +17,21 @@ ByteArrayInputStream::ByteArrayInputStream(unsigned char const* data, int size,
     : m_data(data), m_size(data ? std::max(size, 0) : 0), m_keeper(keeper) {
     if (m_keeper)
         m_keeper->addRef();
+}
+
+ByteArrayInputStream::ByteArrayInputStream(lang::String const& name)
+    : ByteArrayInputStream(nullptr, 0, nullptr) {
+    lang::ResourceFile* store = lang::getResourceFile();
+    if (store == nullptr)
+        return;
+    lang::String itemName = name.startsWith("+") ? name.substring(1) : name;
+    lang::TRelease<lang::ResourceItem> item(store->getResource(itemName, 0));
+    if (!item)
+        return;
+    m_data = item->getData();
+    m_size = m_data ? std::max(item->getSize(), 0) : 0;
+    m_keeper = item;
+    m_keeper->addRef();
 }
 
 ByteArrayInputStream::~ByteArrayInputStream() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/InputStream.h"
+#include "core/String.h"
 
 namespace io {
 
@@ -14,6 +15,9 @@ public:
     ByteArrayInputStream(unsigned char const* data, int size);
     // Reads bytes that belong to keeper, adding a reference to keeper (null: none).
     ByteArrayInputStream(unsigned char const* data, int size, lang::Object* keeper);
+    // Reads a private copy of the resource store's item `name` (a leading "+" is dropped),
+    // held until the stream goes. Without a store, or when the item is missing, it is empty.
+    explicit ByteArrayInputStream(lang::String const& name);
     ByteArrayInputStream(ByteArrayInputStream const&) = delete;
     ByteArrayInputStream& operator=(ByteArrayInputStream const&) = delete;
     ~ByteArrayInputStream() override;

@@ -1,6 +1,10 @@
 #include "core/String.h"
 
 #include "core/Lock.h"
+#include "core/ResourceFile.h"
+#include "core/ResourceItem.h"
+#include "core/TRelease.h"
+#include "host/Windows1252.h"
 
 #include <charconv>
 #include <cstdint>
@@ -204,6 +208,33 @@ bool String::okForHighScore(int c, int) {
         c &= 0xFF; // a signed char of 128 to 255
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
            c == '-' || c == '.' || (c >= 192 && c <= 255);
+}
+
+String String::getResourceString(unsigned int id) {
+    ResourceFile* store = getResourceFile();
+    return store ? store->getString(id) : String();
+}
+
+String String::getResourceString(String const& name) {
+    ResourceFile* store = getResourceFile();
+    if (store == nullptr)
+        return String();
+    TRelease<ResourceItem> item(store->getResource(name, 1));
+    if (!item)
+        return String();
+    auto const* data = reinterpret_cast<char const*>(item->getData());
+    int size = item->getSize();
+    if (size > 0 && data[size - 1] == 0)
+        --size; // the stored NUL is not part of the text
+    bool ascii = true;
+    for (int i = 0; i < size && ascii; ++i)
+        ascii = static_cast<unsigned char>(data[i]) < 0x80;
+    if (ascii)
+        return String(data, 0, size);
+    std::string text;
+    if (!host::Windows1252::fromUtf8(std::string_view(data, size_t(size)), text))
+        return String();
+    return String(text.c_str(), 0, int(text.size()));
 }
 
 void String::assign(char const* s, int n) {

@@ -55,6 +55,14 @@ public:
     // Characters allowed in a name typed into a high-score entry.
     static bool okForHighScore(int c, int);
 
+    // The numbered string id of the resource store; "" when it has none or no store is
+    // registered.
+    static String getResourceString(unsigned int id);
+    // The named text item of the resource store, without its stored NUL. ASCII text stands as
+    // it is; other text is UTF-8 and is converted to Windows-1252, and "" when it is not UTF-8
+    // or has a character that Windows-1252 cannot store. "" when there is no such item.
+    static String getResourceString(String const& name);
+
     String& operator=(String const& s);
     String& operator=(char const* s);
     String& operator=(char c);

@@ -24,6 +24,51 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// The Windows-1252 byte of c, or -1.
+int byteOf(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return int(c);
+    for (int i = 0; i < 32; ++i)
+        if (kHighControls[i] == c)
+            return 0x80 + i;
+    return -1;
+}
+
+// Decodes one UTF-8 character at text[i], advancing i; false when the bytes there are not
+// a valid, shortest-form encoding.
+bool decodeOne(std::string_view text, size_t& i, char32_t& out) {
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    int extra;
+    char32_t c;
+    char32_t minimum;
+    if (lead < 0x80) {
+        out = lead;
+        ++i;
+        return true;
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1, c = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, c = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, c = lead & 0x07, minimum = 0x10000;
+    } else {
+        return false;
+    }
+    if (text.size() - i <= size_t(extra))
+        return false;
+    for (int k = 1; k <= extra; ++k) {
+        unsigned char b = static_cast<unsigned char>(text[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return false;
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return false;
+    out = c;
+    i += size_t(extra) + 1;
+    return true;
+}
+
 } // namespace
 
 char32_t Windows1252::codePoint(unsigned char byte) {
@@ -38,6 +83,21 @@ std::string Windows1252::toUtf8(char const* bytes, size_t length) {
     for (size_t i = 0; i < length; ++i)
         appendUtf8(out, codePoint((unsigned char)bytes[i]));
     return out;
+}
+
+bool Windows1252::fromUtf8(std::string_view utf8, std::string& out) {
+    out.clear();
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t c;
+        int b = decodeOne(utf8, i, c) ? byteOf(c) : -1;
+        if (b < 0) {
+            out.clear();
+            return false;
+        }
+        out += char(b);
+    }
+    return true;
 }
 
 } // namespace host

@@ -13,7 +13,7 @@ if [ ${#sources[@]} -gt 0 ] && ! clang-format --dry-run -Werror "${sources[@]}" 
 fi
 
 platform='#\s*include\s*[<"](SDL|cairo|pixman|fontconfig|ft2build|freetype|xmp\.h|sndfile|sqlite3)'
-hits=$(printf '%s\n' "${sources[@]}" | grep -v -E '^(host|tools|tests/host|bench|fuzz)/' | xargs -r grep -n -E "$platform" 2>/dev/null)
+hits=$(printf '%s\n' "${sources[@]}" | grep -v -E '^(host|tools|tests/host|tests/tools|bench|fuzz)/' | xargs -r grep -n -E "$platform" 2>/dev/null)
 if [ -n "$hits" ]; then
     echo "lint: platform libraries are included only in host/:"
     echo "$hits" | sed 's/^/  /'

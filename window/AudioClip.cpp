@@ -1,6 +1,9 @@
 #include "window/AudioClip.h"
 
 #include "core/Lock.h"
+#include "core/ResourceFile.h"
+#include "core/ResourceItem.h"
+#include "core/TRelease.h"
 #include "host/MainThread.h"
 #include "host/MusicModule.h"
 #include "host/SoundDevice.h"
@@ -102,10 +105,15 @@ bool AudioClip::load(lang::String const& name, int kind) {
 }
 
 // A "+" name is an item of the program's resource store: the item named by the rest of the
-// name, read unshared and loaded from its bytes. The store is not part of the program yet, so
-// no item is found and nothing loads.
+// name, read unshared and loaded from its bytes.
 bool AudioClip::loadResource(lang::String const& name, int kind) {
-    return false;
+    lang::ResourceFile* store = lang::getResourceFile();
+    if (store == nullptr)
+        return false;
+    lang::TRelease<lang::ResourceItem> item(store->getResource(name.substring(1), 0));
+    if (!item)
+        return false;
+    return load(item->getData(), item->getSize(), kind);
 }
 
 bool AudioClip::loadFile(char const* path) {

@@ -1,5 +1,6 @@
 #include "window/AudioClip.h"
 
+#include "core/ResourceFile.h"
 #include "core/TRelease.h"
 #include "host/MainQueue.h"
 #include "host/SoundDevice.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -310,6 +312,22 @@ TEST_F(AudioClipTest, ResourceStoreNamesLoadNothingWithoutAStore) {
     TRelease<AudioClip> clip(new AudioClip);
     EXPECT_FALSE(clip->load(lang::String("+sound0"), AudioClip::kSample));
     EXPECT_TRUE(clip->loadFailed());
+}
+
+TEST_F(AudioClipTest, ResourceStoreNamesLoadTheStoreItem) {
+    std::filesystem::create_directories(folder.path("named/FILE"));
+    ASSERT_TRUE(testing_sound::writeFile(folder.path("named/FILE/beep.wav"),
+                                         makeWav(ramp(kSampleFrames, 10), 1, 22050)));
+    setenv("TESSALOON_RESOURCES", folder.path("").c_str(), 1);
+    lang::setResourceDLL(lang::String("Jigsaw.dll"));
+    TRelease<AudioClip> clip(new AudioClip);
+    EXPECT_TRUE(clip->load(lang::String("+beep.wav"), AudioClip::kSample));
+    EXPECT_FALSE(clip->loadFailed());
+    TRelease<AudioClip> missing(new AudioClip);
+    EXPECT_FALSE(missing->load(lang::String("+nothing.wav"), AudioClip::kSample));
+    EXPECT_TRUE(missing->loadFailed());
+    lang::resetResourceFilesForTesting();
+    unsetenv("TESSALOON_RESOURCES");
 }
 
 TEST_F(AudioClipTest, AWorkersRequestWaitsBrieflyAndHoldsTheClipUntilCarriedOut) {

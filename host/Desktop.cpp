@@ -1,0 +1,58 @@
+#include "host/Desktop.h"
+
+#include "host/Process.h"
+
+namespace host {
+namespace {
+
+constexpr char kSchema[] = "org.gnome.desktop.background";
+constexpr int kSettingsTimeoutMs = 5000;
+
+// A file: URI of an absolute path: every byte outside the unreserved set and "/" is
+// percent-encoded.
+std::string fileUri(std::string const& path) {
+    static char const hex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (unsigned char c : path) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri;
+}
+
+bool writable(char const* key) {
+    std::string output;
+    return Process::run({"gsettings", "writable", kSchema, key}, output, kSettingsTimeoutMs) &&
+           output.rfind("true", 0) == 0;
+}
+
+bool setKey(char const* key, std::string const& value) {
+    std::string output;
+    return Process::run({"gsettings", "set", kSchema, key, value}, output, kSettingsTimeoutMs);
+}
+
+} // namespace
+
+bool Desktop::openUrl(std::string const& url) {
+    return Process::spawn({"xdg-open", url});
+}
+
+bool Desktop::setPicture(std::string const& path) {
+    if (path.empty() || path[0] != '/' || !writable("picture-uri"))
+        return false;
+    std::string uri = fileUri(path);
+    bool set = setKey("picture-uri", uri);
+    // Newer GNOME shows a second picture under its dark style.
+    if (writable("picture-uri-dark"))
+        setKey("picture-uri-dark", uri);
+    return set;
+}
+
+} // namespace host

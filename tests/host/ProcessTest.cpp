@@ -1,0 +1,82 @@
+#include "host/Process.h"
+#include "host/Desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using host::Process;
+
+TEST(Process, PassesEveryArgumentVerbatimWithoutAShell) {
+    std::string const tricky = "a;b $(touch x) `id` 'q' \"w\" | > *";
+    std::string output;
+    ASSERT_TRUE(Process::run({"printf", "%s", tricky}, output, 10000));
+    EXPECT_EQ(output, tricky);
+}
+
+TEST(Process, ReportsFailureToStartOrASadExit) {
+    std::string output;
+    EXPECT_FALSE(Process::run({"tessaloon-no-such-program"}, output, 10000));
+    EXPECT_FALSE(Process::run({}, output, 10000));
+    EXPECT_FALSE(Process::run({"false"}, output, 10000));
+    EXPECT_FALSE(Process::spawn({"tessaloon-no-such-program"}));
+}
+
+TEST(Process, KillsAProgramThatOverrunsItsTime) {
+    std::string output;
+    EXPECT_FALSE(Process::run({"sleep", "30"}, output, 50));
+}
+
+// Every request of the desktop goes to the stand-in, which records it.
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Process::setStandInForTesting(
+            [this](std::vector<std::string> const& argv, std::string* output) {
+                requests.push_back(argv);
+                if (output && argv.size() > 1 && argv[1] == "writable")
+                    *output = writable ? "true\n" : "false\n";
+                return !(argv.size() > 1 && argv[1] == "writable") || hasSchema;
+            });
+    }
+    void TearDown() override { Process::setStandInForTesting({}); }
+
+    std::vector<std::vector<std::string>> requests;
+    bool hasSchema = true;
+    bool writable = true;
+};
+
+TEST_F(DesktopTest, OpensAnAddressWithXdgOpen) {
+    EXPECT_TRUE(host::Desktop::openUrl("http://example.org/a b;c"));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], (std::vector<std::string>{"xdg-open", "http://example.org/a b;c"}));
+}
+
+TEST_F(DesktopTest, SetsTheGnomeBackgroundToAFileUri) {
+    EXPECT_TRUE(host::Desktop::setPicture("/home/me/Pictures/My Picture$1.jpeg"));
+    std::string const uri = "file:///home/me/Pictures/My%20Picture%241.jpeg";
+    std::vector<std::vector<std::string>> const expected = {
+        {"gsettings", "writable", "org.gnome.desktop.background", "picture-uri"},
+        {"gsettings", "set", "org.gnome.desktop.background", "picture-uri", uri},
+        {"gsettings", "writable", "org.gnome.desktop.background", "picture-uri-dark"},
+        {"gsettings", "set", "org.gnome.desktop.background", "picture-uri-dark", uri},
+    };
+    EXPECT_EQ(requests, expected);
+}
+
+TEST_F(DesktopTest, DoesNothingWhereTheDesktopHasNoSuchSetting) {
+    hasSchema = false;
+    EXPECT_FALSE(host::Desktop::setPicture("/tmp/TessaloonTemp.jpeg"));
+    writable = false;
+    hasSchema = true;
+    EXPECT_FALSE(host::Desktop::setPicture("/tmp/TessaloonTemp.jpeg"));
+    for (auto const& r : requests)
+        EXPECT_NE(r[1], "set");
+}
+
+TEST_F(DesktopTest, RefusesARelativePicturePath) {
+    EXPECT_FALSE(host::Desktop::setPicture("Tessaloon.jpeg"));
+    EXPECT_FALSE(host::Desktop::setPicture(""));
+    EXPECT_TRUE(requests.empty());
+}
