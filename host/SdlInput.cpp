@@ -2,6 +2,7 @@
 
 #include "host/Windows1252.h"
 
+#include <cctype>
 #include <string>
 
 namespace host {
@@ -147,14 +148,29 @@ void SdlInput::keyDown(SDL_KeyboardEvent const& k, std::vector<WindowInput>& out
     }
     unsigned char c = 0;
     unsigned code = 0;
-    if (keyCharacter(k.keysym, c, code)) {
+    bool const fixed = keyCharacter(k.keysym, c, code);
+    bool const optionText = fixed && code == 0 && std::isalnum(c) &&
+                            (k.keysym.mod & KMOD_ALT) != 0 && !commandHeld(k.keysym.mod);
+    if (fixed && !optionText) {
         m_given[k.keysym.scancode] = Given{c, code, false};
         out.push_back(key(kind, c, code, modifiers(k.keysym.mod)));
         return;
     }
     // The character comes with the text event that follows, if any.
     m_hasPending = true;
-    m_pending = PendingKey{k.keysym.scancode, k.repeat != 0, modifiers(k.keysym.mod)};
+    m_pending = PendingKey{k.keysym.scancode, k.repeat != 0, modifiers(k.keysym.mod),
+                           optionText ? c : (unsigned char)0};
+}
+
+void SdlInput::settle(std::vector<WindowInput>& out) {
+    if (!m_hasPending)
+        return;
+    m_hasPending = false;
+    if (m_pending.fallback == 0)
+        return;
+    m_given[m_pending.scancode] = Given{m_pending.fallback, 0, false};
+    out.push_back(key(m_pending.repeat ? WindowInput::kKeyRepeat : WindowInput::kKeyDown,
+                      m_pending.fallback, 0, m_pending.modifiers));
 }
 
 void SdlInput::text(char const* utf8, std::vector<WindowInput>& out) {
@@ -209,7 +225,7 @@ void SdlInput::windowEvent(SDL_WindowEvent const& w, std::vector<WindowInput>& o
 
 void SdlInput::translate(SDL_Event const& e, SDL_Keymod modState, std::vector<WindowInput>& out) {
     if (e.type != SDL_TEXTINPUT)
-        m_hasPending = false; // a key whose text did not come gives nothing
+        settle(out); // the text of the pending key did not come
     switch (e.type) {
     case SDL_KEYDOWN: keyDown(e.key, out); break;
     case SDL_KEYUP: keyUp(e.key, out); break;

@@ -16,7 +16,9 @@ namespace host {
 // Keys: the keys of the fixed table (letters, digits, Return, keypad Enter, Esc, Tab,
 // Backspace, Delete, Home, End, Page Up and Down, the arrows, space, F1 to F12) give their
 // character at once; any other key waits for the text that SDL sends right after it and gives
-// that text's Windows-1252 byte; a key without either gives nothing. A key up carries the
+// that text's Windows-1252 byte; a key without either gives nothing. With alt (the option
+// key) a letter or digit also waits for its text, as the option key changed characters on the
+// old host, and keeps its own character when no text comes. A key up carries the
 // character of its key down. Control, or the super key, with Q is the Quit command.
 //
 // Threads: one window's events, on the main thread.
@@ -46,7 +48,10 @@ private:
         SDL_Scancode scancode;
         bool repeat;
         unsigned modifiers;
+        unsigned char fallback; // given when no text comes; 0 for none
     };
+    // Gives the pending key its fallback character, if it has one, and forgets it.
+    void settle(std::vector<WindowInput>& out);
 
     void keyDown(SDL_KeyboardEvent const& k, std::vector<WindowInput>& out);
     void keyUp(SDL_KeyboardEvent const& k, std::vector<WindowInput>& out);
