@@ -19,22 +19,53 @@ bool commandHeld(Uint16 sdlMod) {
 bool fixedCharacter(SDL_Keycode sym, Uint16 mod, unsigned char& c) {
     bool const numLock = (mod & KMOD_NUM) != 0;
     switch (sym) {
-    case SDLK_RETURN: c = 13; return true;
-    case SDLK_KP_ENTER: c = 3; return true;
-    case SDLK_ESCAPE: c = 27; return true;
-    case SDLK_TAB: c = 9; return true;
-    case SDLK_BACKSPACE: c = 8; return true;
-    case SDLK_DELETE: c = 127; return true;
-    case SDLK_HOME: c = 1; return true;
-    case SDLK_END: c = 4; return true;
-    case SDLK_PAGEUP: c = 11; return true;
-    case SDLK_PAGEDOWN: c = 12; return true;
-    case SDLK_LEFT: c = 28; return true;
-    case SDLK_RIGHT: c = 29; return true;
-    case SDLK_UP: c = 30; return true;
-    case SDLK_DOWN: c = 31; return true;
-    case SDLK_SPACE: c = 32; return true;
-    default: break;
+    case SDLK_RETURN:
+        c = 13;
+        return true;
+    case SDLK_KP_ENTER:
+        c = 3;
+        return true;
+    case SDLK_ESCAPE:
+        c = 27;
+        return true;
+    case SDLK_TAB:
+        c = 9;
+        return true;
+    case SDLK_BACKSPACE:
+        c = 8;
+        return true;
+    case SDLK_DELETE:
+        c = 127;
+        return true;
+    case SDLK_HOME:
+        c = 1;
+        return true;
+    case SDLK_END:
+        c = 4;
+        return true;
+    case SDLK_PAGEUP:
+        c = 11;
+        return true;
+    case SDLK_PAGEDOWN:
+        c = 12;
+        return true;
+    case SDLK_LEFT:
+        c = 28;
+        return true;
+    case SDLK_RIGHT:
+        c = 29;
+        return true;
+    case SDLK_UP:
+        c = 30;
+        return true;
+    case SDLK_DOWN:
+        c = 31;
+        return true;
+    case SDLK_SPACE:
+        c = 32;
+        return true;
+    default:
+        break;
     }
     if (sym >= SDLK_KP_1 && sym <= SDLK_KP_0) {
         // The keypad's digits with Num Lock, its navigation keys without.
@@ -69,10 +100,14 @@ unsigned SdlInput::modifiers(Uint16 sdlMod) {
 
 int SdlInput::button(Uint8 sdlButton) {
     switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return WindowInput::kPrimaryButton;
-    case SDL_BUTTON_RIGHT: return WindowInput::kSecondaryButton;
-    case SDL_BUTTON_MIDDLE: return WindowInput::kMiddleButton;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+        return WindowInput::kPrimaryButton;
+    case SDL_BUTTON_RIGHT:
+        return WindowInput::kSecondaryButton;
+    case SDL_BUTTON_MIDDLE:
+        return WindowInput::kMiddleButton;
+    default:
+        return 0;
     }
 }
 
@@ -86,8 +121,7 @@ int SdlInput::heldButton(Uint32 state) {
     return 0;
 }
 
-bool SdlInput::keyCharacter(SDL_Keysym const& key, unsigned char& character,
-                            unsigned& virtualKey) {
+bool SdlInput::keyCharacter(SDL_Keysym const& key, unsigned char& character, unsigned& virtualKey) {
     virtualKey = 0;
     SDL_Keycode const sym = key.sym;
     if (sym >= SDLK_F1 && sym <= SDLK_F12) {
@@ -198,15 +232,33 @@ void SdlInput::keyUp(SDL_KeyboardEvent const& k, std::vector<WindowInput>& out) 
 void SdlInput::windowEvent(SDL_WindowEvent const& w, std::vector<WindowInput>& out) {
     WindowInput in;
     switch (w.event) {
-    case SDL_WINDOWEVENT_SHOWN: in.kind = WindowInput::kShown; break;
-    case SDL_WINDOWEVENT_EXPOSED: in.kind = WindowInput::kExposed; break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: in.kind = WindowInput::kActivated; break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: in.kind = WindowInput::kDeactivated; break;
-    case SDL_WINDOWEVENT_MOVED: in.kind = WindowInput::kMoved; break;
-    case SDL_WINDOWEVENT_MINIMIZED: in.kind = WindowInput::kMinimised; break;
-    case SDL_WINDOWEVENT_RESTORED: in.kind = WindowInput::kRestored; break;
-    case SDL_WINDOWEVENT_MAXIMIZED: in.kind = WindowInput::kMaximised; break;
-    case SDL_WINDOWEVENT_CLOSE: in.kind = WindowInput::kCloseBox; break;
+    case SDL_WINDOWEVENT_SHOWN:
+        in.kind = WindowInput::kShown;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        in.kind = WindowInput::kExposed;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        in.kind = WindowInput::kActivated;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        in.kind = WindowInput::kDeactivated;
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        in.kind = WindowInput::kMoved;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        in.kind = WindowInput::kMinimised;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        in.kind = WindowInput::kRestored;
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        in.kind = WindowInput::kMaximised;
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        in.kind = WindowInput::kCloseBox;
+        break;
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // SDL tells one change up to twice; the window hears of it once.
@@ -218,7 +270,8 @@ void SdlInput::windowEvent(SDL_WindowEvent const& w, std::vector<WindowInput>& o
         in.width = w.data1;
         in.height = w.data2;
         break;
-    default: return;
+    default:
+        return;
     }
     out.push_back(in);
 }
@@ -227,9 +280,15 @@ void SdlInput::translate(SDL_Event const& e, SDL_Keymod modState, std::vector<Wi
     if (e.type != SDL_TEXTINPUT)
         settle(out); // the text of the pending key did not come
     switch (e.type) {
-    case SDL_KEYDOWN: keyDown(e.key, out); break;
-    case SDL_KEYUP: keyUp(e.key, out); break;
-    case SDL_TEXTINPUT: text(e.text.text, out); break;
+    case SDL_KEYDOWN:
+        keyDown(e.key, out);
+        break;
+    case SDL_KEYUP:
+        keyUp(e.key, out);
+        break;
+    case SDL_TEXTINPUT:
+        text(e.text.text, out);
+        break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         WindowInput in;
@@ -254,14 +313,17 @@ void SdlInput::translate(SDL_Event const& e, SDL_Keymod modState, std::vector<Wi
         out.push_back(in);
         break;
     }
-    case SDL_WINDOWEVENT: windowEvent(e.window, out); break;
+    case SDL_WINDOWEVENT:
+        windowEvent(e.window, out);
+        break;
     case SDL_QUIT: {
         WindowInput in;
         in.kind = WindowInput::kQuit;
         out.push_back(in);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -37,8 +37,7 @@ public:
     static int heldButton(Uint32 buttonState);
     // The character (and, for function keys, the virtual key code) of a key of the fixed
     // table; false for any other key.
-    static bool keyCharacter(SDL_Keysym const& key, unsigned char& character,
-                             unsigned& virtualKey);
+    static bool keyCharacter(SDL_Keysym const& key, unsigned char& character, unsigned& virtualKey);
     // The first character of the text as a Windows-1252 byte; false for text that has none.
     static bool textCharacter(char const* utf8, unsigned char& character);
     static bool isQuitKey(SDL_Keysym const& key);

@@ -29,14 +29,20 @@ namespace {
 // The window that an SDL event belongs to; 0 for events of no window.
 uint32_t windowOf(SDL_Event const& e) {
     switch (e.type) {
-    case SDL_WINDOWEVENT: return e.window.windowID;
+    case SDL_WINDOWEVENT:
+        return e.window.windowID;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: return e.key.windowID;
-    case SDL_TEXTINPUT: return e.text.windowID;
+    case SDL_KEYUP:
+        return e.key.windowID;
+    case SDL_TEXTINPUT:
+        return e.text.windowID;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return e.button.windowID;
-    case SDL_MOUSEMOTION: return e.motion.windowID;
-    default: return 0;
+    case SDL_MOUSEBUTTONUP:
+        return e.button.windowID;
+    case SDL_MOUSEMOTION:
+        return e.motion.windowID;
+    default:
+        return 0;
     }
 }
 
@@ -193,8 +199,8 @@ void SdlWindow::present(uint32_t const* pixels, int rowWords, int width, int hei
         uint32_t const* from = pixels + size_t(top) * size_t(rowWords) + size_t(left);
         auto* to = static_cast<uint8_t*>(s->pixels) + size_t(top) * size_t(s->pitch) +
                    size_t(left) * s->format->BytesPerPixel;
-        SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_ARGB8888, from,
-                          rowWords * 4, s->format->format, to, s->pitch);
+        SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_ARGB8888, from, rowWords * 4,
+                          s->format->format, to, s->pitch);
         copied.push_back(SDL_Rect{left, top, right - left, bottom - top});
     };
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0)

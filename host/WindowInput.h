@@ -45,12 +45,12 @@ struct WindowInput {
     Kind kind = kMouseMoved;
     int x = 0; // mouse events
     int y = 0;
-    int button = 0;          // mouse down, up and drag
-    int clicks = 0;          // mouse down and up
-    unsigned modifiers = 0;  // mouse and key events
+    int button = 0;              // mouse down, up and drag
+    int clicks = 0;              // mouse down and up
+    unsigned modifiers = 0;      // mouse and key events
     unsigned char character = 0; // key events
-    unsigned virtualKey = 0;      // key events: only the function keys carry one
-    int width = 0;                // kResized
+    unsigned virtualKey = 0;     // key events: only the function keys carry one
+    int width = 0;               // kResized
     int height = 0;
 };
 

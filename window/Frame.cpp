@@ -68,9 +68,9 @@ bool Frame::typeof(char const* name) const {
     return isName(name, "Frame") || Component::typeof(name);
 }
 
-util::Dimension Frame::fitToScreen(int width, int height, int availableWidth,
-                                   int availableHeight, int frameWidth, int frameHeight,
-                                   int fullScreenWidth, int fullScreenHeight) {
+util::Dimension Frame::fitToScreen(int width, int height, int availableWidth, int availableHeight,
+                                   int frameWidth, int frameHeight, int fullScreenWidth,
+                                   int fullScreenHeight) {
     if (availableWidth > width && availableHeight > height)
         return util::Dimension(width, height);
     if (availableWidth > fullScreenWidth)
@@ -293,8 +293,8 @@ void Frame::hostInput(host::WindowInput const& in) {
     case In::kMouseUp:
     case In::kMouseMoved:
     case In::kMouseDragged: {
-        static constexpr unsigned long kKinds[] = {kEventMouseDown, kEventMouseUp,
-                                                   kEventMouseMoved, kEventMouseDragged};
+        static constexpr unsigned long kKinds[] = {kEventMouseDown, kEventMouseUp, kEventMouseMoved,
+                                                   kEventMouseDragged};
         CarbonEvent e(kEventClassMouse, kKinds[in.kind - In::kMouseDown]);
         e.setPoint(kEventParamMouseLocation, in.x, in.y);
         e.setInt(kEventParamKeyModifiers, in.modifiers);
@@ -318,8 +318,11 @@ void Frame::hostInput(host::WindowInput const& in) {
         sendEvent(e, m_focus ? m_focus : this);
         break;
     }
-    case In::kShown: m_invalid = true; break;
-    case In::kExposed: break; // the window copies all of the buffer again
+    case In::kShown:
+        m_invalid = true;
+        break;
+    case In::kExposed:
+        break; // the window copies all of the buffer again
     case In::kActivated:
         m_active = true;
         sendWindowEvent(kEventWindowActivated);
@@ -328,7 +331,9 @@ void Frame::hostInput(host::WindowInput const& in) {
         m_active = false;
         sendWindowEvent(kEventWindowDeactivated);
         break;
-    case In::kMoved: sendWindowEvent(kEventWindowBoundsChanged); break;
+    case In::kMoved:
+        sendWindowEvent(kEventWindowBoundsChanged);
+        break;
     case In::kResized:
         sendWindowEvent(kEventWindowBoundsChanged);
         if (!m_resizing)
@@ -346,8 +351,12 @@ void Frame::hostInput(host::WindowInput const& in) {
             m_zoomed = false;
         }
         break;
-    case In::kMaximised: m_zoomed = true; break;
-    case In::kCloseBox: sendWindowEvent(kEventWindowClose); break;
+    case In::kMaximised:
+        m_zoomed = true;
+        break;
+    case In::kCloseBox:
+        sendWindowEvent(kEventWindowClose);
+        break;
     case In::kQuit: {
         CarbonEvent e(kEventClassCommand, kEventCommandProcess);
         e.setInt(kEventParamDirectObject, int64_t(kHICommandQuit));
@@ -373,8 +382,8 @@ void Frame::idle() {
     std::vector<host::SdlWindow::Rect> rects;
     if (host::PixmanRegion* region = dirty.getHandle())
         for (host::PixmanRegion::Box const& b : region->boxes())
-            rects.push_back(host::SdlWindow::Rect{b.left, b.top, b.right - b.left,
-                                                  b.bottom - b.top});
+            rects.push_back(
+                host::SdlWindow::Rect{b.left, b.top, b.right - b.left, b.bottom - b.top});
     m_window->present(m_buffer->getPixels(), m_buffer->getRowWords(), m_buffer->getWidth(),
                       m_buffer->getHeight(), rects);
 }
@@ -384,10 +393,17 @@ void Frame::idle() {
 int Frame::handleCarbonEvent(CarbonEvent& event) {
     int status = eventNotHandledErr;
     switch (event.getClass()) {
-    case kEventClassWindow: status = windowEvent(event); break;
-    case kEventClassMouse: status = mouseEvent(event); break;
-    case kEventClassWexo: status = wexoEvent(event); break;
-    default: break; // commands: no menus here; keys: the pane's steps below
+    case kEventClassWindow:
+        status = windowEvent(event);
+        break;
+    case kEventClassMouse:
+        status = mouseEvent(event);
+        break;
+    case kEventClassWexo:
+        status = wexoEvent(event);
+        break;
+    default:
+        break; // commands: no menus here; keys: the pane's steps below
     }
     if (status != eventNotHandledErr)
         return status;
@@ -396,9 +412,15 @@ int Frame::handleCarbonEvent(CarbonEvent& event) {
 
 int Frame::windowEvent(CarbonEvent& event) {
     switch (event.getKind()) {
-    case kEventWindowDrawContent: CallFromMainTask(RemoteCallUpdate, this); return noErr;
-    case kEventWindowActivated: activate(1); return noErr;
-    case kEventWindowDeactivated: activate(0); return noErr;
+    case kEventWindowDrawContent:
+        CallFromMainTask(RemoteCallUpdate, this);
+        return noErr;
+    case kEventWindowActivated:
+        activate(1);
+        return noErr;
+    case kEventWindowDeactivated:
+        activate(0);
+        return noErr;
     case kEventWindowBoundsChanged:
         if (gCursorHidden) {
             host::ThemeCursor::show();
@@ -406,29 +428,42 @@ int Frame::windowEvent(CarbonEvent& event) {
         }
         return eventNotHandledErr;
     case kEventWindowResizeCompleted:
-    case kEventWindowZoomed: resized(); return noErr;
+    case kEventWindowZoomed:
+        resized();
+        return noErr;
     case kEventWindowCollapsed:
-    case kEventWindowExpanded: onwindowchanged(); return noErr;
-    case kEventWindowClose: close(); return noErr;
-    default: return eventNotHandledErr;
+    case kEventWindowExpanded:
+        onwindowchanged();
+        return noErr;
+    case kEventWindowClose:
+        close();
+        return noErr;
+    default:
+        return eventNotHandledErr;
     }
 }
 
 int Frame::wexoEvent(CarbonEvent& event) {
     switch (event.getKind()) {
-    case kEventWexoToggleFullScreen: safeSetFullScreen(!getFullScreen()); return noErr;
+    case kEventWexoToggleFullScreen:
+        safeSetFullScreen(!getFullScreen());
+        return noErr;
     case kEventWexoLoopClip:
     case kEventWexoPauseClip:
     case kEventWexoPlayClip:
-    case kEventWexoStopClip: return clipRequest(event);
-    case kEventWexoDestroy: destroy(); return noErr;
+    case kEventWexoStopClip:
+        return clipRequest(event);
+    case kEventWexoDestroy:
+        destroy();
+        return noErr;
     case kEventWexoStartResize: {
         int x = 0, y = 0;
         event.getPoint(kEventParamMouseLocation, x, y);
         startUserResize(x, y);
         return noErr;
     }
-    default: return eventNotHandledErr;
+    default:
+        return eventNotHandledErr;
     }
 }
 
@@ -495,7 +530,8 @@ int Frame::mouseEvent(CarbonEvent& event) {
     }
     case kEventMouseUp: {
         {
-            lang::TRelease<Event> e(make(Event::kMouseUp, Event::mouseModifiers(word, int(button))));
+            lang::TRelease<Event> e(
+                make(Event::kMouseUp, Event::mouseModifiers(word, int(button))));
             pane->mouseUp(e, x, y);
         }
         lang::TRelease<Event> move(make(Event::kMouseMove, 0));
@@ -512,7 +548,8 @@ int Frame::mouseEvent(CarbonEvent& event) {
         pane->mouseDrag(e, x, y);
         return noErr;
     }
-    default: return eventNotHandledErr;
+    default:
+        return eventNotHandledErr;
     }
 }
 

@@ -129,10 +129,10 @@ private:
     bool m_active = false;
     bool m_zoomed = false;
     bool m_collapsed = false;
-    bool m_invalid = false;     // a repaint waits for the idle loop
-    bool m_buttonDown = false;  // between a press and its release
-    bool m_resizing = false;    // a grip resize runs
-    int m_resizeX = 0;          // where it started, and the size then
+    bool m_invalid = false;    // a repaint waits for the idle loop
+    bool m_buttonDown = false; // between a press and its release
+    bool m_resizing = false;   // a grip resize runs
+    int m_resizeX = 0;         // where it started, and the size then
     int m_resizeY = 0;
     int m_resizeWidth = 0;
     int m_resizeHeight = 0;

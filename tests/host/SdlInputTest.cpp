@@ -46,46 +46,29 @@ TEST(SdlInput, KeysOfTheFixedTableGiveTheOldHostsCharacters) {
         unsigned virtualKey;
     };
     Case const cases[] = {
-        {SDLK_a, KMOD_NONE, 'a', 0},
-        {SDLK_a, KMOD_LSHIFT, 'A', 0},
-        {SDLK_a, KMOD_CAPS, 'A', 0},
-        {SDLK_a, KMOD_CAPS | KMOD_LSHIFT, 'a', 0},
-        {SDLK_z, KMOD_LCTRL, 'z', 0},
-        {SDLK_7, KMOD_NONE, '7', 0},
-        {SDLK_RETURN, KMOD_NONE, 13, 0},
-        {SDLK_KP_ENTER, KMOD_NONE, 3, 0},
-        {SDLK_ESCAPE, KMOD_NONE, 27, 0},
-        {SDLK_TAB, KMOD_NONE, 9, 0},
-        {SDLK_BACKSPACE, KMOD_NONE, 8, 0},
-        {SDLK_DELETE, KMOD_NONE, 127, 0},
-        {SDLK_HOME, KMOD_NONE, 1, 0},
-        {SDLK_END, KMOD_NONE, 4, 0},
-        {SDLK_PAGEUP, KMOD_NONE, 11, 0},
-        {SDLK_PAGEDOWN, KMOD_NONE, 12, 0},
-        {SDLK_LEFT, KMOD_NONE, 28, 0},
-        {SDLK_RIGHT, KMOD_NONE, 29, 0},
-        {SDLK_UP, KMOD_NONE, 30, 0},
-        {SDLK_DOWN, KMOD_NONE, 31, 0},
-        {SDLK_SPACE, KMOD_NONE, 32, 0},
-        {SDLK_KP_5, KMOD_NUM, '5', 0},
-        {SDLK_KP_8, KMOD_NONE, 30, 0},
-        {SDLK_F1, KMOD_NONE, 16, 122},
-        {SDLK_F2, KMOD_NONE, 16, 120},
-        {SDLK_F3, KMOD_NONE, 16, 99},
-        {SDLK_F4, KMOD_NONE, 16, 118},
-        {SDLK_F5, KMOD_NONE, 16, 96},
-        {SDLK_F6, KMOD_NONE, 16, 97},
-        {SDLK_F7, KMOD_NONE, 16, 98},
-        {SDLK_F8, KMOD_NONE, 16, 100},
-        {SDLK_F9, KMOD_NONE, 16, 101},
-        {SDLK_F10, KMOD_NONE, 16, 109},
-        {SDLK_F11, KMOD_NONE, 16, 103},
+        {SDLK_a, KMOD_NONE, 'a', 0},       {SDLK_a, KMOD_LSHIFT, 'A', 0},
+        {SDLK_a, KMOD_CAPS, 'A', 0},       {SDLK_a, KMOD_CAPS | KMOD_LSHIFT, 'a', 0},
+        {SDLK_z, KMOD_LCTRL, 'z', 0},      {SDLK_7, KMOD_NONE, '7', 0},
+        {SDLK_RETURN, KMOD_NONE, 13, 0},   {SDLK_KP_ENTER, KMOD_NONE, 3, 0},
+        {SDLK_ESCAPE, KMOD_NONE, 27, 0},   {SDLK_TAB, KMOD_NONE, 9, 0},
+        {SDLK_BACKSPACE, KMOD_NONE, 8, 0}, {SDLK_DELETE, KMOD_NONE, 127, 0},
+        {SDLK_HOME, KMOD_NONE, 1, 0},      {SDLK_END, KMOD_NONE, 4, 0},
+        {SDLK_PAGEUP, KMOD_NONE, 11, 0},   {SDLK_PAGEDOWN, KMOD_NONE, 12, 0},
+        {SDLK_LEFT, KMOD_NONE, 28, 0},     {SDLK_RIGHT, KMOD_NONE, 29, 0},
+        {SDLK_UP, KMOD_NONE, 30, 0},       {SDLK_DOWN, KMOD_NONE, 31, 0},
+        {SDLK_SPACE, KMOD_NONE, 32, 0},    {SDLK_KP_5, KMOD_NUM, '5', 0},
+        {SDLK_KP_8, KMOD_NONE, 30, 0},     {SDLK_F1, KMOD_NONE, 16, 122},
+        {SDLK_F2, KMOD_NONE, 16, 120},     {SDLK_F3, KMOD_NONE, 16, 99},
+        {SDLK_F4, KMOD_NONE, 16, 118},     {SDLK_F5, KMOD_NONE, 16, 96},
+        {SDLK_F6, KMOD_NONE, 16, 97},      {SDLK_F7, KMOD_NONE, 16, 98},
+        {SDLK_F8, KMOD_NONE, 16, 100},     {SDLK_F9, KMOD_NONE, 16, 101},
+        {SDLK_F10, KMOD_NONE, 16, 109},    {SDLK_F11, KMOD_NONE, 16, 103},
         {SDLK_F12, KMOD_NONE, 16, 111},
     };
     for (Case const& c : cases) {
         SdlInput input;
-        auto out = feed(input, {keyEvent(SDL_KEYDOWN, c.sym, c.mod),
-                                keyEvent(SDL_KEYUP, c.sym, KMOD_NONE)});
+        auto out = feed(
+            input, {keyEvent(SDL_KEYDOWN, c.sym, c.mod), keyEvent(SDL_KEYUP, c.sym, KMOD_NONE)});
         ASSERT_EQ(out.size(), 2u) << SDL_GetKeyName(c.sym);
         EXPECT_EQ(out[0].kind, WindowInput::kKeyDown);
         EXPECT_EQ(out[0].character, c.character) << SDL_GetKeyName(c.sym);
@@ -108,16 +91,16 @@ TEST(SdlInput, OtherKeysTakeTheirTextAsAWindows1252Byte) {
     EXPECT_EQ(out[1].character, 0xE9);
 
     // The euro sign is byte 0x80; a repeat says so.
-    out = feed(input, {keyEvent(SDL_KEYDOWN, SDLK_e, KMOD_RALT, true, SDL_SCANCODE_5),
-                       textEvent("€")});
+    out = feed(input,
+               {keyEvent(SDL_KEYDOWN, SDLK_e, KMOD_RALT, true, SDL_SCANCODE_5), textEvent("€")});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].kind, WindowInput::kKeyRepeat);
     EXPECT_EQ(out[0].character, 0x80);
     EXPECT_EQ(out[0].modifiers, WindowInput::kOptionKey);
 
     // An alt letter without text keeps its own character, given when the next event comes.
-    out = feed(input, {keyEvent(SDL_KEYDOWN, SDLK_e, KMOD_LALT),
-                       keyEvent(SDL_KEYUP, SDLK_e, KMOD_NONE)});
+    out = feed(input,
+               {keyEvent(SDL_KEYDOWN, SDLK_e, KMOD_LALT), keyEvent(SDL_KEYUP, SDLK_e, KMOD_NONE)});
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].character, 'e');
     EXPECT_EQ(out[1].kind, WindowInput::kKeyUp);
