@@ -336,7 +336,8 @@ void Frame::hostInput(host::WindowInput const& in) {
         break;
     case In::kResized:
         sendWindowEvent(kEventWindowBoundsChanged);
-        if (!m_resizing)
+        // A grip resize ends with one resized(); a size already taken comes back from SDL late.
+        if (!m_resizing && (in.width != m_size.width || in.height != m_size.height))
             sendWindowEvent(kEventWindowResizeCompleted);
         break;
     case In::kMinimised:
