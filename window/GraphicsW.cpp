@@ -9,6 +9,7 @@
 #include "window/DrawInPort.h"
 #include "window/Font.h"
 #include "window/FontMetrics.h"
+#include "window/Image.h"
 #include "window/ShadowBuffer.h"
 
 #include <algorithm>
@@ -30,11 +31,6 @@ constexpr char const* kDefaultFamily = "Helvetica";
 // Text is laid out in a box this wide and tall, right and down from its top-left corner.
 constexpr int kTextBoxSide = 1000;
 constexpr char kEllipsis = '\x85';
-
-// a + b, held within 32 bits.
-int shifted(int a, int b) {
-    return int(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
-}
 
 host::FontFace const& faceOf(Font* font) {
     return font ? font->face() : host::FontFace::find(kDefaultFamily, 0, 0);
@@ -58,6 +54,11 @@ uint32_t blend(uint32_t d, uint32_t rgb, uint32_t c, bool opaque) {
     return out;
 }
 
+// a + b, held within 32 bits.
+int sum(int a, int b) {
+    return int(std::clamp<int64_t>(int64_t(a) + b, INT32_MIN, INT32_MAX));
+}
+
 struct Box {
     int left, top, right, bottom;
     bool empty() const { return left >= right || top >= bottom; }
@@ -69,10 +70,14 @@ Box meet(Box a, Box const& b) {
 }
 
 Box boxOf(int left, int top, int width, int height) {
-    return Box{left, top, shifted(left, std::max(width, 0)), shifted(top, std::max(height, 0))};
+    return Box{left, top, sum(left, std::max(width, 0)), sum(top, std::max(height, 0))};
 }
 
 } // namespace
+
+int GraphicsW::shifted(int a, int b) {
+    return sum(a, b);
+}
 
 GraphicsW::GraphicsW() = default;
 
@@ -233,8 +238,16 @@ void GraphicsW::setFont(Font* font) {
 
 // ---- pixels ----
 
-bool GraphicsW::drawImage(Image&, int, int) {
-    return false;
+bool GraphicsW::drawImage(Image& image, int x, int y) {
+    if (!image.validAfterReload())
+        return false;
+    createDC();
+    DrawInPort port(this);
+    // A plain copy: the picture's alpha is not used.
+    uint32_t const* bits = image.bitMapForCopyBits();
+    copyPixels(bits, int(unsigned(image.getImageBufferWidth()) / 4), image.getWidth(),
+               image.getHeight(), shifted(x, m_offsetX), shifted(y, m_offsetY));
+    return true;
 }
 
 bool GraphicsW::drawImageShadow(Image&, int, int) {
@@ -325,7 +338,7 @@ std::vector<host::ShapeMask::Point> pointsOf(tagPOINT const* points, int count, 
     std::vector<host::ShapeMask::Point> moved;
     moved.reserve(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
-        moved.push_back(host::ShapeMask::Point{shifted(points[i].x, dx), shifted(points[i].y, dy)});
+        moved.push_back(host::ShapeMask::Point{sum(points[i].x, dx), sum(points[i].y, dy)});
     return moved;
 }
 

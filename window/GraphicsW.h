@@ -99,6 +99,9 @@ protected:
     // next copy to the screen.
     virtual void changed(int left, int top, int right, int bottom);
 
+    // a + b, held within 32 bits: coordinates moved by the offset.
+    static int shifted(int a, int b);
+
     // Blends coverage (0 to 255, `rowBytes` a row, first byte at (left, top) of the target) in
     // the current colour into the target, inside the clip.
     void paintCoverage(int left, int top, int width, int height, uint8_t const* coverage,

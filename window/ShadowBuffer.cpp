@@ -26,9 +26,9 @@ void ShadowBuffer::resize(int width, int height) {
     height = side(height);
     std::vector<uint32_t> pixels(size_t(width) * size_t(height), kOpaqueBlack);
     int const keepW = std::min(width, m_width), keepH = std::min(height, m_height);
-    for (int y = 0; y < keepH; ++y)
-        std::copy_n(&m_pixels[size_t(y) * size_t(m_width)], keepW,
-                    &pixels[size_t(y) * size_t(width)]);
+    for (int y = 0; keepW > 0 && y < keepH; ++y)
+        std::copy_n(m_pixels.data() + size_t(y) * size_t(m_width), keepW,
+                    pixels.data() + size_t(y) * size_t(width));
     m_pixels = std::move(pixels);
     m_width = width;
     m_height = height;

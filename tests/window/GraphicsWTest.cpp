@@ -7,10 +7,12 @@
 #include "window/CPaintDC.h"
 #include "window/Font.h"
 #include "window/FontMetrics.h"
+#include "window/Image.h"
 #include "window/ShadowBuffer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -216,7 +218,7 @@ TEST(GraphicsW, TextBoxHangsFromTheAscentOrNineWithoutAFont) {
         return std::pair<int, int>(top, bottom);
     };
     // Without a font the box starts 9 above the baseline: a capital is cut at its top.
-    Window bare(64, 64), clipped(64, 64);
+    Window bare(64, 64);
     bare.g->drawString(String("H"), 4, 40);
     auto [top, bottom] = inkRows(bare);
     EXPECT_GE(top, 40 - 9);
@@ -322,4 +324,30 @@ TEST(GraphicsW, DisposeLetsGoOfTheWindow) {
     w.g->fillRect(0, 0, 8, 8);
     EXPECT_EQ(w.at(0, 0), kBlack);
     EXPECT_EQ(buffer->refCount(), 2) << "the paint record's";
+}
+
+TEST(GraphicsW, DrawImageCopiesThePixelsInsideTheClipWithoutAlpha) {
+    TRelease<window::Image> picture(new window::Image(3, 2, 1, 0));
+    uint32_t* p = picture->getImageBuffer();
+    uint32_t const values[] = {0x00112233, 0x80445566, 0xFF778899,
+                               0x01AABBCC, 0xFFDDEEFF, 0x00000000};
+    std::copy(values, values + 6, p);
+    picture->setHasAlpha(1);
+
+    Window w(8, 6);
+    w.g->setOffset(2, 1);
+    w.g->clipRect(-2, -1, 4, 8); // window columns 0..3
+    EXPECT_TRUE(w.g->drawImage(*picture, 0, 0));
+    std::vector<uint32_t> expected(8 * 6, kBlack);
+    expected[1 * 8 + 2] = values[0];
+    expected[1 * 8 + 3] = values[1];
+    expected[2 * 8 + 2] = values[3];
+    expected[2 * 8 + 3] = values[4];
+    EXPECT_TRUE(
+        tess_test::pixelsMatch("GraphicsW_drawImage", w.buffer->getPixels(), 8, expected, 8, 6));
+
+    TRelease<window::Image> missing(new window::Image(String("/nonexistent/picture.png")));
+    std::vector<uint32_t> before = w.pixels();
+    EXPECT_FALSE(w.g->drawImage(*missing, 0, 0));
+    EXPECT_EQ(w.pixels(), before);
 }
