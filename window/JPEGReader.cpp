@@ -1,0 +1,204 @@
+#include "window/JPEGReader.h"
+
+#include "sprite/DataLoader.h"
+#include "window/PixelBuffer.h"
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace window {
+
+namespace {
+
+// The largest piece of memory data handed to the library at once.
+constexpr size_t kChunkBytes = 4096;
+
+// An end-of-image marker that ends a truncated picture.
+JOCTET const kEndOfImage[2] = {0xFF, JPEG_EOI};
+
+// The standard error manager followed by the jump back into the reader.
+struct ErrorRecord {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+void my_error_exit(j_common_ptr cinfo) {
+    (*cinfo->err->output_message)(cinfo);
+    std::longjmp(reinterpret_cast<ErrorRecord*>(cinfo->err)->jump, 1);
+}
+
+// A data source over the caller's bytes. Named apart from the library's own jpeg_mem_src.
+struct MemorySource {
+    jpeg_source_mgr pub;
+    JOCTET const* data;
+    size_t position;
+    size_t length;
+    boolean startOfFile;
+};
+
+void init_sourcemem(j_decompress_ptr cinfo) {
+    reinterpret_cast<MemorySource*>(cinfo->src)->startOfFile = TRUE;
+}
+
+boolean fill_input_buffermem(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<MemorySource*>(cinfo->src);
+    size_t remaining = src->length - src->position;
+    if (remaining == 0) {
+        if (src->startOfFile)
+            ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->pub.next_input_byte = kEndOfImage;
+        src->pub.bytes_in_buffer = sizeof kEndOfImage;
+    } else {
+        size_t n = remaining < kChunkBytes ? remaining : kChunkBytes;
+        src->pub.next_input_byte = src->data + src->position;
+        src->pub.bytes_in_buffer = n;
+        src->position += n;
+    }
+    src->startOfFile = FALSE;
+    return TRUE;
+}
+
+void skip_input_datamem(j_decompress_ptr cinfo, long count) {
+    if (count <= 0)
+        return;
+    auto* src = reinterpret_cast<MemorySource*>(cinfo->src);
+    size_t n = static_cast<size_t>(count);
+    while (n > src->pub.bytes_in_buffer) {
+        n -= src->pub.bytes_in_buffer;
+        fill_input_buffermem(cinfo);
+    }
+    src->pub.next_input_byte += n;
+    src->pub.bytes_in_buffer -= n;
+}
+
+void term_sourcemem(j_decompress_ptr) {}
+
+// Installs the memory source; the record comes from the decompressor's permanent pool the
+// first time and is reused afterwards. The data must live until the decompression ends.
+void jpeg_memory_src(j_decompress_ptr cinfo, JOCTET const* data, size_t length) {
+    if (!cinfo->src) {
+        cinfo->src = static_cast<jpeg_source_mgr*>((*cinfo->mem->alloc_small)(
+            reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(MemorySource)));
+    }
+    auto* src = reinterpret_cast<MemorySource*>(cinfo->src);
+    src->pub.init_source = init_sourcemem;
+    src->pub.fill_input_buffer = fill_input_buffermem;
+    src->pub.skip_input_data = skip_input_datamem;
+    src->pub.resync_to_restart = jpeg_resync_to_restart;
+    src->pub.term_source = term_sourcemem;
+    src->pub.next_input_byte = nullptr;
+    src->pub.bytes_in_buffer = 0;
+    src->data = data;
+    src->position = 0;
+    src->length = length;
+    src->startOfFile = TRUE;
+}
+
+// Everything that must survive a library error: the error jump returns into readGuarded,
+// whose own locals are never changed after setjmp, and the caller cleans up from this record.
+struct Job {
+    jpeg_decompress_struct cinfo;
+    ErrorRecord err;
+    FILE* file;
+    JOCTET const* data;
+    size_t length;
+    bool sizeOnly;
+    uint32_t* pixels;
+};
+
+void convertRow(JSAMPLE const* s, int components, uint32_t* d, JDIMENSION width) {
+    for (JDIMENSION x = 0; x < width; ++x, s += components) {
+        uint32_t r = s[0], g = s[0], b = s[0];
+        if (components == 3)
+            g = s[1], b = s[2];
+        d[x] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+}
+
+// The library calls made under the error jump. No object with a destructor lives here, since
+// a library error leaves this function by longjmp.
+int readImage(Job& job) {
+    j_decompress_ptr cinfo = &job.cinfo;
+    jpeg_create_decompress(cinfo);
+    if (job.file)
+        jpeg_stdio_src(cinfo, job.file);
+    else
+        jpeg_memory_src(cinfo, job.data, job.length);
+    jpeg_read_header(cinfo, TRUE);
+    jpeg_calc_output_dimensions(cinfo);
+
+    int components = cinfo->output_components;
+    if (components != 1 && components != 3)
+        return 0;
+    if (cinfo->output_width > static_cast<JDIMENSION>(kMaxImageSide) ||
+        cinfo->output_height > static_cast<JDIMENSION>(kMaxImageSide))
+        return 0;
+    if (job.sizeOnly)
+        return 1;
+
+    jpeg_start_decompress(cinfo);
+    JDIMENSION width = cinfo->output_width;
+    JSAMPARRAY line = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
+                                                  JPOOL_IMAGE, width * components, 1);
+    job.pixels = newPixels(static_cast<int>(width), static_cast<int>(cinfo->output_height), 0);
+    if (!job.pixels)
+        return 0;
+    while (cinfo->output_scanline < cinfo->output_height) {
+        // The memory and file sources never suspend; a read of no line would loop forever.
+        if (jpeg_read_scanlines(cinfo, line, 1) != 1)
+            return 0;
+        convertRow(line[0], components,
+                   job.pixels + static_cast<size_t>(width) * (cinfo->output_scanline - 1), width);
+    }
+    jpeg_finish_decompress(cinfo);
+    return 1;
+}
+
+int readGuarded(Job& job) {
+    if (setjmp(job.err.jump))
+        return 0;
+    return readImage(job);
+}
+
+} // namespace
+
+int ReadJPEG(char const* pathOrData, int length, uint32_t*& pixels, int& width, int& height) {
+    if (!pathOrData || length < 0)
+        return 0;
+    Job job{};
+    job.sizeOnly = !sprite::DataLoader::okToLoadImage();
+    if (length == 0) {
+        job.file = std::fopen(pathOrData, "rb");
+        if (!job.file)
+            return 0;
+    } else {
+        job.data = reinterpret_cast<JOCTET const*>(pathOrData);
+        job.length = static_cast<size_t>(length);
+    }
+    job.cinfo.err = jpeg_std_error(&job.err.pub);
+    job.err.pub.error_exit = my_error_exit;
+
+    int result = readGuarded(job);
+    int decodedWidth = static_cast<int>(job.cinfo.output_width);
+    int decodedHeight = static_cast<int>(job.cinfo.output_height);
+    jpeg_destroy_decompress(&job.cinfo);
+    if (job.file)
+        std::fclose(job.file);
+
+    if (result != 1) {
+        delete[] job.pixels;
+        return 0;
+    }
+    width = decodedWidth;
+    height = decodedHeight;
+    if (!job.sizeOnly)
+        pixels = job.pixels;
+    return 1;
+}
+
+} // namespace window

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace window {
+
+// JPEG decoding over libjpeg into opaque ARGB words (row stride width x 4 bytes).
+//
+// Decodes length bytes at pathOrData when length is not 0, else the file at the path
+// pathOrData. Greyscale pictures give grey pixels, colour pictures RGB; pictures that decode
+// to any other number of components (CMYK) are refused. Answers 1 with width, height and a
+// new[] pixel buffer (the caller owns it), or, when sprite::DataLoader::okToLoadImage() is
+// false, 1 with the size only; 0 on any failure (pixels untouched). A truncated picture is
+// not a failure: the library finishes it as if its end had been reached. Never throws; the
+// library's messages go to the standard error stream.
+int ReadJPEG(char const* pathOrData, int length, uint32_t*& pixels, int& width, int& height);
+
+} // namespace window
