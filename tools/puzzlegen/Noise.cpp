@@ -19,9 +19,14 @@ Noise::Noise(std::uint64_t seed) {
 
 double Noise::gradientDot(int ix, int iy, double dx, double dy) const {
     // Eight gradient directions, picked by the hashed lattice point.
-    static constexpr double kG[8][2] = {{1, 0},         {-1, 0},        {0, 1},
-                                        {0, -1},        {0.7071, 0.7071}, {-0.7071, 0.7071},
-                                        {0.7071, -0.7071}, {-0.7071, -0.7071}};
+    static constexpr double kG[8][2] = {{1, 0},
+                                        {-1, 0},
+                                        {0, 1},
+                                        {0, -1},
+                                        {0.7071, 0.7071},
+                                        {-0.7071, 0.7071},
+                                        {0.7071, -0.7071},
+                                        {-0.7071, -0.7071}};
     int h = m_perm[std::size_t((m_perm[std::size_t(ix & 255)] + iy) & 511)] & 7;
     return kG[h][0] * dx + kG[h][1] * dy;
 }

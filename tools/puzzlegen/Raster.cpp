@@ -1,7 +1,9 @@
 #include "tools/puzzlegen/Raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace puzzlegen::raster {
@@ -17,6 +19,23 @@ std::uint32_t opaque(Rgb const& c) {
     Rgb k = c.clamped();
     auto channel = [](double v) { return std::uint32_t(std::lround(v * 255.0)); };
     return 0xFF000000u | channel(k.r) << 16 | channel(k.g) << 8 | channel(k.b);
+}
+
+// Runs work(row) for every row, the rows shared out among a few threads. Each row is written by
+// one thread only, so the result does not depend on how the rows are shared.
+void forRows(int rows, std::function<void(int)> const& work) {
+    int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+    std::atomic<int> next{0};
+    auto worker = [&] {
+        for (int row = next++; row < rows; row = next++)
+            work(row);
+    };
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i)
+        pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool)
+        t.join();
 }
 
 double difference(Rgb const& a, Rgb const& b) {
@@ -37,25 +56,26 @@ void shadeRows(resgen::Picture& picture, int y0, int y1, Shader const& shader,
     cairo_surface_flush(picture.surface()); // the shader may read what Cairo drew
     std::vector<Rgb> centre(std::size_t(w) * std::size_t(h));
     auto at = [&](int x, int y) -> Rgb& { return centre[std::size_t(y) * std::size_t(w) + x]; };
-    for (int y = 0; y < h; ++y)
+    forRows(h, [&](int y) {
         for (int x = 0; x < w; ++x)
             at(x, y) = shader(x + 0.5, y0 + y + 0.5);
+    });
 
-    std::vector<bool> refine(centre.size(), false);
+    std::vector<std::uint8_t> refine(centre.size(), 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             std::size_t i = std::size_t(y) * std::size_t(w) + x;
             if (x + 1 < w && difference(at(x, y), at(x + 1, y)) > edgeThreshold)
-                refine[i] = refine[i + 1] = true;
+                refine[i] = refine[i + 1] = 1;
             if (y + 1 < h && difference(at(x, y), at(x, y + 1)) > edgeThreshold)
-                refine[i] = refine[i + std::size_t(w)] = true;
+                refine[i] = refine[i + std::size_t(w)] = 1;
         }
 
     // Four more samples on a rotated grid, which catches both near-level and near-upright edges.
     static constexpr double kOffsets[4][2] = {
         {0.125, 0.375}, {0.625, 0.125}, {0.875, 0.625}, {0.375, 0.875}};
     std::vector<std::uint32_t> out(centre.size());
-    for (int y = 0; y < h; ++y) {
+    forRows(h, [&](int y) {
         for (int x = 0; x < w; ++x) {
             Rgb c = at(x, y);
             if (refine[std::size_t(y) * std::size_t(w) + x]) {
@@ -65,7 +85,7 @@ void shadeRows(resgen::Picture& picture, int y0, int y1, Shader const& shader,
             }
             out[std::size_t(y) * std::size_t(w) + x] = opaque(c);
         }
-    }
+    });
     for (int y = 0; y < h; ++y)
         std::copy_n(out.begin() + std::ptrdiff_t(y) * w, w, rowOf(picture, y0 + y));
     cairo_surface_mark_dirty(picture.surface());

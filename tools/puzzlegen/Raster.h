@@ -12,7 +12,8 @@ namespace puzzlegen::raster {
 // The colour at a point of the picture plane; pixel (i, j) covers [i, i + 1) x [j, j + 1).
 using Shader = std::function<Rgb(double x, double y)>;
 
-// Fills every pixel with the shader's colour at its centre. Pixels that differ clearly from a
+// Fills every pixel with the shader's colour at its centre. The shader is called from a few
+// threads at once: it may only read shared state. Pixels that differ clearly from a
 // neighbour (edges, fine detail) are then sampled four more times and averaged, which smooths
 // their edges without paying for every pixel.
 void shade(resgen::Picture& picture, Shader const& shader, double edgeThreshold = 0.06);

@@ -35,7 +35,8 @@ struct Rgb {
 };
 
 // A colour ramp through evenly spaced stops; t outside 0 to 1 takes the end colours.
-template <std::size_t N> Rgb ramp(Rgb const (&stops)[N], double t) {
+template <std::size_t N>
+Rgb ramp(Rgb const (&stops)[N], double t) {
     t = std::clamp(t, 0.0, 1.0) * double(N - 1);
     std::size_t i = std::min(std::size_t(t), N - 2);
     return stops[i].mix(stops[i + 1], t - double(i));

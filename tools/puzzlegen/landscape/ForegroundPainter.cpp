@@ -37,8 +37,8 @@ void fillDown(cairo_t* cr, double y0, double y1, Rgb const& top, Rgb const& bott
 void blade(cairo_t* cr, double x, double y, double length, double bend, double width,
            Rgb const& colour) {
     cairo_move_to(cr, x - width / 2, y);
-    cairo_curve_to(cr, x - width / 3, y - length * 0.5, x + bend * 0.5, y - length * 0.8,
-                   x + bend, y - length);
+    cairo_curve_to(cr, x - width / 3, y - length * 0.5, x + bend * 0.5, y - length * 0.8, x + bend,
+                   y - length);
     cairo_curve_to(cr, x + bend * 0.4, y - length * 0.8, x + width / 3, y - length * 0.5,
                    x + width / 2, y);
     cairo_close_path(cr);
@@ -49,8 +49,7 @@ void blade(cairo_t* cr, double x, double y, double length, double bend, double w
 void flower(cairo_t* cr, double x, double y, double r, Rgb const& colour) {
     for (int i = 0; i < 5; ++i) {
         double a = i * 2 * M_PI / 5 + x;
-        cairo_arc(cr, x + std::cos(a) * r * 0.6, y + std::sin(a) * r * 0.5, r * 0.55, 0,
-                  2 * M_PI);
+        cairo_arc(cr, x + std::cos(a) * r * 0.6, y + std::sin(a) * r * 0.5, r * 0.55, 0, 2 * M_PI);
         resgen::setColour(cr, colour.mix(Rgb{1, 1, 1}, 0.15 * (i % 2)).rgba());
         cairo_fill(cr);
     }
@@ -109,8 +108,8 @@ void reeds(cairo_t* cr, Scene const& scene, double width, double height, Random&
     }
 }
 
-void rock(cairo_t* cr, double cx, double cy, double rx, double ry, Rgb const& colour,
-          double side, Random& random) {
+void rock(cairo_t* cr, double cx, double cy, double rx, double ry, Rgb const& colour, double side,
+          Random& random) {
     std::vector<double> radii;
     for (int i = 0; i < 9; ++i)
         radii.push_back(random.uniform(0.86, 1.06));
@@ -127,8 +126,8 @@ void rock(cairo_t* cr, double cx, double cy, double rx, double ry, Rgb const& co
                 double am = a - M_PI / 16;
                 double q = 1.08 * (radii[std::size_t(i - 1)] + k) / 2;
                 cairo_curve_to(cr, cx + std::cos(am) * rx * q * sx, cy + std::sin(am) * ry * q * sy,
-                               cx + std::cos(am) * rx * q * sx, cy + std::sin(am) * ry * q * sy,
-                               px, py);
+                               cx + std::cos(am) * rx * q * sx, cy + std::sin(am) * ry * q * sy, px,
+                               py);
             }
         }
         cairo_close_path(cr);
@@ -166,7 +165,8 @@ void rocks(cairo_t* cr, Scene const& scene, double width, double height, double 
         double size = 30 + 70 * (y / height - 0.8) * 5;
         stones.push_back({x, y, size * random.uniform(0.9, 1.4), size * random.uniform(0.7, 1.0)});
     }
-    std::sort(stones.begin(), stones.end(), [](Stone const& a, Stone const& b) { return a.y < b.y; });
+    std::sort(stones.begin(), stones.end(),
+              [](Stone const& a, Stone const& b) { return a.y < b.y; });
     for (Stone const& s : stones)
         rock(cr, s.x, s.y, s.rx, s.ry, scene.foregroundColour, s.x < sunX ? 1 : -1, random);
 }

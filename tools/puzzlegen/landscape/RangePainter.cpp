@@ -54,15 +54,16 @@ Rgb RangePainter::colourAt(double x, double y) const {
     double gx = (m_relief.ridged((x + e) / scale, y / scale * 1.6, 4, 2.0, 0.45) -
                  m_relief.ridged((x - e) / scale, y / scale * 1.6, 4, 2.0, 0.45)) /
                 (2 * e) * scale;
-    double light = 0.5 + 0.5 * std::tanh(2.2 * lean * crest + 0.9 * gx * m_lightSide *
-                                                                  (0.4 + m_range.roughness));
+    double light = 0.5 + 0.5 * std::tanh(2.2 * lean * crest +
+                                         0.9 * gx * m_lightSide * (0.4 + m_range.roughness));
     Rgb c = m_range.shade.mix(m_range.lit, light);
     double grain = m_relief.fbm(x / 9, y / 9, 3);
     c = c * (0.94 + 0.08 * grain);
 
     if (m_range.snow > 0) {
         double height = std::max(1.0, m_horizonY - top);
-        double line = m_range.snow * height * (0.55 + 0.9 * (0.5 + 0.5 * m_relief.fbm(x / 60, 3, 4)));
+        double line =
+            m_range.snow * height * (0.55 + 0.9 * (0.5 + 0.5 * m_relief.fbm(x / 60, 3, 4)));
         double snow = std::clamp((line - below) / 6, 0.0, 1.0);
         // Snow clings less to the steep shaded gullies.
         snow *= std::clamp(0.4 + light * 1.2 + 0.3 * grain, 0.0, 1.0);

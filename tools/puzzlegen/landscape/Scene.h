@@ -49,7 +49,7 @@ struct Scene {
     double waterLine;  // fraction of the height where land meets the water
     Rgb water;         // the water's own colour where it reflects little
     double waveScale = 1;
-    double glitter = 1;            // strength of the sun's path on the water
+    double glitter = 1;           // strength of the sun's path on the water
     Rgb sunlight{1.25, 1.2, 1.0}; // what the light does to sunlit leaves
     std::vector<Range> ranges;
     Foreground foreground = Foreground::None;

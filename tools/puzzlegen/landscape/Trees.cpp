@@ -39,12 +39,12 @@ void pine(cairo_t* cr, Tree const& t, Rgb const& lit, Rgb const& shade, double s
         double half = w * (1 - 0.72 * f) / 2;
         double apexX = t.x + t.lean * h * (0.3 + f);
         cairo_move_to(cr, apexX, top);
-        cairo_curve_to(cr, apexX + half * 0.4, top + (base - top) * 0.5, t.x + half * 0.8,
-                       base - 2, t.x + half, base);
+        cairo_curve_to(cr, apexX + half * 0.4, top + (base - top) * 0.5, t.x + half * 0.8, base - 2,
+                       t.x + half, base);
         cairo_curve_to(cr, t.x + half * 0.3, base - h * 0.03, t.x - half * 0.3, base - h * 0.03,
                        t.x - half, base);
-        cairo_curve_to(cr, t.x - half * 0.8, base - 2, apexX - half * 0.4,
-                       top + (base - top) * 0.5, apexX, top);
+        cairo_curve_to(cr, t.x - half * 0.8, base - 2, apexX - half * 0.4, top + (base - top) * 0.5,
+                       apexX, top);
         cairo_close_path(cr);
         fillLit(cr, t.x, half * side, 1, lit, shade);
     }
@@ -88,8 +88,8 @@ void broadleaf(cairo_t* cr, Tree const& t, Rgb const& lit, Rgb const& shade, dou
 
 } // namespace
 
-void plantTrees(resgen::Picture& picture, RangePainter const& range, Range const& kind,
-                double sunX, Rgb const& sunlight, Random random) {
+void plantTrees(resgen::Picture& picture, RangePainter const& range, Range const& kind, double sunX,
+                Rgb const& sunlight, Random random) {
     if (kind.trees == TreeKind::None || kind.treeDensity <= 0)
         return;
     int width = picture.width();
