@@ -37,8 +37,8 @@ resgen::Picture seahorseValley(int width, int height) {
 
 resgen::Picture elephantParade(int width, int height) {
     EscapeView v;
-    v.centre = {0.2853, 0.0118};
-    v.width = 0.016;
+    v.centre = {0.2925, 0.0147};
+    v.width = 0.045;
     v.maxIterations = 900;
     v.palette = kGoldAndBlue;
     v.colourScale = 0.08;

@@ -16,13 +16,13 @@ resgen::Picture marbledPaper(int width, int height, std::uint64_t seed) {
     raster::shade(
         picture,
         [&](double x, double y) {
-            double u = x / 260, v = y / 260;
+            double u = x / 420, v = y / 420;
             // Warping the plane twice over turns straight bands into swirls.
             double qx = warp.fbm(u, v, 5), qy = warp.fbm(u + 5.2, v + 1.3, 5);
             double rx = warp2.fbm(u + 3 * qx + 1.7, v + 3 * qy + 9.2, 5);
             double ry = warp2.fbm(u + 3 * qx + 8.3, v + 3 * qy + 2.8, 5);
             // Combing: fine wavy teeth across the paper.
-            double comb = 0.06 * std::sin(x / 9 + 6 * rx);
+            double comb = 0.05 * std::sin(x / 14 + 6 * rx);
             double t = 0.5 + 0.5 * std::sin((v * 2.2 + 2.6 * rx + 1.4 * ry) * M_PI + comb * 8);
             t = std::fmod(t * 1.0 + 0.35 * qx + 1.0, 1.0);
             Rgb c = ramp(kBands, t);
