@@ -8,7 +8,7 @@
 namespace puzzlegen::fractal {
 
 resgen::Picture seahorseValley(int width, int height);
-resgen::Picture elephantParade(int width, int height);
+resgen::Picture coralSpirals(int width, int height);
 resgen::Picture goldenSpiral(int width, int height);
 resgen::Picture dragonJulia(int width, int height);
 resgen::Picture lightningJulia(int width, int height);

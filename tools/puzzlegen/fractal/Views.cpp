@@ -35,10 +35,10 @@ resgen::Picture seahorseValley(int width, int height) {
     return renderEscape(v, width, height);
 }
 
-resgen::Picture elephantParade(int width, int height) {
+resgen::Picture coralSpirals(int width, int height) {
     EscapeView v;
-    v.centre = {0.2925, 0.0147};
-    v.width = 0.045;
+    v.centre = {-0.77568377, 0.13646737};
+    v.width = 0.0035;
     v.maxIterations = 900;
     v.palette = kGoldAndBlue;
     v.colourScale = 0.08;
