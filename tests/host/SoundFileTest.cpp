@@ -41,7 +41,7 @@ TEST(SoundFile, SamplesAndStreamsReadWavOggAndFlac) {
         {"sine.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100},
         {"sine.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16000},
     };
-    testing_sound::TempFolder folder;
+    TempFolder folder;
     for (Case const& c : cases) {
         std::string path = folder.path(c.name);
         ASSERT_TRUE(writeSine(path, c.format, c.rate)) << c.name;

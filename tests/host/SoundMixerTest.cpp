@@ -324,7 +324,7 @@ TEST(SoundSample, ASoundOfNoFramesIsNoSample) {
 }
 
 TEST(SoundStream, ReadsTheFileInOrderAndRewinds) {
-    testing_sound::TempFolder folder;
+    TempFolder folder;
     std::vector<int16_t> samples = ramp(2000, 5);
     std::string path = folder.path("stream.wav");
     ASSERT_TRUE(testing_sound::writeFile(path, makeWav(samples, 1, 11025)));

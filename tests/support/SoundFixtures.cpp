@@ -95,19 +95,4 @@ bool writeFile(std::string const& path, std::vector<unsigned char> const& bytes)
     return std::fclose(f) == 0 && ok;
 }
 
-TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tess-sound-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    if (char* made = mkdtemp(buffer.data()))
-        m_path = made;
-}
-
-TempFolder::~TempFolder() {
-    if (!m_path.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-}
-
 } // namespace testing_sound

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TempFolder.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,18 +21,5 @@ std::vector<unsigned char> makeModule();
 
 // Writes bytes to path; answers whether all were written.
 bool writeFile(std::string const& path, std::vector<unsigned char> const& bytes);
-
-// A new empty folder under the temporary folder, removed with its files by the destructor.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(TempFolder const&) = delete;
-    TempFolder& operator=(TempFolder const&) = delete;
-    std::string path(std::string const& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 } // namespace testing_sound

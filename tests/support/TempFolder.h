@@ -13,6 +13,8 @@ public:
     TempFolder& operator=(TempFolder const&) = delete;
 
     std::filesystem::path const& path() const { return m_path; }
+    // The path of `name` inside the folder.
+    std::string path(std::string const& name) const { return (m_path / name).string(); }
     // Writes bytes to a file below the folder (making its folders) and answers its path.
     std::filesystem::path write(std::string const& relative, std::string const& bytes) const;
 

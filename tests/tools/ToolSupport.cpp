@@ -17,21 +17,6 @@ namespace toolsupport {
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder() {
-    char const* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tess-resgen-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data()))
-        throw std::runtime_error("cannot make a scratch folder: " + std::string(strerror(errno)));
-    m_path = buffer.data();
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
-}
-
 ToolResult runTool(std::vector<std::string> const& args, fs::path const& scratch) {
     return runProgram(TESS_RESGEN_PATH, args, scratch);
 }

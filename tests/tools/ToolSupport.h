@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TempFolder.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -9,19 +11,6 @@
 // Helpers of the resource tool's tests: a scratch folder, running the tool, and readers for
 // what it writes.
 namespace toolsupport {
-
-// A fresh folder under $TMPDIR (else /tmp), removed with everything in it at the end of scope.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(TempFolder const&) = delete;
-    TempFolder& operator=(TempFolder const&) = delete;
-    std::filesystem::path const& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 struct ToolResult {
     int exitCode = -1;  // the exit status, or -1 when the tool did not exit normally

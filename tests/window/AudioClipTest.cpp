@@ -76,7 +76,7 @@ protected:
         return clip;
     }
 
-    testing_sound::TempFolder folder;
+    TempFolder folder;
     std::string samplePath;
     std::string modulePath;
 };
@@ -410,7 +410,7 @@ TEST(AudioClipOutput, HeadlessOutputStartsOnTheDummyDriverAndPlays) {
     MainQueue::instance().reopen();
     ASSERT_TRUE(AudioClip::initialize(nullptr, 100, 0));
     EXPECT_TRUE(AudioClip::initialize(nullptr, 100, 0));
-    testing_sound::TempFolder folder;
+    TempFolder folder;
     std::string path = folder.path("beep.wav");
     ASSERT_TRUE(testing_sound::writeFile(path, makeWav(ramp(22050, 1), 1, 22050)));
     {
