@@ -1,40 +1,10 @@
-// Fuzzes the JPEG reader over data in memory: a size-only read first, then a full decode of
-// pictures small enough to keep each run quick.
-#include "sprite/DataLoader.h"
+// Fuzzes the JPEG reader over data in memory.
+#include "fuzz/ImageReaderFuzzing.h"
 #include "window/JPEGReader.h"
 
-#include <cstddef>
-#include <cstdint>
-
-namespace {
-
-constexpr long kMaxFuzzPixels = 4L << 20;
-
-int readJpeg(uint8_t const* data, size_t size, int& width, int& height) {
-    uint32_t* pixels = nullptr;
-    int result = window::ReadJPEG(reinterpret_cast<char const*>(data), static_cast<int>(size),
-                                  pixels, width, height);
-    if (pixels) {
-        // Touch the last pixel, so that a buffer shorter than its size shows under ASan.
-        volatile uint32_t last = pixels[static_cast<size_t>(width) * height - 1];
-        (void)last;
-        delete[] pixels;
-    }
-    return result;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    if (size == 0 || size > (1u << 24))
-        return 0;
-    int width = 0, height = 0;
-    sprite::DataLoader::setAlwaysLoad(0);
-    sprite::DataLoader::g_hiddenContainers = 1;
-    int sized = readJpeg(data, size, width, height);
-    sprite::DataLoader::g_hiddenContainers = 0;
-    sprite::DataLoader::setAlwaysLoad(1);
-    if (sized == 1 && static_cast<long>(width) * height <= kMaxFuzzPixels)
-        readJpeg(data, size, width, height);
-    return 0;
+    auto read = [](char const* bytes, int length, uint32_t*& pixels, int& width, int& height) {
+        return window::ReadJPEG(bytes, length, pixels, width, height);
+    };
+    return fuzzing::fuzzImageReader(read, data, size);
 }
