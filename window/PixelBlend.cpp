@@ -37,54 +37,70 @@ uint32_t blendPlain(uint32_t s, uint32_t d, int w) {
     return opaqueRgb(c[0], c[1], c[2]);
 }
 
-// The fast forms work on steps of kStep pixels viewed as 16-bit lanes, two channels to a lane:
-// every channel c of a pixel with weight w (0 to 256) becomes (d_c x (256 - w) + s_c x w) >> 8.
-// That is floor((256 d + w (s - d)) / 256), the same value as d + ((w x (s - d)) >> 8), with no
-// negative term and no sum above 255 x 256, so 16-bit lanes hold it exactly. Weight 0 keeps the
+// The fast forms work on pixels viewed as 16-bit lanes, two channels to a lane: every channel
+// c of a pixel with weight w (0 to 256) becomes (d_c x (256 - w) + s_c x w) >> 8. That is
+// floor((256 d + w (s - d)) / 256), the same value as d + ((w x (s - d)) >> 8), with no negative
+// term and no sum above 255 x 256, so 16-bit lanes hold it exactly. Weight 0 keeps the
 // destination byte and weight 256 gives the source byte, so copying, keeping and blending are
 // one formula; where the rules make a pixel opaque, its alpha byte is then forced to 255.
-constexpr int kLanes = 2 * kStep;
+//
+// A step is blended as blocks of kBlock pixels, one 16-byte vector each, small enough for the
+// compiler to keep in registers. Every operation below is written so that it stays in 16 bits
+// (conditions as masks, no widening), which is what lets it vectorise well.
+constexpr int kBlock = 4;
+constexpr int kBlockLanes = 2 * kBlock;
 
-// Blends one step with the weights that weigh gives for each pixel's alpha byte: weight(a) is
+// Blends one block with the weights that weigh gives for each pixel's alpha byte: weight(a) is
 // 0 to 256, opaque(a) whether the result's alpha byte becomes 255. Darkening blends toward
 // black: the source only lends its alpha.
 template <bool kDarken, class Weigh>
-inline void mixStep(uint32_t* dst, uint32_t const* src, Weigh const& weigh) {
-    // Each lane's pixel alpha, and the lanes that hold an alpha byte.
-    uint32_t pairs[kStep];
-    for (int k = 0; k < kStep; ++k)
+inline void mixBlock(uint32_t* dst, uint32_t const* src, Weigh const& weigh) {
+    // Each pixel's alpha in both of its lanes, and the bits of the alpha byte.
+    uint32_t pairs[kBlock];
+    for (int k = 0; k < kBlock; ++k)
         pairs[k] = src[k] >> 24 | (src[k] >> 24) << 16;
-    static constexpr uint32_t kAlphaBytes[kStep] = {kOpaque, kOpaque, kOpaque, kOpaque,
-                                                    kOpaque, kOpaque, kOpaque, kOpaque};
-    uint16_t s[kLanes], d[kLanes], alpha[kLanes], alphaByte[kLanes], out[kLanes];
+    static constexpr uint32_t kAlphaBytes[kBlock] = {kOpaque, kOpaque, kOpaque, kOpaque};
+    uint16_t s[kBlockLanes], d[kBlockLanes], alpha[kBlockLanes], alphaByte[kBlockLanes],
+        out[kBlockLanes];
     std::memcpy(s, src, sizeof s);
     std::memcpy(d, dst, sizeof d);
     std::memcpy(alpha, pairs, sizeof alpha);
     std::memcpy(alphaByte, kAlphaBytes, sizeof alphaByte);
-    for (int j = 0; j < kLanes; ++j) {
+    for (int j = 0; j < kBlockLanes; ++j) {
         uint16_t const w = weigh.weight(alpha[j]);
         uint16_t const iw = uint16_t(256 - w);
         uint16_t const sj = kDarken ? 0 : s[j];
         uint16_t const low = uint16_t((d[j] & 255) * iw + (sj & 255) * w) >> 8;
-        uint16_t const high = uint16_t((d[j] >> 8) * iw + (sj >> 8) * w) >> 8;
+        uint16_t const high = uint16_t((d[j] >> 8) * iw + (sj >> 8) * w) & 0xFF00;
         uint16_t const force = weigh.opaque(alpha[j]) ? alphaByte[j] : 0;
-        out[j] = uint16_t(low | high << 8 | force);
+        out[j] = uint16_t(low | high | force);
     }
     std::memcpy(dst, out, sizeof out);
 }
 
+template <bool kDarken, class Weigh>
+inline void mixStep(uint32_t* dst, uint32_t const* src, Weigh const& weigh) {
+    for (int b = 0; b < kStep; b += kBlock)
+        mixBlock<kDarken>(dst + b, src + b, weigh);
+}
+
+// 255 becomes 256, anything lower stays.
+inline uint16_t fullAt255(uint16_t t) {
+    return uint16_t(t + (uint16_t(t + 1) >> 8));
+}
+
 // Neutral alpha balance: t = sA; 255 copies (alpha included), 0 keeps.
 struct NeutralWeigh {
-    uint16_t weight(uint16_t a) const { return a == 255 ? uint16_t(256) : a; }
+    uint16_t weight(uint16_t a) const { return fullAt255(a); }
     bool opaque(uint16_t a) const { return a != 0; }
 };
 
-// Another alpha balance: t = (sA x balance) >> 7, up to 508.
+// Another alpha balance: t = (sA x balance) >> 7, up to 508; from 255 on the source is copied.
 struct BalancedWeigh {
     uint16_t balance;
     uint16_t t(uint16_t a) const { return uint16_t(a * balance) >> 7; }
-    uint16_t weight(uint16_t a) const { return t(a) >= 255 ? 256 : t(a); }
-    bool opaque(uint16_t a) const { return t(a) != 0 && t(a) < 255; }
+    uint16_t weight(uint16_t a) const { return fullAt255(std::min<uint16_t>(t(a), 255)); }
+    bool opaque(uint16_t a) const { return uint16_t(t(a) - 1) < 254; }
 };
 
 // The shadow: u = (sA x balance) >> 8, at most 254.
@@ -101,33 +117,50 @@ struct FillWeigh {
     bool opaque(uint16_t) const { return true; }
 };
 
-template <bool kNeutralAlpha>
-inline uint32_t weightOf(uint32_t s, uint32_t alphaBalance) {
-    return kNeutralAlpha ? s >> 24 : ((s >> 24) * alphaBalance) >> 7;
+// The smallest alpha a with (a x balance) >> shift >= target (256 when no alpha byte gets
+// there). Shifted to the top byte it is the smallest such source word, since words compare as
+// their alpha bytes do.
+uint32_t alphaFrom(uint32_t balance, int shift, uint32_t target) {
+    return std::min<uint32_t>(((target << shift) + balance - 1) / balance, 256);
 }
 
 enum class Kind { Clear, Solid, Mixed };
 
-// Whether every pixel of the step keeps the destination (t = 0), takes the source word
-// (t >= 255), or neither.
-template <bool kNeutralAlpha>
-inline Kind classify(uint32_t const* src, uint32_t alphaBalance) {
-    if (kNeutralAlpha) {
-        uint32_t any = 0, all = ~0u;
-        for (int k = 0; k < kStep; ++k) {
-            any |= src[k];
-            all &= src[k];
+// Whether every pixel of a step keeps the destination (t = 0), takes the source word
+// (t >= 255), or neither, where t = (sA x balance) >> 7.
+class Classifier {
+public:
+    // alphaBalance is 1 to 255, so some alpha byte always gives t > 0.
+    explicit Classifier(uint32_t alphaBalance)
+        : m_visibleFrom(alphaFrom(alphaBalance, 7, 1) << 24),
+          m_solidFrom(std::min<uint32_t>(alphaFrom(alphaBalance, 7, 255), 255) << 24),
+          m_solidPossible(alphaFrom(alphaBalance, 7, 255) <= 255) {}
+
+    template <bool kNeutralAlpha>
+    Kind classify(uint32_t const* src) const {
+        if (kNeutralAlpha) { // visible from alpha 1, solid at 255: one OR and one AND
+            uint32_t any = 0, all = ~0u;
+            for (int k = 0; k < kStep; ++k) {
+                any |= src[k];
+                all &= src[k];
+            }
+            return any < 0x01000000u ? Kind::Clear : all >= kOpaque ? Kind::Solid : Kind::Mixed;
         }
-        return any < 0x01000000u ? Kind::Clear : all >= kOpaque ? Kind::Solid : Kind::Mixed;
+        uint32_t visible = 0, solid = 1;
+        for (int k = 0; k < kStep; ++k) {
+            visible |= src[k] >= m_visibleFrom ? 1 : 0;
+            solid &= src[k] >= m_solidFrom ? 1 : 0;
+        }
+        return visible == 0                    ? Kind::Clear
+               : solid != 0 && m_solidPossible ? Kind::Solid
+                                               : Kind::Mixed;
     }
-    uint32_t any = 0, solid = 0;
-    for (int k = 0; k < kStep; ++k) {
-        uint32_t t = weightOf<false>(src[k], alphaBalance);
-        any |= t;
-        solid += t >= 255 ? 1 : 0;
-    }
-    return any == 0 ? Kind::Clear : solid == kStep ? Kind::Solid : Kind::Mixed;
-}
+
+private:
+    uint32_t m_visibleFrom;
+    uint32_t m_solidFrom;
+    bool m_solidPossible;
+};
 
 template <bool kNeutralAlpha>
 inline void blendStep(uint32_t* dst, uint32_t const* src, uint32_t alphaBalance) {
@@ -141,9 +174,10 @@ inline void blendStep(uint32_t* dst, uint32_t const* src, uint32_t alphaBalance)
 // them blended.
 template <bool kNeutralAlpha>
 void overOpaqueSteps(uint32_t* dst, uint32_t const* src, int n, uint32_t alphaBalance) {
+    Classifier const classifier(alphaBalance);
     int i = 0;
     while (i + kStep <= n) {
-        Kind const kind = classify<kNeutralAlpha>(src + i, alphaBalance);
+        Kind const kind = classifier.classify<kNeutralAlpha>(src + i);
         if (kind == Kind::Mixed) {
             blendStep<kNeutralAlpha>(dst + i, src + i, alphaBalance);
             i += kStep;
@@ -153,7 +187,7 @@ void overOpaqueSteps(uint32_t* dst, uint32_t const* src, int n, uint32_t alphaBa
             int const start = i;
             do
                 i += kStep;
-            while (i + kStep <= n && classify<kNeutralAlpha>(src + i, alphaBalance) == Kind::Solid);
+            while (i + kStep <= n && classifier.classify<kNeutralAlpha>(src + i) == Kind::Solid);
             std::memcpy(dst + start, src + start, size_t(i - start) * sizeof *dst);
         }
     }
@@ -182,13 +216,17 @@ void PixelBlend::overOpaquePlain(uint32_t* dst, uint32_t const* src, int n, int 
 
 void PixelBlend::shadow(uint32_t* dst, uint32_t const* src, int n, int alphaBalance) {
     ShadowWeigh const weigh{uint16_t(alphaBalance)};
-    uint32_t const balance = uint32_t(alphaBalance);
+    // The shadow falls where u = (sA x balance) >> 8 is above 0, if anywhere.
+    uint32_t const darkAlpha = alphaFrom(uint32_t(alphaBalance), 8, 1);
+    if (darkAlpha > 255)
+        return;
+    uint32_t const darkFrom = darkAlpha << 24;
     int i = 0;
     for (; i + kStep <= n; i += kStep) {
-        uint32_t any = 0;
+        uint32_t dark = 0;
         for (int k = 0; k < kStep; ++k)
-            any |= ((src[i + k] >> 24) * balance) >> 8;
-        if (any != 0)
+            dark |= src[i + k] >= darkFrom ? 1 : 0;
+        if (dark != 0)
             mixStep<true>(dst + i, src + i, weigh);
     }
     shadowPlain(dst + i, src + i, n - i, alphaBalance);
