@@ -462,6 +462,41 @@ TEST(FancyHelperTest, FastRowsGiveTheWordsOfThePlainRules) {
             ASSERT_EQ(fast, plain) << "blend, alpha balance " << alphaBalance << ", " << n;
             ASSERT_EQ(shade, shadePlain) << "shadow, alpha balance " << alphaBalance << ", " << n;
         }
+        // Whole steps of one alpha, every alpha: the fast form sorts such steps into skipped,
+        // copied and blended ones by thresholds that must match the rules exactly.
+        for (uint32_t alpha = 0; alpha < 256; ++alpha) {
+            std::vector<uint32_t> src = randomWords(random, 16, false);
+            for (uint32_t& w : src)
+                w = (w & 0xFFFFFF) | alpha << 24;
+            std::vector<uint32_t> dst = randomWords(random, 16, true);
+            std::vector<uint32_t> fast = dst, plain = dst, shade = dst, shadePlain = dst;
+            PixelBlend::overOpaque(fast.data(), src.data(), 16, alphaBalance);
+            PixelBlend::overOpaquePlain(plain.data(), src.data(), 16, alphaBalance);
+            PixelBlend::shadow(shade.data(), src.data(), 16, alphaBalance);
+            PixelBlend::shadowPlain(shadePlain.data(), src.data(), 16, alphaBalance);
+            ASSERT_EQ(fast, plain)
+                << "blend, alpha balance " << alphaBalance << ", alpha " << alpha;
+            ASSERT_EQ(shade, shadePlain)
+                << "shadow, alpha balance " << alphaBalance << ", alpha " << alpha;
+        }
+    }
+}
+
+TEST(FancyHelperTest, FastFillGivesTheWordsOfThePlainBlend) {
+    std::mt19937 random(5);
+    for (uint32_t alpha = 1; alpha < 256; ++alpha) {
+        uint32_t const colour = alpha << 24 | (uint32_t(random()) & 0xFFFFFF);
+        std::vector<uint32_t> dst = randomWords(random, 13, false);
+        std::vector<uint32_t> fast = dst;
+        PixelBlend::fillAlpha(fast.data(), 13, colour);
+        for (int i = 0; i < 13; ++i) {
+            uint32_t expected = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                int c = int(colour >> shift & 255), d = int(dst[i] >> shift & 255);
+                expected |= uint32_t(d + ((int(alpha) * (c - d)) >> 8)) << shift;
+            }
+            ASSERT_EQ(fast[i], expected) << "alpha " << alpha << ", pixel " << i;
+        }
     }
 }
 
