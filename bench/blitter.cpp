@@ -96,16 +96,17 @@ void drawBoard(benchmark::State& state, Kind kind, int alphaBalance) {
     helper.setAlphaBalance(alphaBalance);
     helper.setImage(*piece);
 
+    int* const target = reinterpret_cast<int*>(frame.data());
     double blitterSeconds = 0, memcpySeconds = 0;
     int64_t pixels = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         for (util::RectangleNM const& place : places) {
             if (kind == Kind::Blend)
-                helper.draw(frame.data(), kFrameWidth * 4, kFrameWidth, kFrameHeight, place.x,
-                            place.y, clip, nullptr, 0);
+                helper.draw(target, kFrameWidth * 4, kFrameWidth, kFrameHeight, place.x, place.y,
+                            clip, nullptr, 0);
             else
-                helper.drawShadow(frame.data(), kFrameWidth, kFrameHeight, place.x, place.y, clip,
+                helper.drawShadow(target, kFrameWidth, kFrameHeight, place.x, place.y, clip,
                                   nullptr);
         }
         benchmark::ClobberMemory();

@@ -62,6 +62,17 @@ bool PixmanRegion::intersectRect(int x, int y, int w, int h) {
                                           unsigned(b.x2 - b.x1), unsigned(b.y2 - b.y1));
 }
 
+bool PixmanRegion::subtractRect(int x, int y, int w, int h) {
+    pixman_box32_t b = clampedBox(x, y, w, h);
+    if (isEmptyBox(b))
+        return true;
+    pixman_region32_t hole;
+    pixman_region32_init_rect(&hole, b.x1, b.y1, unsigned(b.x2 - b.x1), unsigned(b.y2 - b.y1));
+    bool done = pixman_region32_subtract(&m_impl->region, &m_impl->region, &hole);
+    pixman_region32_fini(&hole);
+    return done;
+}
+
 void PixmanRegion::translate(int dx, int dy) {
     // Moves of more than the whole range leave nothing inside it; limiting them keeps pixman's
     // 32-bit coordinates from overflowing.

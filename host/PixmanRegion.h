@@ -28,6 +28,8 @@ public:
     bool setRect(int x, int y, int w, int h);
     bool unite(PixmanRegion const& other);
     bool intersectRect(int x, int y, int w, int h);
+    // Removes the rectangle (nothing when it is empty).
+    bool subtractRect(int x, int y, int w, int h);
     void translate(int dx, int dy);
 
     bool isEmpty() const;

@@ -10,9 +10,6 @@ namespace window {
 
 namespace {
 
-// Set once by whichever thread gets there first, always to the same value.
-std::atomic<bool> s_bInited{false};
-
 constexpr int kNeutral = 128;
 
 int limit255(int balance) {
@@ -31,7 +28,15 @@ Span clipToBuffer(util::RectangleNM const& rect, int64_t rowLength, int64_t heig
             std::min<int64_t>(int64_t(rect.y) + rect.height, height)};
 }
 
+// The buffers hold ARGB words as int; the arithmetic reads them as the unsigned words they are
+// (an int may be accessed as its unsigned counterpart).
+uint32_t* words(int* pixels) {
+    return reinterpret_cast<uint32_t*>(pixels);
+}
+
 } // namespace
+
+std::atomic<unsigned char> FancyHelper::s_bInited{0};
 
 struct FancyHelper::Placement {
     uint32_t* dst;
@@ -90,17 +95,17 @@ bool FancyHelper::setImage(Image& image) {
     return true;
 }
 
-void FancyHelper::draw(uint32_t* dst, int dstRowBytes, int dstWidth, int dstHeight, int x, int y,
+void FancyHelper::draw(int* dst, int dstRowBytes, int dstWidth, int dstHeight, int x, int y,
                        util::RectangleNM const& clip, util::RectangleNM const* srcRect,
                        unsigned char dstHasAlpha) {
-    drawWith(Mode::Blend, dst, dstRowBytes, dstWidth, dstHeight, x, y, clip, srcRect,
+    drawWith(Mode::Blend, words(dst), dstRowBytes, dstWidth, dstHeight, x, y, clip, srcRect,
              dstHasAlpha != 0);
 }
 
-void FancyHelper::drawAdd(uint32_t* dst, int dstRowBytes, int dstWidth, int dstHeight, int x, int y,
+void FancyHelper::drawAdd(int* dst, int dstRowBytes, int dstWidth, int dstHeight, int x, int y,
                           util::RectangleNM const& clip, util::RectangleNM const* srcRect,
                           unsigned char dstHasAlpha) {
-    drawWith(Mode::Add, dst, dstRowBytes, dstWidth, dstHeight, x, y, clip, srcRect,
+    drawWith(Mode::Add, words(dst), dstRowBytes, dstWidth, dstHeight, x, y, clip, srcRect,
              dstHasAlpha != 0);
 }
 
@@ -141,9 +146,9 @@ void FancyHelper::drawWith(Mode mode, uint32_t* dst, int dstRowBytes, int dstWid
     }
 }
 
-void FancyHelper::drawShadow(uint32_t* dst, int dstRowLength, int dstHeight, int x, int y,
+void FancyHelper::drawShadow(int* dst, int dstRowLength, int dstHeight, int x, int y,
                              util::RectangleNM const& clip, util::RectangleNM const* srcRect) {
-    shadowAt(dst, dstRowLength, dstHeight, x, y, clip, srcRect);
+    shadowAt(words(dst), dstRowLength, dstHeight, x, y, clip, srcRect);
 }
 
 void FancyHelper::shadowAt(uint32_t* dst, int dstRowLength, int dstHeight, int64_t x, int64_t y,
@@ -213,7 +218,7 @@ bool FancyHelper::place(uint32_t* dst, int64_t dstRowLength, int64_t dstWidth, i
     return true;
 }
 
-void FancyHelper::fillRect(uint32_t* dst, int rowLength, int height, uint32_t value,
+void FancyHelper::fillRect(int* dst, int rowLength, int height, int value,
                            util::RectangleNM const& rect) {
     Span const span = clipToBuffer(rect, rowLength, height);
     if (!dst || span.empty())
@@ -222,29 +227,28 @@ void FancyHelper::fillRect(uint32_t* dst, int rowLength, int height, uint32_t va
         std::fill(dst + row * rowLength + span.x0, dst + row * rowLength + span.x1, value);
 }
 
-void FancyHelper::fillRectAlpha(uint32_t* dst, int rowLength, int height, uint32_t argb,
+void FancyHelper::fillRectAlpha(int* dst, int rowLength, int height, int argb,
                                 util::RectangleNM const& rect) {
+    // The alpha is the top byte of the word: unsigned, 0 to 255.
+    uint32_t const colour = uint32_t(argb);
     Span const span = clipToBuffer(rect, rowLength, height);
-    if (!dst || span.empty() || (argb >> 24) == 0)
+    if (!dst || span.empty() || (colour >> 24) == 0)
         return;
     for (int64_t row = span.y0; row < span.y1; ++row)
-        PixelBlend::fillAlpha(dst + row * rowLength + span.x0, int(span.x1 - span.x0), argb);
+        PixelBlend::fillAlpha(words(dst) + row * rowLength + span.x0, int(span.x1 - span.x0),
+                              colour);
 }
 
-uint32_t FancyHelper::getPixelValue(int red, int green, int blue) const {
+int FancyHelper::getPixelValue(int red, int green, int blue) const {
     auto balanced = [](int c, int balance) {
         return uint32_t(std::clamp((c * limit255(balance)) >> 7, 0, 255));
     };
-    return 0xFF000000u | balanced(red, m_redBalance) << 16 | balanced(green, m_greenBalance) << 8 |
-           balanced(blue, m_blueBalance);
+    return int(0xFF000000u | balanced(red, m_redBalance) << 16 |
+               balanced(green, m_greenBalance) << 8 | balanced(blue, m_blueBalance));
 }
 
 void FancyHelper::createBlendTable() {
-    s_bInited.store(true, std::memory_order_relaxed);
-}
-
-bool FancyHelper::blendTableCreated() {
-    return s_bInited.load(std::memory_order_relaxed);
+    s_bInited.store(1, std::memory_order_relaxed);
 }
 
 } // namespace window

@@ -3,6 +3,7 @@
 #include "core/Object.h"
 #include "core/RectangleNM.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace window {
@@ -12,6 +13,8 @@ class Image;
 // The software blitter: draws the ARGB pixels of a source image (setImage) into a pixel
 // buffer with alpha, a colour balance and an alpha balance (draw), additively (drawAdd), as a
 // darkening drop shadow (drawShadow), and fills rectangles opaquely or translucently.
+//
+// Pixels are ARGB words; the buffers are int arrays, as the drawing contexts hand them over.
 //
 // Balances are fixed point, 128 = 1.0: a channel c under balance b becomes (c x b) >> 7. The
 // colour balance is neutral when red, green and blue are all 128; an alpha balance of 0 draws
@@ -30,6 +33,8 @@ class Image;
 class FancyHelper : public lang::Object {
 public:
     FancyHelper();
+    FancyHelper(FancyHelper const&) = delete;
+    FancyHelper& operator=(FancyHelper const&) = delete;
 
     // Calls createBlendTable. Answers false, changing nothing, when the four equal the current
     // balances; otherwise stores them and answers true. The alpha balance comes first.
@@ -52,31 +57,32 @@ public:
     // corner at (x, y), inside clip. A source rectangle is cut to the source image; its pixels
     // that lie in the image keep their places. dstHasAlpha: the destination's alpha bytes are
     // meaningful. With the shadow on, the shadow is drawn first.
-    void draw(uint32_t* dst, int dstRowBytes, int dstWidth, int dstHeight, int x, int y,
+    void draw(int* dst, int dstRowBytes, int dstWidth, int dstHeight, int x, int y,
               util::RectangleNM const& clip, util::RectangleNM const* srcRect,
               unsigned char dstHasAlpha);
     // As draw, adding the source to the destination instead of blending it.
-    void drawAdd(uint32_t* dst, int dstRowBytes, int dstWidth, int dstHeight, int x, int y,
+    void drawAdd(int* dst, int dstRowBytes, int dstWidth, int dstHeight, int x, int y,
                  util::RectangleNM const& clip, util::RectangleNM const* srcRect,
                  unsigned char dstHasAlpha);
     // Darkens the destination under the source's alpha, the source placed at (x, y). The row
     // length is in pixels here, and the shadow is clipped against it rather than a width.
-    void drawShadow(uint32_t* dst, int dstRowLength, int dstHeight, int x, int y,
+    void drawShadow(int* dst, int dstRowLength, int dstHeight, int x, int y,
                     util::RectangleNM const& clip, util::RectangleNM const* srcRect);
 
     // Stores value in every pixel of rect, clipped to the buffer.
-    static void fillRect(uint32_t* dst, int rowLength, int height, uint32_t value,
+    static void fillRect(int* dst, int rowLength, int height, int value,
                          util::RectangleNM const& rect);
     // Blends the colour into rect with its alpha byte a (0: nothing), every pixel becoming
     // opaque; a = 255 takes a channel from 0 to 254, not 255.
-    static void fillRectAlpha(uint32_t* dst, int rowLength, int height, uint32_t argb,
+    static void fillRectAlpha(int* dst, int rowLength, int height, int argb,
                               util::RectangleNM const& rect);
     // The opaque ARGB value of a colour under the colour balance, for fillRect.
-    uint32_t getPixelValue(int red, int green, int blue) const;
+    int getPixelValue(int red, int green, int blue) const;
 
     // There is no table: every pixel is computed. Only marks that the blitter has been set up.
     static void createBlendTable();
-    static bool blendTableCreated();
+    // Set by createBlendTable, always to 1, by whichever thread calls it.
+    static std::atomic<unsigned char> s_bInited;
 
     bool typeof(char const* name) const override {
         return isName(name, type()) || Object::typeof(name);

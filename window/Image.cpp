@@ -7,7 +7,9 @@
 #include "core/ResourceItem.h"
 #include "core/TRelease.h"
 #include "sprite/DataLoader.h"
+#include "window/CDC.h"
 #include "window/GifReader.h"
+#include "window/GraphicsI.h"
 #include "window/JPEGReader.h"
 #include "window/PNGReader.h"
 #include "window/PixelBuffer.h"
@@ -139,8 +141,27 @@ void Image::makeSystemObj() {
         m_pixels = newPixels(m_width, m_height, kNewSurface);
 }
 
+Graphics* Image::getGraphics() {
+    return new GraphicsI(*this, nullptr);
+}
+
+CDC* Image::getWriteDC() {
+    makeSystemObj();
+    if (!m_writeDC)
+        m_writeDC = new CDC(nullptr);
+    return m_writeDC;
+}
+
+uint32_t const* Image::bitMapForCopyBits() {
+    makeSystemObj();
+    return m_pixels;
+}
+
 void Image::flush() {
     m_hasAlpha = 0;
+    if (m_writeDC)
+        m_writeDC->release();
+    m_writeDC = nullptr;
     m_systemObj = false;
     delete[] m_pixels;
     m_pixels = nullptr;

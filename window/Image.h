@@ -6,6 +6,9 @@
 
 namespace window {
 
+class CDC;
+class Graphics;
+
 // The program's one picture type: a rectangle of ARGB words (alpha in bits 24 to 31, then
 // red, green and blue; not premultiplied), rows top to bottom with a stride of width x 4
 // bytes. An image is made blank, decoded from GIF, PNG or JPEG bytes, or loaded by name: a
@@ -37,6 +40,9 @@ public:
     // The size in pixels, kept across flush.
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
+    // A new drawing context on this image, without a blitter yet; the caller owns its one
+    // reference.
+    virtual Graphics* getGraphics();
     // Bytes per row.
     virtual int getImageBufferWidth() const { return m_width * 4; }
     // The pixels, reloading a flushed image first; null when there are none.
@@ -71,7 +77,14 @@ public:
     // From now on the image counts as having a host surface. An image without pixels gets an
     // opaque white buffer, as a new host surface is.
     void makeSystemObj();
-    // Drops the pixels, the host surface and the alpha flag; size and name stay.
+    // The device-context record that drawing contexts bind to, made once together with the
+    // host surface; later calls answer the same record. No extra reference for the caller.
+    CDC* getWriteDC();
+    // The pixels to copy onto a window (getImageBufferWidth bytes a row), after making the host
+    // surface.
+    uint32_t const* bitMapForCopyBits();
+    // Drops the pixels, the host surface, the write record and the alpha flag; size and name
+    // stay.
     void flush();
     // Loads the name again when the image holds no pixels and has not failed.
     void reload();
@@ -92,6 +105,7 @@ private:
     void createImageFromFile(lang::String const& path);
 
     bool m_systemObj = false;
+    CDC* m_writeDC = nullptr;     // one reference; made by getWriteDC, released by flush
     uint32_t* m_pixels = nullptr; // owned (new[])
     int m_height = 0;
     int m_width = 0;

@@ -1,0 +1,57 @@
+// Reads any bytes as a puzzle pack file and, when they pass for one, its picture. The picture
+// must come back at its declared size, equal to the stored bytes except bytes 4 to 7, with
+// the bytes that the file lacks zero.
+#include "core/ByteArray.h"
+#include "core/Exception.h"
+#include "core/TRelease.h"
+#include "game/JigInfo.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// The reader takes a path: the bytes go into a file that lives in memory.
+int memoryFile() {
+    static int fd = memfd_create("fuzz-jig", 0);
+    return fd;
+}
+
+void check(uint8_t const* data, size_t size, lang::String const& path) {
+    jighandler::JigInfo info;
+    if (!info.ReadInfo(path))
+        return;
+    if (info.thumbOffset < 16 || info.pictureOffset < 16 || info.thumbSize < 0 ||
+        info.pictureSize < 0 || info.pictureSize > jighandler::JigInfo::kMaxChunkSize)
+        __builtin_trap();
+    lang::ByteArray bytes;
+    jighandler::JigInfo::GetJPEG(path, bytes);
+    if (bytes.length() != info.pictureSize)
+        __builtin_trap();
+    for (int i = 0; i < bytes.length(); ++i) {
+        size_t at = size_t(info.pictureOffset) + size_t(i);
+        uint8_t stored = at < size ? data[at] : 0;
+        if (i >= 4 && i < 8 && info.pictureKey != 0)
+            stored ^= uint8_t(info.packID.charAt(i - 4));
+        if (bytes[i] != stored)
+            __builtin_trap();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
+    int fd = memoryFile();
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size))
+        return 0;
+    lang::String path(("/proc/self/fd/" + std::to_string(fd)).c_str());
+    try {
+        check(data, size, path);
+    } catch (lang::Exception* e) {
+        lang::TRelease<lang::Exception> held(e);
+    }
+    return 0;
+}
