@@ -180,9 +180,9 @@ void BitmapScaler::smoothScale() {
 
 window::Image* BitmapScaler::rotate(double angle, util::RectangleNM const* rect, int mode,
                                     double scale) {
-    if (!std::isfinite(angle) || !std::isfinite(scale) || scale == 0 || !readSource() ||
-        !chooseRectangle(rect))
+    if (!std::isfinite(angle) || !std::isfinite(scale) || scale == 0 || !readSource())
         return nullptr;
+    // Exact quarter turns turn the whole image, whatever the rectangle.
     if (scale == 1.0) {
         double const degrees = std::round(180 * angle / lang::Math::PI);
         if (degrees == 90 || degrees == -270)
@@ -193,6 +193,8 @@ window::Image* BitmapScaler::rotate(double angle, util::RectangleNM const* rect,
             return quarterTurn(270);
     }
 
+    if (!chooseRectangle(rect))
+        return nullptr;
     double const c = std::cos(angle), s = std::sin(angle);
     if (!toFixed(c * scale, m_m11) || !toFixed(s * scale, m_m21) || !toFixed(-s * scale, m_m12))
         return nullptr;

@@ -9,10 +9,12 @@ namespace window {
 // destination row. Pixels are ARGB words; balances are fixed point with 128 = 1.0 and are
 // already limited to 0..255 by the caller, so every channel result stays within 0..255.
 //
-// The two hot cases (neutral colour over an opaque destination, and the drop shadow) have a
-// fast form, which skips transparent runs, copies opaque runs and blends eight pixels at a
-// time in loops the compiler vectorises, and a plain form, which applies the rules one pixel
-// at a time. Both give the same words; the plain forms exist to be checked against.
+// The two hot cases (any alpha balance with a neutral colour over an opaque destination, and
+// the drop shadow) have a fast form and a plain form. The fast form looks at steps of eight
+// pixels: it passes over steps that change nothing, copies runs of steps that the rules copy
+// with one memcpy, and blends the other steps in 16-bit lanes, in loops the compiler
+// vectorises. The plain form applies the rules one pixel at a time. Both give the same words;
+// the plain forms exist to be checked against. The translucent fill uses the fast blend too.
 //
 // Threads: stateless; any thread.
 class PixelBlend {

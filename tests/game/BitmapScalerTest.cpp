@@ -199,8 +199,8 @@ TEST(BitmapScalerTest, QuarterTurns) {
         BitmapScaler scaler(*source);
         for (Turn const& turn : turns) {
             SCOPED_TRACE(turn.degrees);
-            // The rectangle plays no part in an exact turn.
-            RectangleNM corner(0, 0, 1, 1);
+            // The rectangle plays no part in an exact turn, not even one outside the image.
+            RectangleNM corner(turn.width == 2 ? 0 : 7, 0, 1, 1);
             EXPECT_TRUE(looksLike("turn", scaler.rotate(turn.degrees * kPi / 180, &corner, 0, 1.0),
                                   turn.width, turn.height, turn.expected));
         }
