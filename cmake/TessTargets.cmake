@@ -18,6 +18,8 @@ function(tess_layer name)
 endfunction()
 
 # One GoogleTest program per test folder; each test case becomes a CTest test.
+# Test suites named *OnScreen need a real window: they are left out of the discovered tests and
+# run together as one more test, <name>.onscreen (label "display"), under a virtual X server.
 function(tess_test_suite name)
     cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
     file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -28,8 +30,23 @@ function(tess_test_suite name)
     target_link_libraries(${name} PRIVATE tess_test_support ${ARG_DEPS})
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        TEST_FILTER "-*OnScreen.*"
         PROPERTIES LABELS "${ARG_LABELS}"
         DISCOVERY_TIMEOUT 60)
+    set(_onscreen)
+    foreach(_source IN LISTS _sources)
+        file(STRINGS ${_source} _found REGEX "^TEST(_F)?\\([A-Za-z0-9_]*OnScreen,")
+        list(APPEND _onscreen ${_found})
+    endforeach()
+    if(_onscreen)
+        add_test(NAME ${name}.onscreen
+            COMMAND ${PROJECT_SOURCE_DIR}/tests/support/onscreen.sh
+                ${CMAKE_CURRENT_BINARY_DIR}/screen $<TARGET_FILE:${name}> --gtest_filter=*OnScreen.*
+            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        # One virtual server at a time: xvfb-run picks its display number without a lock.
+        set_tests_properties(${name}.onscreen PROPERTIES
+            LABELS "${ARG_LABELS};display" RESOURCE_LOCK xvfb TIMEOUT 120)
+    endif()
 endfunction()
 
 # A Google Benchmark program built from one source file.

@@ -35,6 +35,7 @@ struct LoopState {
     Uint32 wakeType = 0;
     std::vector<Timer> timers;
     std::vector<Handler> handlers;
+    std::vector<Timer> idlers; // only id and fn are used
     int nextId = 1;
 };
 
@@ -97,11 +98,19 @@ Clock::time_point nextTimerDue() {
     return next;
 }
 
+void runIdleHandlers() {
+    // Copy: a handler may add or remove handlers.
+    std::vector<Timer> idlers = state().idlers;
+    for (Timer& t : idlers)
+        t.fn();
+}
+
 // One pass: queue, timers, then host events until `until` at the latest (or a quit request,
 // for the application loop).
 void runOnce(Clock::time_point until, bool endsOnQuit) {
     MainQueue::instance().serve();
     runDueTimers();
+    runIdleHandlers();
     Clock::time_point wakeAt = std::min(until, nextTimerDue());
     if (!ensureSdlEvents()) {
         MainQueue::instance().waitServing([endsOnQuit] { return endsOnQuit && s_quit.load(); },
@@ -123,6 +132,7 @@ void runOnce(Clock::time_point until, bool endsOnQuit) {
     // Take what else is waiting, but let the queue and timers in again after a while.
     for (int n = 0; n < 64 && SDL_PollEvent(&e); ++n)
         dispatch(e);
+    runIdleHandlers();
 }
 
 } // namespace
@@ -202,6 +212,19 @@ void EventLoop::removeTimer(int id) {
     timers.erase(
         std::remove_if(timers.begin(), timers.end(), [id](Timer const& t) { return t.id == id; }),
         timers.end());
+}
+
+int EventLoop::addIdleHandler(std::function<void()> fn) {
+    LoopState& s = state();
+    s.idlers.push_back(Timer{s.nextId, {}, {}, std::move(fn)});
+    return s.nextId++;
+}
+
+void EventLoop::removeIdleHandler(int id) {
+    auto& idlers = state().idlers;
+    idlers.erase(
+        std::remove_if(idlers.begin(), idlers.end(), [id](Timer const& t) { return t.id == id; }),
+        idlers.end());
 }
 
 } // namespace host

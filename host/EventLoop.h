@@ -25,6 +25,11 @@ public:
     // Runs fn on the main thread every intervalMs from now on; answers an id for removeTimer.
     static int addTimer(int64_t intervalMs, std::function<void()> fn);
     static void removeTimer(int id);
+
+    // Runs fn on the main thread at the end of every pass, before the loop waits for host
+    // events (windows copy what was drawn meanwhile to the screen); answers an id.
+    static int addIdleHandler(std::function<void()> fn);
+    static void removeIdleHandler(int id);
 };
 
 } // namespace host

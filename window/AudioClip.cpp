@@ -7,9 +7,10 @@
 #include "host/MainThread.h"
 #include "host/MusicModule.h"
 #include "host/SoundDevice.h"
-#include "host/SoundRequest.h"
 #include "host/SoundSample.h"
 #include "host/SoundStream.h"
+#include "window/CarbonEvent.h"
+#include "window/Component.h"
 #include "window/WexoEvent.h"
 
 #include <cmath>
@@ -188,11 +189,14 @@ void AudioClip::reload() {
 void PostCarbonEvent(unsigned long kind, AudioClip* clip) {
     if (clip == nullptr)
         return;
-    clip->addRef(); // dropped by whichever of carry-out and drop runs
     OpaqueMPSemaphoreID* semaphore = requestSemaphore();
-    host::SoundRequest::post(
-        gTarget.load(), semaphore, [clip, kind] { clip->carryOut(kind); },
-        [clip] { clip->release(); });
+    // The event holds the clip until the frame has carried the request out, or until the
+    // request is dropped; either way the semaphore is signalled.
+    auto e = std::make_shared<CarbonEvent>(kEventClassWexo, kind);
+    e->setPostTargetId(gTarget.load());
+    e->setObject(kEventParamDirectObject, clip);
+    e->setPointer(kEventParamSemaphore, semaphore);
+    Component::postEvent(std::move(e));
     // The main thread never waits for itself; another thread waits a little, so that its
     // request usually sounds before it goes on, and never longer.
     if (!host::MainThread::isCurrent())

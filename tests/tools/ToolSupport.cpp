@@ -33,7 +33,12 @@ TempFolder::~TempFolder() {
 }
 
 ToolResult runTool(std::vector<std::string> const& args, fs::path const& scratch) {
-    std::vector<std::string> all{TESS_RESGEN_PATH};
+    return runProgram(TESS_RESGEN_PATH, args, scratch);
+}
+
+ToolResult runProgram(std::string const& program, std::vector<std::string> const& args,
+                      fs::path const& scratch) {
+    std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)

@@ -28,7 +28,10 @@ struct ToolResult {
     std::string errors; // what it wrote to standard error
 };
 
-// Runs the built tool with the arguments (no shell) and waits for it.
+// Runs the built program with the arguments (no shell) and waits for it.
+ToolResult runProgram(std::string const& program, std::vector<std::string> const& args,
+                      std::filesystem::path const& scratch);
+// runProgram of the resource tool, tess_resgen.
 ToolResult runTool(std::vector<std::string> const& args, std::filesystem::path const& scratch);
 
 std::vector<std::uint8_t> readBytes(std::filesystem::path const& file);

@@ -1,5 +1,6 @@
 #include "tools/resgen/Draw.h"
 
+#include "tools/resgen/Noise.h"
 #include "tools/resgen/Palette.h"
 
 #include <algorithm>
@@ -73,6 +74,29 @@ void panel(cairo_t* cr, Rect const& r, PanelStyle const& s) {
         setColour(cr, s.border);
         cairo_stroke(cr);
     }
+}
+
+void woodGrain(cairo_t* cr, Rect const& r, double radius, double strength) {
+    // Streaks along x: noise stretched far along the grain, bent gently by a slower noise.
+    int w = int(std::ceil(r.w)), h = int(std::ceil(r.h));
+    if (w < 1 || h < 1)
+        return;
+    Picture grain(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double bend = noise::smooth(x / 64.0, y / 64.0, 1 << 20, 1 << 20, 41) * 6;
+            double streak = noise::smooth(x / 48.0, (y + bend) / 2.5, 1 << 20, 1 << 20, 42);
+            double fleck = noise::hash(x / 3, y, 43);
+            double v = streak * 0.8 + fleck * 0.2 - 0.5;
+            grain.setPixel(x, y,
+                           v > 0 ? Rgba{1, 0.9, 0.75, v * strength} : Rgba{0, 0, 0, -v * strength});
+        }
+    cairo_save(cr);
+    roundedRect(cr, r, radius);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, grain.surface(), r.x, r.y);
+    cairo_paint(cr);
+    cairo_restore(cr);
 }
 
 void softShadow(cairo_t* cr, Rect const& r, double radius, double spread, double alpha) {

@@ -43,6 +43,9 @@ struct PanelStyle {
 };
 void panel(cairo_t* cr, Rect const& r, PanelStyle const& style);
 
+// Fine wood grain over a rounded rectangle already painted: the dark panels' walnut.
+void woodGrain(cairo_t* cr, Rect const& r, double radius, double strength);
+
 // A soft shadow under a rounded rectangle, spreading `spread` pixels beyond it.
 void softShadow(cairo_t* cr, Rect const& r, double radius, double spread, double alpha);
 

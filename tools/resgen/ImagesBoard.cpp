@@ -248,6 +248,7 @@ Picture notice(std::string const& title) {
     s.borderWidth = 2;
     s.radius = 10;
     panel(cr, {0, 0, double(kNoticeW), double(kNoticeH)}, s);
+    woodGrain(cr, {2, 2, kNoticeW - 4.0, kNoticeH - 4.0}, 8, 0.22);
     drawText(cr, title, {0, 18, double(kNoticeW), 44}, TextStyle{}.sized(22).bold().shadowed());
     // The trough that the progress bar fills.
     Rect trough{kBarX - 2.0, kBarY - 2.0, kBarW + 4.0, kBarH + 4.0};

@@ -57,6 +57,7 @@ Picture startPanel() {
     PanelStyle s = slatePanel(14);
     s.corners[2] = s.corners[3] = 0; // the panel rises from the board's bottom edge
     panel(cr, {0, 0, double(kStartPanelW), kStartPanelH + 4.0}, s);
+    woodGrain(cr, {2, 2, kStartPanelW - 4.0, kStartPanelH + 2.0}, 12, 0.22);
     cairo_move_to(cr, 16, 48.5);
     cairo_line_to(cr, kStartPanelW - 16, 48.5);
     cairo_set_line_width(cr, 1);
@@ -282,6 +283,7 @@ Picture card() {
     cairo_t* cr = p.cr();
     roundedRect(cr, cardOutline(), kCardRadius);
     fillVertical(cr, 0, kCardH, kSlate, kSlateDark);
+    woodGrain(cr, cardOutline(), kCardRadius, 0.22);
     cardBand(cr);
     pieceShape(cr, {kCardW / 2.0 - 11, 17, 22, 22}, {0, 1, 0, 1}, kBrass, kBrassDeep);
     cardBorder(cr);
@@ -436,6 +438,7 @@ void addPanelImages(ImageSet& set) {
     set.add(80, "pattern-marker.png", 1, 1, marker(kPatternMarker));
     Picture options(kOptionsW, kOptionsH);
     panel(options.cr(), {0, 0, double(kOptionsW), double(kOptionsH)}, slatePanel(14));
+    woodGrain(options.cr(), {2, 2, kOptionsW - 4.0, kOptionsH - 4.0}, 12, 0.22);
     set.add(81, "options-panel.png", 1, 1, std::move(options));
     set.add(84, "card.png", 1, 1, card());
     set.add(85, "backdrop.png", 1, 1,

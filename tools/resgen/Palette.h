@@ -2,8 +2,9 @@
 
 #include "tools/resgen/Colour.h"
 
-// The colours of the game's look: a dark slate cabinet with brass fittings, a walnut gallery
-// with a green felt table, cream text on dark ground and ink text on brass.
+// The colours of the game's look, one warm palette with the light from above: panels of dark
+// stained walnut with brass fittings, a walnut gallery with a green felt table, cream text on
+// dark ground and ink text on brass. (The "slate" names are the panels' dark wood.)
 namespace resgen::palette {
 
 constexpr Rgba kWoodDark = Rgba::hex(0x3A2314);
@@ -18,13 +19,13 @@ constexpr Rgba kBrass = Rgba::hex(0xD6B26C);
 constexpr Rgba kBrassDark = Rgba::hex(0x9A7437);
 constexpr Rgba kBrassDeep = Rgba::hex(0x5E4520);
 
-constexpr Rgba kSlateLight = Rgba::hex(0x3D4A5B);
-constexpr Rgba kSlate = Rgba::hex(0x2C3642);
-constexpr Rgba kSlateDark = Rgba::hex(0x1B222B);
+constexpr Rgba kSlateLight = Rgba::hex(0x5B4333);
+constexpr Rgba kSlate = Rgba::hex(0x3F2E23);
+constexpr Rgba kSlateDark = Rgba::hex(0x251A13);
 
 constexpr Rgba kCream = Rgba::hex(0xF6EEDB);
 constexpr Rgba kInk = Rgba::hex(0x3C2814);
-constexpr Rgba kGreyText = Rgba::hex(0x8E949C);
+constexpr Rgba kGreyText = Rgba::hex(0x9A9188);
 
 constexpr Rgba kAccent = Rgba::hex(0xFFBB00);
 constexpr Rgba kAccentDeep = Rgba::hex(0xE07F00);

@@ -1,0 +1,119 @@
+// The host window on a virtual X server (run by the test program's ".onscreen" CTest test).
+
+#include "host/EventLoop.h"
+#include "host/SdlWindow.h"
+#include "tests/support/ScreenCapture.h"
+
+#include <gtest/gtest.h>
+
+// After GoogleTest, whose names X11's macros would replace.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+using host::EventLoop;
+using host::SdlWindow;
+using host::WindowInput;
+
+namespace {
+
+constexpr int kLeft = 60;
+constexpr int kTop = 50;
+
+void pump() {
+    EventLoop::runFor(5);
+}
+
+bool pumpUntil(std::function<bool()> const& done) {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        pump();
+    }
+    return true;
+}
+
+class SdlWindowOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("TESS_SCREEN_DIR") == nullptr)
+            GTEST_SKIP() << "runs under tests/support/onscreen.sh";
+        window = SdlWindow::create(0, 0, 64, 48,
+                                   [this](WindowInput const& in) { inputs.push_back(in); });
+        ASSERT_TRUE(window);
+        window->show();
+        ASSERT_TRUE(pumpUntil([this] { return window->isShown(); }));
+        EventLoop::runFor(100); // a move right after mapping can be lost
+        window->setPosition(kLeft, kTop);
+        pump();
+    }
+
+    bool seen(WindowInput::Kind kind) const {
+        for (WindowInput const& in : inputs)
+            if (in.kind == kind)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<SdlWindow> window;
+    std::vector<WindowInput> inputs;
+};
+
+TEST_F(SdlWindowOnScreen, ChangedRectanglesReachTheScreen) {
+    std::vector<uint32_t> pixels(64 * 48, 0xFF336699u);
+    window->present(pixels.data(), 64, 64, 48, {});
+    std::vector<uint32_t> shown;
+    EXPECT_TRUE(pumpUntil(
+        [&] { return tess_test::readScreen(kLeft, kTop, 64, 48, shown) && shown == pixels; }));
+    for (int y = 10; y < 20; ++y)
+        for (int x = 5; x < 25; ++x)
+            pixels[size_t(y) * 64 + size_t(x)] = 0xFFFF8000u;
+    window->present(pixels.data(), 64, 64, 48, {SdlWindow::Rect{5, 10, 20, 10}});
+    EXPECT_TRUE(pumpUntil(
+        [&] { return tess_test::readScreen(kLeft, kTop, 64, 48, shown) && shown == pixels; }));
+}
+
+TEST_F(SdlWindowOnScreen, AClickArrivesInWindowCoordinates) {
+    std::vector<std::string> const args = {
+        "xdotool", "mousemove", "--sync", std::to_string(kLeft + 7), std::to_string(kTop + 9),
+        "click",   "3"};
+    ASSERT_EQ(tess_test::runProgram(args, pump), 0);
+    ASSERT_TRUE(pumpUntil([this] { return seen(WindowInput::kMouseUp); }));
+    for (WindowInput const& in : inputs)
+        if (in.kind == WindowInput::kMouseDown) {
+            EXPECT_EQ(in.x, 7);
+            EXPECT_EQ(in.y, 9);
+            EXPECT_EQ(in.button, WindowInput::kSecondaryButton);
+            EXPECT_EQ(in.clicks, 1);
+        }
+}
+
+// The window manager's close box sends the window WM_DELETE_WINDOW; without a window manager
+// the test sends it.
+TEST_F(SdlWindowOnScreen, TheCloseBoxIsReported) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window->id()), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    Display* display = info.info.x11.display;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = info.info.x11.window;
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, info.info.x11.window, False, NoEventMask, &e);
+    XFlush(display);
+    EXPECT_TRUE(pumpUntil([this] { return seen(WindowInput::kCloseBox); }));
+    EXPECT_FALSE(EventLoop::quitRequested());
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "tests/support/ScreenCapture.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace tess_test {
+namespace {
+
+uint32_t bigEndian(unsigned char const* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The lowest set bit's position and the width of a channel mask.
+void maskShape(uint32_t mask, int& shift, int& bits) {
+    shift = 0;
+    bits = 0;
+    if (mask == 0)
+        return;
+    while (!(mask & 1u)) {
+        mask >>= 1;
+        ++shift;
+    }
+    while (mask & 1u) {
+        mask >>= 1;
+        ++bits;
+    }
+}
+
+uint32_t channel(uint32_t pixel, uint32_t mask) {
+    int shift = 0, bits = 0;
+    maskShape(mask, shift, bits);
+    if (bits == 0)
+        return 0;
+    uint32_t v = (pixel & mask) >> shift;
+    return bits >= 8 ? v >> (bits - 8) : v * 255u / ((1u << bits) - 1u);
+}
+
+} // namespace
+
+bool readScreen(int x, int y, int width, int height, std::vector<uint32_t>& out) {
+    char const* dir = std::getenv("TESS_SCREEN_DIR");
+    if (dir == nullptr)
+        return false;
+    std::ifstream in(std::string(dir) + "/Xvfb_screen0", std::ios::binary);
+    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (file.size() < 100)
+        return false;
+    auto field = [&](int i) { return bigEndian(&file[size_t(i) * 4]); };
+    uint32_t const headerSize = field(0), screenWidth = field(4), screenHeight = field(5),
+                   byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12),
+                   redMask = field(14), greenMask = field(15), blueMask = field(16),
+                   colours = field(19);
+    if (bitsPerPixel != 32 || x < 0 || y < 0 || uint32_t(x + width) > screenWidth ||
+        uint32_t(y + height) > screenHeight)
+        return false;
+    size_t const pixels = size_t(headerSize) + size_t(colours) * 12;
+    if (file.size() < pixels + size_t(bytesPerLine) * screenHeight)
+        return false;
+    out.assign(size_t(width) * size_t(height), 0);
+    for (int row = 0; row < height; ++row) {
+        for (int col = 0; col < width; ++col) {
+            unsigned char const* p =
+                &file[pixels + size_t(y + row) * bytesPerLine + size_t(x + col) * 4];
+            uint32_t const v = byteOrder == 0 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 |
+                                                    uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                                              : bigEndian(p);
+            out[size_t(row) * size_t(width) + size_t(col)] =
+                0xFF000000u | channel(v, redMask) << 16 | channel(v, greenMask) << 8 |
+                channel(v, blueMask);
+        }
+    }
+    return true;
+}
+
+int runProgram(std::vector<std::string> const& args, void (*whileWaiting)()) {
+    std::vector<char*> argv;
+    for (std::string const& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    for (;;) {
+        pid_t const done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0)
+            return -1;
+        if (whileWaiting)
+            whileWaiting();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace tess_test

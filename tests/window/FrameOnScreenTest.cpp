@@ -1,0 +1,251 @@
+// A real window on a virtual X server (run by the test program's ".onscreen" CTest test):
+// what the frame draws reaches the screen, and xdotool's pointer and keys reach the panes.
+
+#include "window/Frame.h"
+
+#include "core/TRelease.h"
+#include "host/EventLoop.h"
+#include "host/MainQueue.h"
+#include "tests/support/PixelCheck.h"
+#include "tests/support/ScreenCapture.h"
+#include "window/Color.h"
+#include "window/Event.h"
+#include "window/Graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+using host::EventLoop;
+using lang::TRelease;
+using window::Component;
+using window::Event;
+using window::Frame;
+
+namespace {
+
+constexpr int kLeft = 100; // where the window's content sits on the screen
+constexpr int kTop = 80;
+constexpr int kWidth = 240;
+constexpr int kHeight = 180;
+constexpr char const* kTitle = "Tessaloon on-screen test";
+
+struct Seen {
+    std::string pane;
+    int id, x, y, modifiers, key, clicks;
+};
+
+std::vector<Seen>& seen() {
+    static std::vector<Seen> entries;
+    return entries;
+}
+
+class RecordingPane : public Component {
+public:
+    RecordingPane(std::string name, bool takesKeys) : m_name(std::move(name)), m_keys(takesKeys) {}
+    bool mouseDown(Event* e, int x, int y) override { return note(e, x, y); }
+    bool mouseUp(Event* e, int x, int y) override { return note(e, x, y); }
+    bool mouseMove(Event* e, int x, int y) override { return note(e, x, y); }
+    bool mouseDrag(Event* e, int x, int y) override { return note(e, x, y); }
+    bool keyDown(Event* e, int) override { return note(e, 0, 0) && m_keys; }
+    bool keyUp(Event* e, int) override { return note(e, 0, 0); }
+
+private:
+    bool note(Event* e, int x, int y) {
+        seen().push_back(Seen{m_name, e->id, x, y, e->modifiers, e->key, e->clicks});
+        return true;
+    }
+    std::string m_name;
+    bool m_keys;
+};
+
+void pump() {
+    EventLoop::runFor(5);
+}
+
+// Runs the loop until done() or a few seconds have passed.
+bool pumpUntil(std::function<bool()> const& done) {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        pump();
+    }
+    return true;
+}
+
+// xdotool, with the loop running meanwhile; tried again when the server was busy.
+bool xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (tess_test::runProgram(args, pump) == 0)
+            return true;
+    return false;
+}
+
+std::string screenX(int x) {
+    return std::to_string(kLeft + x);
+}
+
+std::string screenY(int y) {
+    return std::to_string(kTop + y);
+}
+
+// The entries of one pane and one kind, in order.
+std::vector<Seen> of(std::string const& pane, int id) {
+    std::vector<Seen> out;
+    for (Seen const& s : seen())
+        if (s.pane == pane && s.id == id)
+            out.push_back(s);
+    return out;
+}
+
+class FrameOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("TESS_SCREEN_DIR") == nullptr)
+            GTEST_SKIP() << "runs under tests/support/onscreen.sh";
+        host::MainQueue::instance().reopen();
+        EventLoop::resetQuit();
+        seen().clear();
+        frame = new Frame;
+        ASSERT_TRUE(frame->create(nullptr, util::RectangleNM(0, 0, kWidth, kHeight)));
+        frame->setTitle(kTitle);
+        left = new RecordingPane("left", true);
+        left->create(frame, util::RectangleNM(0, 0, 120, kHeight));
+        left->show(1);
+        right = new RecordingPane("right", false);
+        right->create(left, util::RectangleNM(120, 0, 120, kHeight));
+        right->show(1);
+        frame->show(1);
+        ASSERT_TRUE(pumpUntil([this] { return frame->visible(); }));
+        // A move right after the window was mapped can be lost: let the mapping settle first.
+        EventLoop::runFor(100);
+        frame->setPosition(kLeft, kTop);
+        // Without a window manager nobody gives the window the keyboard: the test does.
+        ASSERT_TRUE(xdotool({"search", "--sync", "--name", kTitle, "windowfocus", "--sync"}));
+    }
+    void TearDown() override {
+        right = nullptr;
+        left = nullptr;
+        frame = nullptr;
+        host::MainQueue::instance().serve();
+        EventLoop::resetQuit();
+    }
+
+    TRelease<Frame> frame;
+    TRelease<Component> left;
+    TRelease<Component> right;
+};
+
+TEST_F(FrameOnScreen, WhatTheFrameDrawsIsWhatTheScreenShows) {
+    {
+        TRelease<window::Graphics> g(frame->getGraphics());
+        g->setColor(window::Color(200, 30, 40));
+        g->fillRect(0, 0, 120, kHeight);
+        g->setColor(window::Color(20, 60, 220));
+        g->fillRect(120, 0, 120, kHeight);
+        g->setColor(window::Color::yellow);
+        g->fillRect(30, 40, 50, 20);
+    }
+    std::vector<uint32_t> expected(size_t(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            expected[size_t(y) * kWidth + size_t(x)] = (x >= 30 && x < 80 && y >= 40 && y < 60)
+                                                           ? 0xFFFFFF00u
+                                                       : x < 120 ? 0xFFC81E28u
+                                                                 : 0xFF143CDCu;
+    std::vector<uint32_t> shown;
+    bool const same = pumpUntil([&] {
+        return tess_test::readScreen(kLeft, kTop, kWidth, kHeight, shown) && shown == expected;
+    });
+    ASSERT_TRUE(tess_test::readScreen(kLeft, kTop, kWidth, kHeight, shown));
+    EXPECT_TRUE(same);
+    EXPECT_TRUE(
+        tess_test::pixelsMatch("frame-onscreen", shown.data(), kWidth, expected, kWidth, kHeight));
+
+    // A second drawing changes only its rectangle on the screen.
+    {
+        TRelease<window::Graphics> g(frame->getGraphics());
+        g->setColor(window::Color::white);
+        g->fillRect(200, 150, 10, 10);
+    }
+    for (int y = 150; y < 160; ++y)
+        for (int x = 200; x < 210; ++x)
+            expected[size_t(y) * kWidth + size_t(x)] = 0xFFFFFFFFu;
+    EXPECT_TRUE(pumpUntil([&] {
+        return tess_test::readScreen(kLeft, kTop, kWidth, kHeight, shown) && shown == expected;
+    }));
+}
+
+TEST_F(FrameOnScreen, ClicksAndDragsReachThePaneUnderThePointer) {
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", screenX(30), screenY(40), "click", "1"}));
+    ASSERT_TRUE(pumpUntil([] { return !of("left", Event::kMouseUp).empty(); }));
+    auto downs = of("left", Event::kMouseDown);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].x, 30);
+    EXPECT_EQ(downs[0].y, 40);
+    EXPECT_EQ(downs[0].clicks, 1);
+    EXPECT_EQ(downs[0].modifiers, 0);
+    // The release, then a move at the same point.
+    ASSERT_TRUE(pumpUntil([] { return !seen().empty() && seen().back().id == Event::kMouseMove; }));
+    EXPECT_EQ(seen()[seen().size() - 2].id, Event::kMouseUp);
+
+    // The secondary button on the other pane, in that pane's coordinates, with shift.
+    seen().clear();
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", screenX(150), screenY(50), "keydown", "shift",
+                         "click", "3", "keyup", "shift"}));
+    ASSERT_TRUE(pumpUntil([] { return !of("right", Event::kMouseUp).empty(); }));
+    downs = of("right", Event::kMouseDown);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].x, 30);
+    EXPECT_EQ(downs[0].y, 50);
+    EXPECT_EQ(downs[0].modifiers, 7);
+    EXPECT_EQ(of("right", Event::kMouseUp)[0].modifiers, 7);
+    EXPECT_TRUE(of("left", Event::kMouseDown).empty());
+
+    // A drag: presses, travel with the button down, release.
+    seen().clear();
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", screenX(10), screenY(10), "mousedown", "1",
+                         "mousemove", "--sync", screenX(40), screenY(25), "mouseup", "1"}));
+    ASSERT_TRUE(pumpUntil([] { return !of("left", Event::kMouseUp).empty(); }));
+    auto drags = of("left", Event::kMouseDrag);
+    ASSERT_FALSE(drags.empty());
+    EXPECT_EQ(drags.back().x, 40);
+    EXPECT_EQ(drags.back().y, 25);
+    EXPECT_EQ(drags.back().modifiers, 0);
+    auto ups = of("left", Event::kMouseUp);
+    EXPECT_EQ(ups[0].x, 40);
+    EXPECT_EQ(ups[0].y, 25);
+}
+
+TEST_F(FrameOnScreen, KeysReachTheFocusedPaneAndItsParentAndControlQQuits) {
+    frame->setKeyboardFocus(right); // its parent, the left pane, takes what it leaves
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", screenX(200), screenY(100)}));
+    ASSERT_TRUE(xdotool({"key", "shift+a", "Escape", "F5", "Return", "KP_Enter"}));
+    ASSERT_TRUE(pumpUntil([] { return of("right", Event::kKeyUp).size() >= 5; }));
+    auto downs = of("right", Event::kKeyDown);
+    std::vector<int> keys;
+    for (Seen const& s : downs)
+        keys.push_back(s.key);
+    EXPECT_EQ(keys, (std::vector<int>{'A', 27, 1096, 13, 13}));
+    EXPECT_EQ(of("left", Event::kKeyDown).size(), downs.size()); // each went on to the parent
+    auto ups = of("right", Event::kKeyUp);
+    EXPECT_EQ(ups.back().key, 3); // Enter stays Enter on the way up
+    EXPECT_TRUE(of("left", Event::kKeyUp).empty());
+
+    seen().clear();
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(pumpUntil([] { return !of("right", Event::kKeyDown).empty(); }));
+    EXPECT_EQ(of("right", Event::kKeyDown)[0].modifiers, Event::kModCommand);
+
+    ASSERT_FALSE(EventLoop::quitRequested());
+    ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
+    EXPECT_TRUE(pumpUntil([] { return EventLoop::quitRequested(); }));
+}
+
+} // namespace

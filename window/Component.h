@@ -1,0 +1,153 @@
+#pragma once
+
+#include "core/Dimension.h"
+#include "core/Object.h"
+#include "core/Point.h"
+#include "core/RectangleNM.h"
+#include "window/Color.h"
+#include "window/Receiver.h"
+
+#include <memory>
+#include <mutex>
+
+namespace window {
+
+class CarbonEvent;
+class Cursor;
+class Event;
+class Frame;
+class Graphics;
+class ShadowBuffer;
+
+// A pane: a rectangle of the top-level window that draws itself, takes mouse and key input as
+// Event objects through its virtual operations and can be asked to repaint. Panes sit side by
+// side in their window, in window coordinates; the frame hands mouse events to the top-most
+// visible pane under the pointer and key events to the pane with keyboard focus, whose key
+// downs travel on to its parents until one takes them.
+//
+// Work that must happen on the main thread (cursor changes, keyboard focus) is posted as
+// events of the class 'Wexo' to the main queue; a queued event holds a reference to its
+// target, so it never reaches a pane that has gone.
+//
+// Threads: a pane is made, created, shown, resized, repainted and destroyed on the main
+// thread, where its event handling runs too. setCursor, requestFocus and PostCarbonEvent may
+// be called on any thread; m_cursorMutex guards the held cursor. gCursorHidden is main-thread
+// state.
+class Component : public lang::Object, public Receiver {
+public:
+    Component();
+    ~Component() override;
+    Component(Component const&) = delete;
+    Component& operator=(Component const&) = delete;
+
+    virtual void resize(int w, int h);
+    // After a size change: nothing here.
+    virtual void resized();
+    virtual util::Dimension const& size() const;
+    virtual util::Dimension getSize();
+    virtual util::RectangleNM& bounds();
+    virtual util::RectangleNM& getBounds();
+    virtual Component* getParent() const;
+    // Input; a plain pane takes nothing.
+    virtual bool mouseDown(Event* e, int x, int y);
+    virtual bool mouseUp(Event* e, int x, int y);
+    virtual bool mouseMove(Event* e, int x, int y);
+    virtual bool mouseDrag(Event* e, int x, int y);
+    virtual bool keyDown(Event* e, int key);
+    virtual bool keyUp(Event* e, int key);
+    virtual void onMyDestroy();
+    bool action(Event* e) override;
+    // Posts a focus request (kind 13) for the main thread.
+    virtual void requestFocus();
+    virtual bool inside(int x, int y);
+    virtual void paint(Graphics& g);
+    // Fills the pane with the background, then paints it.
+    virtual void update(Graphics& g);
+    virtual void repaint();
+    virtual void onerase(Graphics& g);
+    virtual void onwindowchanged();
+    virtual void show(unsigned char on);
+    virtual bool visible();
+    // Any thread; off the main thread the change is posted (kind 1) and happens there.
+    virtual void setCursor(Cursor* cursor);
+    // Moves the pointer there and tells the pane of it with a move event.
+    virtual void setCursorPosition(int x, int y);
+    // A new context on the window; the caller owns its one reference.
+    virtual Graphics* getGraphics();
+    virtual void releaseGraphics();
+    virtual void setBackground(Color const& c);
+    virtual void setForeground(Color const& c);
+    virtual Color& getBackground();
+    virtual Color& getForeground();
+    virtual util::Point getCursorPosition();
+    virtual bool containsCursor();
+    // Places the hidden pane at rect of the parent's window.
+    virtual bool create(Component* parent, util::RectangleNM const& rect);
+    // The window's pixels that the pane draws into; null outside a window.
+    virtual ShadowBuffer* topLevelWindow() const;
+    // Post an event of the class and kind, with the pane as its target, to the main queue.
+    virtual void PostCarbonEvent(unsigned long eventClass, unsigned long kind, short priority);
+    virtual void PostCarbonEvent(unsigned long eventClass, unsigned long kind, unsigned long name,
+                                 void* param, short priority);
+    virtual void PostCarbonEvent(unsigned long eventClass, unsigned long kind, int int1, int int2,
+                                 int int3, int int4, short priority);
+    // The pane's event dispatch: noErr when handled, eventNotHandledErr otherwise.
+    virtual int handleCarbonEvent(CarbonEvent& event);
+
+    // Null: this host keeps no native handle.
+    void* GetHwnd() const { return nullptr; }
+    // Pane coordinates are window coordinates: both leave the values as they are.
+    void controlToComponentPosition(int&, int&) {}
+    void componentToWindowPosition(int&, int&) {}
+    // Whether the pane has a place in a window (create made it, and the window is still there);
+    // a frame has none.
+    bool hasControl() const { return m_hasControl; }
+    // The frame whose window the pane sits in (the frame itself for a frame); null outside one.
+    Frame* frame() const { return m_frame; }
+
+    // The handler of every pane and frame: the component's handleCarbonEvent.
+    static int CarbonEventHandler(CarbonEvent& event, void* component);
+    // Main thread: draws the component through its update on a paint pass over its window.
+    static void* RemoteCallUpdate(void* component);
+    // Main thread: hands the event to its target, then to the target's window, then to the
+    // application, until one handles it.
+    static int sendEvent(CarbonEvent& event, Component* target);
+    // Any thread: queues the event for its post target on the main queue. An event that is
+    // dropped instead (its target went, or the loop has ended) signals its 'SEMA' semaphore.
+    static bool postEvent(std::shared_ptr<CarbonEvent> event);
+
+    bool typeof(char const* name) const override;
+    char const* classname() const override { return "Component"; }
+    static char const* type() { return "Component"; }
+
+    // The pointer is hidden by the cursor `none`.
+    static bool gCursorHidden;
+
+protected:
+    // The cursor steps of kind 1, on the main thread.
+    void applyCursor(unsigned long id);
+    // The key steps, starting at this pane.
+    int keyEvent(CarbonEvent& event);
+    bool m_handlerInstalled = false;
+    Component* m_parent = nullptr; // no reference
+    util::Dimension m_size;
+    util::RectangleNM m_bounds;
+    util::RectangleNM m_controlBounds; // where the window holds the pane
+    Color m_foreground;
+    Color m_background;
+    bool m_shown = false; // the pane's own visibility
+    bool m_hasControl = false;
+    Frame* m_frame = nullptr; // no reference: a frame and its panes forget each other as they go
+
+private:
+    friend class Frame;
+
+    std::mutex m_cursorMutex;
+    Cursor* m_cursor = nullptr; // one reference
+};
+
+// The application's own handling of what no window handled: the Quit command ends the event
+// loop; sound requests for no window are carried out all the same. Main thread.
+int ApplicationEventHandler(CarbonEvent& event);
+
+} // namespace window

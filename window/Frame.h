@@ -1,0 +1,147 @@
+#pragma once
+
+#include "window/Component.h"
+
+#include <memory>
+#include <vector>
+
+namespace host {
+class SdlWindow;
+struct WindowInput;
+} // namespace host
+
+namespace window {
+
+// The program's top-level window: a host window whose pixels the program draws into a shadow
+// buffer, copied to the screen by changed rectangles when the event loop goes idle. Its event
+// dispatch turns host mouse events into Event objects for the top-most visible pane under the
+// pointer and carries out on the main thread what other threads post to it: sound-clip
+// requests, its own destruction, a resize from the grip and the full-screen switch.
+//
+// Threads: made, created, shown and destroyed on the main thread, where its whole event
+// handling runs. quit, setFullScreen and PostCarbonEvent may be called on any thread: they
+// only post. The pane list, the focus and the window are main-thread state.
+class Frame : public Component {
+public:
+    Frame();
+    ~Frame() override;
+
+    void resize(int w, int h) override;
+    // Takes the window's content size as the size and the bounds' size, then repaints.
+    void resized() override;
+    void onMyDestroy() override;
+    // Fills the window with the background.
+    void onerase(Graphics& g) override;
+    void show(unsigned char on) override;
+    bool visible() override;
+    void repaint() override;
+    // Makes the hidden window, centred on the screen. A negative width asks for the size
+    // fitted to the screen's available area (fitToScreen). Answers whether it was made.
+    bool create(Component* parent, util::RectangleNM const& rect) override;
+    ShadowBuffer* topLevelWindow() const override;
+    int handleCarbonEvent(CarbonEvent& event) override;
+
+    // Posts the switch (kind 2) when `on` differs from the full-screen state.
+    virtual void setFullScreen(unsigned char on, unsigned char);
+    // Posts the frame's destruction (kind 7), which then runs on the main thread.
+    virtual void quit();
+    virtual void destroy();
+    // Disposes of the host window (the close box).
+    virtual void close();
+    virtual void activate(unsigned char active);
+    virtual void setPosition(int x, int y);
+
+    bool getFullScreen() const { return m_fullScreen; }
+    void setFullScreenSize(int width, int height);
+    int getFullScreenWidth() const { return m_fullScreenWidth; }
+    int getFullScreenHeight() const { return m_fullScreenHeight; }
+    // Main thread: the display-mode switch, and the live resize from the grip at (x, y).
+    void safeSetFullScreen(unsigned char on);
+    void startUserResize(int x, int y);
+
+    // The window's state: whether it takes presses (shown, or activated since), whether it
+    // is minimised, whether it is zoomed (maximised).
+    bool isActive() const { return m_active; }
+    bool isCollapsed() const;
+    bool isZoomed() const;
+    // Zooms the window out to the screen (maximise) or back to the size the user gave it.
+    void zoom(bool out);
+    // text is Windows-1252.
+    void setTitle(char const* text);
+
+    // Main thread: the pane list, front to back, and the keyboard focus.
+    void addPane(Component* pane);
+    void removePane(Component* pane);
+    // The top-most visible pane that holds the window point; null for none.
+    Component* paneAt(int x, int y) const;
+    void setKeyboardFocus(Component* pane);
+    Component* getKeyboardFocus() const { return m_focus; }
+
+    // The live frame whose post target is `target`; null when there is none.
+    static Frame* find(void const* target);
+    // The clip steps of kinds 3 to 6: the clip's safe operation, the semaphore signalled, the
+    // clip let go. Main thread.
+    static int clipRequest(CarbonEvent& event);
+    // The content size that a window asked for as width x height gets on a screen whose
+    // available area is availableWidth x availableHeight, with window frame widths of
+    // frameWidth (left plus right) and frameHeight (top plus bottom), when the full-screen
+    // size is fullScreenWidth x fullScreenHeight.
+    static util::Dimension fitToScreen(int width, int height, int availableWidth,
+                                       int availableHeight, int frameWidth, int frameHeight,
+                                       int fullScreenWidth, int fullScreenHeight);
+
+    // The host's input turned into this frame's events (the window's listener; tests feed it).
+    void hostInput(host::WindowInput const& in);
+    // Carries out what waits for an idle loop: the draw event of a repaint, then copying the
+    // changed pixels to the screen.
+    void idle();
+
+    bool typeof(char const* name) const override;
+    char const* classname() const override { return "Frame"; }
+    static char const* type() { return "Frame"; }
+
+protected:
+    // The mouse steps; the answer is the handler status.
+    int mouseEvent(CarbonEvent& event);
+    int wexoEvent(CarbonEvent& event);
+    int windowEvent(CarbonEvent& event);
+    void forgetWindow();
+    // One step of the grip resize, at the window point (x, y).
+    void trackResize(int x, int y);
+
+    std::unique_ptr<host::SdlWindow> m_window;
+    ShadowBuffer* m_buffer = nullptr; // one reference
+    bool m_savedDisplayMode = false;
+    bool m_host103 = true;
+    int m_fullScreenWidth = 640;
+    int m_fullScreenHeight = 480;
+    bool m_fullScreen = false;
+
+private:
+    friend class Component;
+
+    void sendWindowEvent(unsigned long kind);
+    void repaintTimerAction();
+    void installRepaintTimer();
+
+    std::vector<Component*> m_panes; // no references; back to front
+    Component* m_focus = nullptr;
+    bool m_active = false;
+    bool m_zoomed = false;
+    bool m_collapsed = false;
+    bool m_invalid = false;    // a repaint waits for the idle loop
+    bool m_buttonDown = false; // between a press and its release
+    bool m_resizing = false;   // a grip resize runs
+    int m_resizeX = 0;         // where it started, and the size then
+    int m_resizeY = 0;
+    int m_resizeWidth = 0;
+    int m_resizeHeight = 0;
+    int m_idleHandler = 0;
+    int m_repaintTimer = 0;
+    int m_repaints = 0;
+};
+
+// Whether the window is minimised.
+bool IsIconic(ShadowBuffer* window);
+
+} // namespace window
