@@ -124,10 +124,8 @@ uint32_t alphaFrom(uint32_t balance, int shift, uint32_t target) {
     return std::min<uint32_t>(((target << shift) + balance - 1) / balance, 256);
 }
 
-enum class Kind { Clear, Solid, Mixed };
-
-// Whether every pixel of a step keeps the destination (t = 0), takes the source word
-// (t >= 255), or neither, where t = (sA x balance) >> 7.
+// Which steps the rules leave alone (every t = 0) and which they copy (every t >= 255), where
+// t = (sA x balance) >> 7. Each test is one reduction over the step's words.
 class Classifier {
 public:
     // alphaBalance is 1 to 255, so some alpha byte always gives t > 0.
@@ -137,23 +135,25 @@ public:
           m_solidPossible(alphaFrom(alphaBalance, 7, 255) <= 255) {}
 
     template <bool kNeutralAlpha>
-    Kind classify(uint32_t const* src) const {
-        if (kNeutralAlpha) { // visible from alpha 1, solid at 255: one OR and one AND
-            uint32_t any = 0, all = ~0u;
-            for (int k = 0; k < kStep; ++k) {
-                any |= src[k];
+    bool clear(uint32_t const* src) const {
+        uint32_t visible = 0;
+        for (int k = 0; k < kStep; ++k) // neutral: visible from alpha 1, so one OR
+            visible |= kNeutralAlpha ? src[k] : src[k] >= m_visibleFrom ? 1 : 0;
+        return kNeutralAlpha ? visible < 0x01000000u : visible == 0;
+    }
+
+    template <bool kNeutralAlpha>
+    bool solid(uint32_t const* src) const {
+        if (kNeutralAlpha) { // solid at alpha 255: one AND
+            uint32_t all = ~0u;
+            for (int k = 0; k < kStep; ++k)
                 all &= src[k];
-            }
-            return any < 0x01000000u ? Kind::Clear : all >= kOpaque ? Kind::Solid : Kind::Mixed;
+            return all >= kOpaque;
         }
-        uint32_t visible = 0, solid = 1;
-        for (int k = 0; k < kStep; ++k) {
-            visible |= src[k] >= m_visibleFrom ? 1 : 0;
-            solid &= src[k] >= m_solidFrom ? 1 : 0;
-        }
-        return visible == 0                    ? Kind::Clear
-               : solid != 0 && m_solidPossible ? Kind::Solid
-                                               : Kind::Mixed;
+        uint32_t all = 1;
+        for (int k = 0; k < kStep; ++k)
+            all &= src[k] >= m_solidFrom ? 1 : 0;
+        return all != 0 && m_solidPossible;
     }
 
 private:
@@ -174,22 +174,23 @@ inline void blendStep(uint32_t* dst, uint32_t const* src, uint32_t alphaBalance)
 // them blended.
 template <bool kNeutralAlpha>
 void overOpaqueSteps(uint32_t* dst, uint32_t const* src, int n, uint32_t alphaBalance) {
-    Classifier const classifier(alphaBalance);
+    Classifier const is(alphaBalance);
     int i = 0;
-    while (i + kStep <= n) {
-        Kind const kind = classifier.classify<kNeutralAlpha>(src + i);
-        if (kind == Kind::Mixed) {
+    for (;;) {
+        while (i + kStep <= n && is.clear<kNeutralAlpha>(src + i))
+            i += kStep;
+        if (i + kStep > n)
+            break;
+        if (!is.solid<kNeutralAlpha>(src + i)) {
             blendStep<kNeutralAlpha>(dst + i, src + i, alphaBalance);
             i += kStep;
-        } else if (kind == Kind::Clear) {
-            i += kStep;
-        } else {
-            int const start = i;
-            do
-                i += kStep;
-            while (i + kStep <= n && classifier.classify<kNeutralAlpha>(src + i) == Kind::Solid);
-            std::memcpy(dst + start, src + start, size_t(i - start) * sizeof *dst);
+            continue;
         }
+        int const start = i;
+        do
+            i += kStep;
+        while (i + kStep <= n && is.solid<kNeutralAlpha>(src + i));
+        std::memcpy(dst + start, src + start, size_t(i - start) * sizeof *dst);
     }
     PixelBlend::overOpaquePlain(dst + i, src + i, n - i, int(alphaBalance));
 }
