@@ -1,53 +1,51 @@
 #include "window/FancyHelper.h"
 
 #include "window/Image.h"
+#include "window/PixelBlend.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace window {
 
-unsigned char FancyHelper::s_bInited = 0;
-
 namespace {
 
-int min255(int v) {
-    return v > 255 ? 255 : v;
+constexpr int kNeutral = 128;
+
+int limit255(int balance) {
+    return std::clamp(balance, 0, 255);
 }
 
-int channel(unsigned p, int shift) {
-    return int((p >> shift) & 0xFF);
+// The pixels of rect that lie in a buffer of rowLength x height.
+struct Span {
+    int64_t x0, y0, x1, y1;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+Span clipToBuffer(util::RectangleNM const& rect, int64_t rowLength, int64_t height) {
+    return {std::max<int64_t>(rect.x, 0), std::max<int64_t>(rect.y, 0),
+            std::min<int64_t>(int64_t(rect.x) + rect.width, rowLength),
+            std::min<int64_t>(int64_t(rect.y) + rect.height, height)};
 }
 
-// Each colour channel moved toward the source's by w / 256; alpha 255.
-unsigned blendWith(unsigned d, unsigned s, int w) {
-    unsigned out = 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-        int dc = channel(d, shift), sc = channel(s, shift);
-        out |= unsigned(dc + ((w * (sc - dc)) >> 8)) << shift;
-    }
-    return out;
-}
-
-// The source over a translucent destination, both alphas counted.
-unsigned composite(unsigned d, unsigned s) {
-    int const sA = int(s >> 24), dA = int(d >> 24);
-    int const outA = sA + ((255 - sA) * dA) / 255;
-    int const j = outA == 0 ? 0 : sA * 255 / outA, k = 255 - j;
-    unsigned out = unsigned(outA) << 24;
-    for (int shift = 0; shift < 24; shift += 8)
-        out |= unsigned((j * channel(s, shift) + k * channel(d, shift)) / 255) << shift;
-    return out;
-}
-
-// Each colour channel plus w / 256 of the source's, at most 255; alpha 255.
-unsigned addWith(unsigned d, unsigned s, int w) {
-    unsigned out = 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8)
-        out |= unsigned(min255(channel(d, shift) + ((channel(s, shift) * w) >> 8))) << shift;
-    return out;
+// The buffers hold ARGB words as int; the arithmetic reads them as the unsigned words they are
+// (an int may be accessed as its unsigned counterpart).
+uint32_t* words(int* pixels) {
+    return reinterpret_cast<uint32_t*>(pixels);
 }
 
 } // namespace
+
+std::atomic<unsigned char> FancyHelper::s_bInited{0};
+
+struct FancyHelper::Placement {
+    uint32_t* dst;
+    uint32_t const* src;
+    int64_t dstRowLength;
+    int64_t srcRowLength;
+    int rows;
+    int columns;
+};
 
 FancyHelper::FancyHelper() = default;
 
@@ -66,197 +64,191 @@ bool FancyHelper::setColorBalance(int alpha, int red, int green, int blue) {
 bool FancyHelper::setShadowOffset(int dx, int dy, unsigned char on) {
     m_shadowDx = dx;
     m_shadowDy = dy;
-    m_shadow = on;
+    m_shadowOn = on;
     return true;
 }
 
-void FancyHelper::setParameters(FancyHelper& other) {
+void FancyHelper::setParameters(FancyHelper const& other) {
     m_redBalance = other.m_redBalance;
     m_greenBalance = other.m_greenBalance;
     m_blueBalance = other.m_blueBalance;
     m_alphaBalance = other.m_alphaBalance;
-    m_shadow = other.m_shadow;
+    m_shadowOn = other.m_shadowOn;
     m_shadowDx = other.m_shadowDx;
     m_shadowDy = other.m_shadowDy;
 }
 
 void FancyHelper::resetParameters() {
-    m_redBalance = m_greenBalance = m_blueBalance = m_alphaBalance = 128;
-    m_shadow = 0;
+    m_redBalance = m_greenBalance = m_blueBalance = m_alphaBalance = kNeutral;
+    m_shadowOn = 0;
     m_shadowDx = m_shadowDy = 0;
 }
 
 bool FancyHelper::setImage(Image& image) {
-    int const width = image.getWidth(), height = image.getHeight();
-    if (width == -1 || height == -1)
+    if (image.getWidth() < 0 || image.getHeight() < 0)
         return false;
-    m_sourceWidth = width;
-    m_sourceHeight = height;
-    m_sourceRowLength = int(unsigned(image.getImageBufferWidth()) / 4);
-    m_source = reinterpret_cast<int const*>(image.getImageBuffer());
+    m_srcWidth = image.getWidth();
+    m_srcHeight = image.getHeight();
+    m_srcRowLength = image.getImageBufferWidth() / 4;
+    m_srcPixels = image.getImageBuffer();
     createBlendTable();
     return true;
 }
 
-bool FancyHelper::place(int dstRowLength, int dstHeight, int x, int y,
-                        util::RectangleNM const& clip, util::RectangleNM const* srcRect,
-                        Placement& p) const {
-    if (m_alphaBalance == 0 || m_source == nullptr)
-        return false;
-    int const cx0 = std::max(clip.x, 0), cy0 = std::max(clip.y, 0);
-    int const cx1 = std::min(clip.x + clip.width, dstRowLength);
-    int const cy1 = std::min(clip.y + clip.height, dstHeight);
-    int sx = 0, sy = 0, sw = m_sourceWidth, sh = m_sourceHeight;
-    if (srcRect) {
-        sx = std::max(srcRect->x, 0);
-        sy = std::max(srcRect->y, 0);
-        sw = sx + srcRect->width > m_sourceWidth ? m_sourceWidth - sx : srcRect->width;
-        sh = sy + srcRect->height > m_sourceHeight ? m_sourceHeight - sy : srcRect->height;
-    }
-    if (y >= cy1 || x >= cx1 || x + sw < cx0 || y + sh < cy0)
-        return false;
-    p.x1 = std::min(cx1, x + sw);
-    p.y1 = std::min(cy1, y + sh);
-    p.source = m_source + sx + sy * m_sourceRowLength;
-    if (y < cy0) {
-        p.source += (cy0 - y) * m_sourceRowLength;
-        y = cy0;
-    }
-    if (x < cx0) {
-        p.source += cx0 - x;
-        x = cx0;
-    }
-    p.x0 = x;
-    p.y0 = y;
-    return p.x0 < p.x1 && p.y0 < p.y1;
-}
-
-// The pixel rules of draw. Only neutral colour balances so far: the balanced rules belong here.
-void FancyHelper::blendRow(unsigned* d, unsigned const* s, int n, bool dstHasAlpha) const {
-    int const ab = m_alphaBalance;
-    for (int i = 0; i < n; ++i) {
-        int const sA = int(s[i] >> 24), t = (sA * ab) >> 7;
-        if (t >= 255) {
-            d[i] = s[i];
-            continue;
-        }
-        if (t == 0)
-            continue;
-        int const dA = int(d[i] >> 24);
-        if (!dstHasAlpha)
-            d[i] = blendWith(d[i], s[i], t);
-        else if (dA == 0)
-            d[i] = s[i];
-        else if (ab == 128 && dA != 255)
-            d[i] = composite(d[i], s[i]);
-        else
-            d[i] = blendWith(d[i], s[i], t);
-    }
-}
-
-// The pixel rules of drawAdd. Only neutral colour balances so far: the balanced rules belong
-// here.
-void FancyHelper::addRow(unsigned* d, unsigned const* s, int n, bool dstHasAlpha) const {
-    int const ab = m_alphaBalance;
-    for (int i = 0; i < n; ++i) {
-        if (dstHasAlpha && (d[i] >> 24) == 0) {
-            d[i] = s[i];
-            continue;
-        }
-        int const t = (int(s[i] >> 24) * ab) >> 7;
-        if (t >= 255)
-            d[i] = addWith(d[i], s[i], 256);
-        else if (t != 0)
-            d[i] = addWith(d[i], s[i], t);
-    }
-}
-
 void FancyHelper::draw(int* dst, int dstRowBytes, int dstWidth, int dstHeight, int x, int y,
-                       util::RectangleNM& clip, util::RectangleNM* srcRect,
+                       util::RectangleNM const& clip, util::RectangleNM const* srcRect,
                        unsigned char dstHasAlpha) {
-    if (m_alphaBalance == 0)
-        return;
-    int const rowLength = int(unsigned(dstRowBytes) / 4);
-    if (m_shadow)
-        drawShadow(dst, rowLength, dstHeight, x + m_shadowDx, y + m_shadowDy, clip, srcRect);
-    Placement p;
-    if (!place(dstWidth, dstHeight, x, y, clip, srcRect, p))
-        return;
-    for (int row = p.y0; row < p.y1; ++row)
-        blendRow(reinterpret_cast<unsigned*>(dst + row * rowLength + p.x0),
-                 reinterpret_cast<unsigned const*>(p.source + (row - p.y0) * m_sourceRowLength),
-                 p.x1 - p.x0, dstHasAlpha != 0);
+    drawWith(Mode::Blend, words(dst), dstRowBytes, dstWidth, dstHeight, x, y, clip, srcRect,
+             dstHasAlpha != 0);
 }
 
 void FancyHelper::drawAdd(int* dst, int dstRowBytes, int dstWidth, int dstHeight, int x, int y,
-                          util::RectangleNM& clip, util::RectangleNM* srcRect,
+                          util::RectangleNM const& clip, util::RectangleNM const* srcRect,
                           unsigned char dstHasAlpha) {
-    if (m_alphaBalance == 0)
-        return;
-    int const rowLength = int(unsigned(dstRowBytes) / 4);
-    if (m_shadow)
-        drawShadow(dst, rowLength, dstHeight, x + m_shadowDx, y + m_shadowDy, clip, srcRect);
+    drawWith(Mode::Add, words(dst), dstRowBytes, dstWidth, dstHeight, x, y, clip, srcRect,
+             dstHasAlpha != 0);
+}
+
+void FancyHelper::drawWith(Mode mode, uint32_t* dst, int dstRowBytes, int dstWidth, int dstHeight,
+                           int x, int y, util::RectangleNM const& clip,
+                           util::RectangleNM const* srcRect, bool dstHasAlpha) {
+    int const alpha = limit255(m_alphaBalance);
+    if (alpha == 0)
+        return; // not even the shadow
+    int64_t const rowLength = static_cast<uint32_t>(dstRowBytes) / 4;
+    if (m_shadowOn)
+        shadowAt(dst, int(std::min<int64_t>(rowLength, INT32_MAX)), dstHeight,
+                 int64_t(x) + m_shadowDx, int64_t(y) + m_shadowDy, clip, srcRect);
     Placement p;
-    if (!place(dstWidth, dstHeight, x, y, clip, srcRect, p))
+    if (!place(dst, rowLength, std::min<int64_t>(dstWidth, rowLength), dstHeight, x, y, clip,
+               srcRect, p))
         return;
-    for (int row = p.y0; row < p.y1; ++row)
-        addRow(reinterpret_cast<unsigned*>(dst + row * rowLength + p.x0),
-               reinterpret_cast<unsigned const*>(p.source + (row - p.y0) * m_sourceRowLength),
-               p.x1 - p.x0, dstHasAlpha != 0);
+
+    PixelBlend::Balance const balance{limit255(m_redBalance), limit255(m_greenBalance),
+                                      limit255(m_blueBalance)};
+    bool const neutral =
+        balance.red == kNeutral && balance.green == kNeutral && balance.blue == kNeutral;
+    for (int row = 0; row < p.rows; ++row) {
+        uint32_t* d = p.dst + row * p.dstRowLength;
+        uint32_t const* s = p.src + row * p.srcRowLength;
+        if (mode == Mode::Add)
+            PixelBlend::add(d, s, p.columns, alpha, balance, dstHasAlpha);
+        else if (!dstHasAlpha && neutral)
+            PixelBlend::overOpaque(d, s, p.columns, alpha);
+        else if (!dstHasAlpha)
+            PixelBlend::balancedOverOpaque(d, s, p.columns, alpha, balance);
+        else if (!neutral)
+            PixelBlend::balancedOverTranslucent(d, s, p.columns, alpha, balance);
+        else if (alpha == kNeutral)
+            PixelBlend::overTranslucent(d, s, p.columns);
+        else
+            PixelBlend::weightedOverTranslucent(d, s, p.columns, alpha);
+    }
 }
 
 void FancyHelper::drawShadow(int* dst, int dstRowLength, int dstHeight, int x, int y,
-                             util::RectangleNM& clip, util::RectangleNM* srcRect) {
+                             util::RectangleNM const& clip, util::RectangleNM const* srcRect) {
+    shadowAt(words(dst), dstRowLength, dstHeight, x, y, clip, srcRect);
+}
+
+void FancyHelper::shadowAt(uint32_t* dst, int dstRowLength, int dstHeight, int64_t x, int64_t y,
+                           util::RectangleNM const& clip, util::RectangleNM const* srcRect) {
+    int const alpha = limit255(m_alphaBalance);
     Placement p;
-    if (!place(dstRowLength, dstHeight, x, y, clip, srcRect, p))
+    if (alpha == 0 || !place(dst, dstRowLength, dstRowLength, dstHeight, x, y, clip, srcRect, p))
         return;
-    for (int row = p.y0; row < p.y1; ++row) {
-        auto* d = reinterpret_cast<unsigned*>(dst + row * dstRowLength + p.x0);
-        auto const* s =
-            reinterpret_cast<unsigned const*>(p.source + (row - p.y0) * m_sourceRowLength);
-        for (int i = 0; i < p.x1 - p.x0; ++i) {
-            int const u = (int(s[i] >> 24) * m_alphaBalance) >> 8;
-            if (u <= 0)
-                continue;
-            unsigned out = 0xFF000000u;
-            for (int shift = 0; shift < 24; shift += 8) {
-                int dc = channel(d[i], shift);
-                out |= unsigned(dc + ((-dc * u) >> 8)) << shift;
-            }
-            d[i] = out;
+    for (int row = 0; row < p.rows; ++row)
+        PixelBlend::shadow(p.dst + row * p.dstRowLength, p.src + row * p.srcRowLength, p.columns,
+                           alpha);
+}
+
+bool FancyHelper::place(uint32_t* dst, int64_t dstRowLength, int64_t dstWidth, int64_t dstHeight,
+                        int64_t x, int64_t y, util::RectangleNM const& clip,
+                        util::RectangleNM const* srcRect, Placement& out) const {
+    if (!dst || !m_srcPixels)
+        return false;
+    Span const window = clipToBuffer(clip, dstWidth, dstHeight);
+
+    // The source extent, cut to the source image. A rectangle that starts left of or above
+    // the image moves its drawing position along, so that the pixels it does hold land where
+    // they would have.
+    int64_t sx = 0, sy = 0, sw = m_srcWidth, sh = m_srcHeight;
+    if (srcRect) {
+        sx = srcRect->x;
+        sy = srcRect->y;
+        sw = srcRect->width;
+        sh = srcRect->height;
+        if (sx < 0) {
+            x -= sx;
+            sw += sx;
+            sx = 0;
         }
+        if (sy < 0) {
+            y -= sy;
+            sh += sy;
+            sy = 0;
+        }
+        sw = std::min<int64_t>(sw, m_srcWidth - sx);
+        sh = std::min<int64_t>(sh, m_srcHeight - sy);
     }
+    if (sw <= 0 || sh <= 0)
+        return false;
+    if (y >= window.y1 || x >= window.x1 || x + sw < window.x0 || y + sh < window.y0)
+        return false;
+
+    int64_t const right = std::min(window.x1, x + sw);
+    int64_t const bottom = std::min(window.y1, y + sh);
+    if (y < window.y0) {
+        sy += window.y0 - y;
+        y = window.y0;
+    }
+    if (x < window.x0) {
+        sx += window.x0 - x;
+        x = window.x0;
+    }
+    if (right <= x || bottom <= y)
+        return false;
+
+    out.dst = dst + y * dstRowLength + x;
+    out.src = m_srcPixels + sy * m_srcRowLength + sx;
+    out.dstRowLength = dstRowLength;
+    out.srcRowLength = m_srcRowLength;
+    out.rows = int(bottom - y);
+    out.columns = int(right - x);
+    return true;
 }
 
 void FancyHelper::fillRect(int* dst, int rowLength, int height, int value,
-                           util::RectangleNM& rect) {
-    int const x0 = std::max(rect.x, 0), y0 = std::max(rect.y, 0);
-    int const x1 = std::min(rect.x + rect.width, rowLength);
-    int const y1 = std::min(rect.y + rect.height, height);
-    for (int y = y0; y < y1; ++y)
-        std::fill(dst + y * rowLength + x0, dst + y * rowLength + std::max(x0, x1), value);
+                           util::RectangleNM const& rect) {
+    Span const span = clipToBuffer(rect, rowLength, height);
+    if (!dst || span.empty())
+        return;
+    for (int64_t row = span.y0; row < span.y1; ++row)
+        std::fill(dst + row * rowLength + span.x0, dst + row * rowLength + span.x1, value);
 }
 
 void FancyHelper::fillRectAlpha(int* dst, int rowLength, int height, int argb,
-                                util::RectangleNM& rect) {
-    int const a = int(unsigned(argb) >> 24);
-    if (a == 0)
+                                util::RectangleNM const& rect) {
+    // The alpha is the top byte of the word: unsigned, 0 to 255.
+    uint32_t const colour = uint32_t(argb);
+    Span const span = clipToBuffer(rect, rowLength, height);
+    if (!dst || span.empty() || (colour >> 24) == 0)
         return;
-    int const x0 = std::max(rect.x, 0), y0 = std::max(rect.y, 0);
-    int const x1 = std::min(rect.x + rect.width, rowLength);
-    int const y1 = std::min(rect.y + rect.height, height);
-    for (int y = y0; y < y1; ++y) {
-        auto* row = reinterpret_cast<unsigned*>(dst + y * rowLength);
-        for (int x = x0; x < x1; ++x)
-            row[x] = blendWith(row[x], unsigned(argb), a);
-    }
+    for (int64_t row = span.y0; row < span.y1; ++row)
+        PixelBlend::fillAlpha(words(dst) + row * rowLength + span.x0, int(span.x1 - span.x0),
+                              colour);
 }
 
-int FancyHelper::getPixelValue(int red, int green, int blue) {
-    unsigned const r = unsigned(min255((red * m_redBalance) >> 7));
-    unsigned const g = unsigned(min255((green * m_greenBalance) >> 7));
-    unsigned const b = unsigned(min255((blue * m_blueBalance) >> 7));
-    return int(0xFF000000u | r << 16 | g << 8 | b);
+int FancyHelper::getPixelValue(int red, int green, int blue) const {
+    auto balanced = [](int c, int balance) {
+        return uint32_t(std::clamp((c * limit255(balance)) >> 7, 0, 255));
+    };
+    return int(0xFF000000u | balanced(red, m_redBalance) << 16 |
+               balanced(green, m_greenBalance) << 8 | balanced(blue, m_blueBalance));
+}
+
+void FancyHelper::createBlendTable() {
+    s_bInited.store(1, std::memory_order_relaxed);
 }
 
 } // namespace window
