@@ -8,6 +8,8 @@
 #include "host/MainThread.h"
 #include "host/Semaphore.h"
 
+#include "tests/support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -222,17 +224,11 @@ TEST(OutputDebugString, WritesTheTextUnchanged) {
 }
 
 TEST(GetResourcesPath, AnswersTheFolderOrNothingWhenItDoesNotFit) {
-    char const* old = std::getenv("TESSALOON_RESOURCES");
-    std::string saved = old ? old : "";
-    setenv("TESSALOON_RESOURCES", "/opt/tess/", 1);
+    ScopedEnv folder("TESSALOON_RESOURCES", "/opt/tess/");
     char out[64];
     EXPECT_STREQ(GetResourcesPath(out, sizeof out, kCFURLPOSIXPathStyle), "/opt/tess");
     char small[9];
     EXPECT_STREQ(GetResourcesPath(small, sizeof small, kCFURLPOSIXPathStyle), "");
     char exact[10];
     EXPECT_STREQ(GetResourcesPath(exact, sizeof exact, kCFURLPOSIXPathStyle), "/opt/tess");
-    if (old)
-        setenv("TESSALOON_RESOURCES", saved.c_str(), 1);
-    else
-        unsetenv("TESSALOON_RESOURCES");
 }

@@ -6,6 +6,7 @@
 #include "core/ResourceItem.h"
 #include "core/String.h"
 #include "core/TRelease.h"
+#include "tests/support/ScopedResourceStore.h"
 #include "tests/support/TempFolder.h"
 #include "tools/resarchive/ArchiveWriter.h"
 
@@ -69,22 +70,6 @@ ArchiveWriter sampleArchive() {
 // store empty.
 class ResourceStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char const* old = std::getenv("TESSALOON_RESOURCES");
-        m_hadOld = old != nullptr;
-        if (m_hadOld)
-            m_old = old;
-        setenv("TESSALOON_RESOURCES", folder.path().c_str(), 1);
-        lang::resetResourceFilesForTesting();
-    }
-    void TearDown() override {
-        lang::resetResourceFilesForTesting();
-        if (m_hadOld)
-            setenv("TESSALOON_RESOURCES", m_old.c_str(), 1);
-        else
-            unsetenv("TESSALOON_RESOURCES");
-    }
-
     void writeArchive(std::string const& name, ArchiveWriter const& a) {
         bool packed = name.size() > 4 && name.substr(name.size() - 4) == ".zin";
         Bytes bytes = packed ? a.packed() : a.plain();
@@ -95,10 +80,7 @@ protected:
     }
 
     TempFolder folder;
-
-private:
-    bool m_hadOld = false;
-    std::string m_old;
+    ScopedResourceStore store{folder.path().string()};
 };
 
 // The message of the exception that f throws, or "" when it throws none.

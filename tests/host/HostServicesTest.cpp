@@ -3,40 +3,12 @@
 #include "host/NumberFormat.h"
 #include "host/ResourcesFolder.h"
 
+#include "tests/support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
-
-namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(char const* name, char const* value) : m_name(name) {
-        char const* old = std::getenv(name);
-        m_had = old != nullptr;
-        if (m_had)
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    char const* m_name;
-    bool m_had;
-    std::string m_old;
-};
-
-} // namespace
 
 TEST(Alert, WithoutADisplayWritesToStandardErrorAndAnswersTheDefault) {
     host::Alert::Request request{

@@ -2,6 +2,8 @@
 #include "host/MainQueue.h"
 #include "host/SoundRequest.h"
 
+#include "tests/support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,30 +13,6 @@
 using host::MainQueue;
 using host::SoundDevice;
 using host::SoundRequest;
-
-namespace {
-
-// Sets an environment variable for the scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(char const* name, char const* value) : m_name(name) {
-        if (char const* old = std::getenv(name))
-            m_old = old, m_had = true;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (m_had)
-            setenv(m_name.c_str(), m_old.c_str(), 1);
-        else
-            unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name, m_old;
-    bool m_had = false;
-};
-
-} // namespace
 
 TEST(SoundDevice, BufferLengthsMapToPowersOfTwoFrames) {
     struct Case {

@@ -5,6 +5,7 @@
 #include "core/ByteArrayInputStream.h"
 #include "core/ResourceFile.h"
 #include "core/String.h"
+#include "tests/support/ScopedResourceStore.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +25,9 @@ fs::path resources() {
 // Points the store at the generated folder for one test and leaves the store empty after it.
 class GeneratedStore : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (char const* old = std::getenv("TESSALOON_RESOURCES"))
-            m_old = old;
-        setenv("TESSALOON_RESOURCES", resources().c_str(), 1);
-        lang::resetResourceFilesForTesting();
-        lang::setResourceDLL(lang::String("Jigsaw.dll"));
-    }
-    void TearDown() override {
-        lang::resetResourceFilesForTesting();
-        if (m_old)
-            setenv("TESSALOON_RESOURCES", m_old->c_str(), 1);
-        else
-            unsetenv("TESSALOON_RESOURCES");
-    }
+    void SetUp() override { lang::setResourceDLL(lang::String("Jigsaw.dll")); }
+
+    ScopedResourceStore store{resources().string()};
 
     static std::string text(lang::String const& s) { return std::string(s, size_t(s.length())); }
 
@@ -54,9 +44,6 @@ protected:
         std::vector<std::uint8_t> bytes = readBytes(file);
         return std::string(bytes.begin(), bytes.end());
     }
-
-private:
-    std::optional<std::string> m_old;
 };
 
 // The strings file parsed on its own: id, tab, text, line feed.

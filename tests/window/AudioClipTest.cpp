@@ -4,6 +4,7 @@
 #include "core/TRelease.h"
 #include "host/MainQueue.h"
 #include "host/SoundDevice.h"
+#include "tests/support/ScopedResourceStore.h"
 #include "tests/support/SoundFixtures.h"
 #include "window/WexoEvent.h"
 
@@ -318,7 +319,7 @@ TEST_F(AudioClipTest, ResourceStoreNamesLoadTheStoreItem) {
     std::filesystem::create_directories(folder.path("named/FILE"));
     ASSERT_TRUE(testing_sound::writeFile(folder.path("named/FILE/beep.wav"),
                                          makeWav(ramp(kSampleFrames, 10), 1, 22050)));
-    setenv("TESSALOON_RESOURCES", folder.path("").c_str(), 1);
+    ScopedResourceStore store(folder.path().string());
     lang::setResourceDLL(lang::String("Jigsaw.dll"));
     TRelease<AudioClip> clip(new AudioClip);
     EXPECT_TRUE(clip->load(lang::String("+beep.wav"), AudioClip::kSample));
@@ -326,8 +327,6 @@ TEST_F(AudioClipTest, ResourceStoreNamesLoadTheStoreItem) {
     TRelease<AudioClip> missing(new AudioClip);
     EXPECT_FALSE(missing->load(lang::String("+nothing.wav"), AudioClip::kSample));
     EXPECT_TRUE(missing->loadFailed());
-    lang::resetResourceFilesForTesting();
-    unsetenv("TESSALOON_RESOURCES");
 }
 
 TEST_F(AudioClipTest, AWorkersRequestWaitsBrieflyAndHoldsTheClipUntilCarriedOut) {
@@ -406,7 +405,7 @@ TEST_F(AudioClipTest, WithoutSoundEveryLoadAndRequestDoesNothing) {
 }
 
 TEST(AudioClipOutput, HeadlessOutputStartsOnTheDummyDriverAndPlays) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     MainQueue::instance().reopen();
     ASSERT_TRUE(AudioClip::initialize(nullptr, 100, 0));
     EXPECT_TRUE(AudioClip::initialize(nullptr, 100, 0));
@@ -425,7 +424,7 @@ TEST(AudioClipOutput, HeadlessOutputStartsOnTheDummyDriverAndPlays) {
 }
 
 TEST(AudioClipOutput, AMachineWithoutSoundRunsSilent) {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     MainQueue::instance().reopen();
     EXPECT_FALSE(AudioClip::initialize(nullptr, -1, 0));
     TRelease<AudioClip> clip(new AudioClip);
@@ -433,7 +432,6 @@ TEST(AudioClipOutput, AMachineWithoutSoundRunsSilent) {
     clip->play();
     MainQueue::instance().serve();
     EXPECT_FALSE(clip->getStatus());
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST(AudioClipClass, AnswersItsNames) {

@@ -4,6 +4,8 @@
 #include "core/ResourceFile.h"
 #include "core/TRelease.h"
 #include "tests/support/PixelCheck.h"
+#include "tests/support/ScopedResourceStore.h"
+#include "tests/support/TempFolder.h"
 #include "tests/window/ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -379,34 +381,14 @@ Bytes archiveOf(std::vector<std::pair<std::string, Bytes>> const& items) {
 // the test's duration.
 class ImageStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tess-image-store-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-        char const* old = std::getenv("TESSALOON_RESOURCES");
-        m_hadOld = old != nullptr;
-        if (m_hadOld)
-            m_old = old;
-        setenv("TESSALOON_RESOURCES", m_folder.c_str(), 1);
-        lang::resetResourceFilesForTesting();
-    }
-    void TearDown() override {
-        lang::resetResourceFilesForTesting();
-        if (m_hadOld)
-            setenv("TESSALOON_RESOURCES", m_old.c_str(), 1);
-        else
-            unsetenv("TESSALOON_RESOURCES");
-        std::remove((m_folder + "/images.res").c_str());
-        rmdir(m_folder.c_str());
-    }
     void registerArchive(std::vector<std::pair<std::string, Bytes>> const& items) {
-        writeFile(m_folder + "/images.res", archiveOf(items));
+        writeFile(m_folder.path("images.res"), archiveOf(items));
         lang::setResourceDLL(lang::String("images.res"));
     }
 
 private:
-    std::string m_folder, m_old;
-    bool m_hadOld = false;
+    TempFolder m_folder;
+    ScopedResourceStore m_store{m_folder.path().string()};
 };
 
 } // namespace
