@@ -8,6 +8,7 @@
 #include "core/TRelease.h"
 #include "tests/support/ScopedResourceStore.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ThrownMessage.h"
 #include "tools/resarchive/ArchiveWriter.h"
 
 #include <gtest/gtest.h>
@@ -82,19 +83,6 @@ protected:
     TempFolder folder;
     ScopedResourceStore store{folder.path().string()};
 };
-
-// The message of the exception that f throws, or "" when it throws none.
-template <class F>
-std::string thrownMessage(F f) {
-    try {
-        f();
-    } catch (lang::Exception* e) {
-        std::string message = static_cast<char const*>(e->toString());
-        e->release();
-        return message;
-    }
-    return "";
-}
 
 } // namespace
 

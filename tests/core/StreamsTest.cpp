@@ -6,6 +6,8 @@
 #include "core/InputStreamReader.h"
 #include "core/TRelease.h"
 
+#include "tests/support/ThrownMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,17 +22,6 @@ using lang::String;
 using lang::TRelease;
 
 namespace {
-
-// The message of the lang::Exception that f throws (released here), or "" when it throws none.
-std::string thrownMessage(std::function<void()> const& f) {
-    try {
-        f();
-    } catch (lang::Exception* e) {
-        TRelease<lang::Exception> held(e);
-        return std::string(static_cast<char const*>(e->toString()));
-    }
-    return "";
-}
 
 // A fresh folder made the current one for the test, with files written into it; the old
 // current folder comes back at the end.

@@ -5,6 +5,8 @@
 #include "core/String.h"
 #include "core/TRelease.h"
 
+#include "tests/support/ThrownMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -91,18 +93,6 @@ void play(Vector& v, Pool& pool, std::string const& script) {
             FAIL() << "bad op " << op;
         }
     }
-}
-
-// The message of the lang::Exception that f throws, released; "" when it throws none.
-std::string thrownMessage(std::function<void()> const& f) {
-    try {
-        f();
-    } catch (lang::Exception* e) {
-        std::string message = static_cast<char const*>(e->toString());
-        e->release();
-        return message;
-    }
-    return "";
 }
 
 } // namespace

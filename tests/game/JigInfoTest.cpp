@@ -6,6 +6,8 @@
 #include "game/JigReading.h"
 #include "tools/makepack/PackWriter.h"
 
+#include "tests/support/ThrownMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,21 +65,6 @@ struct Required {
 
     Bytes all() const { return version + name + description + packID + thumb + picture; }
 };
-
-std::string message(lang::Exception* e) {
-    lang::TRelease<lang::Exception> held(e);
-    return std::string(static_cast<char const*>(e->getMessage()));
-}
-
-// The message of the lang::Exception that f throws, or "" when it throws none.
-std::string thrownMessage(std::function<void()> const& f) {
-    try {
-        f();
-    } catch (lang::Exception* e) {
-        return message(e);
-    }
-    return "";
-}
 
 Bytes bytesOf(lang::ByteArray const& a) {
     return Bytes(reinterpret_cast<char const*>(static_cast<unsigned char const*>(a)),
