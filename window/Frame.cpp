@@ -292,37 +292,58 @@ void Frame::hostInput(host::WindowInput const& in) {
     case In::kMouseDown:
     case In::kMouseUp:
     case In::kMouseMoved:
-    case In::kMouseDragged: {
-        static constexpr unsigned long kKinds[] = {kEventMouseDown, kEventMouseUp, kEventMouseMoved,
-                                                   kEventMouseDragged};
-        CarbonEvent e(kEventClassMouse, kKinds[in.kind - In::kMouseDown]);
-        e.setPoint(kEventParamMouseLocation, in.x, in.y);
-        e.setInt(kEventParamKeyModifiers, in.modifiers);
-        if (in.kind != In::kMouseMoved)
-            e.setInt(kEventParamMouseButton, in.button);
-        if (in.kind == In::kMouseDown)
-            e.setInt(kEventParamClickCount, in.clicks);
+    case In::kMouseDragged:
+        hostMouse(in);
+        break;
+    case In::kKeyDown:
+    case In::kKeyRepeat:
+    case In::kKeyUp:
+        hostKey(in);
+        break;
+    case In::kQuit: {
+        CarbonEvent e(kEventClassCommand, kEventCommandProcess);
+        e.setInt(kEventParamDirectObject, int64_t(kHICommandQuit));
         sendEvent(e, this);
         break;
     }
-    case In::kKeyDown:
-    case In::kKeyRepeat:
-    case In::kKeyUp: {
-        static constexpr unsigned long kKinds[] = {kEventRawKeyDown, kEventRawKeyRepeat,
-                                                   kEventRawKeyUp};
-        CarbonEvent e(kEventClassKeyboard, kKinds[in.kind - In::kKeyDown]);
-        e.setInt(kEventParamKeyMacCharCodes, in.character);
-        e.setInt(kEventParamKeyCode, in.virtualKey);
-        e.setInt(kEventParamKeyModifiers, in.modifiers);
-        // Keys go to the pane with keyboard focus, and on to the window when it leaves them.
-        sendEvent(e, m_focus ? m_focus : this);
+    default:
+        hostWindowChange(in);
         break;
     }
+}
+
+void Frame::hostMouse(host::WindowInput const& in) {
+    using In = host::WindowInput;
+    static constexpr unsigned long kKinds[] = {kEventMouseDown, kEventMouseUp, kEventMouseMoved,
+                                               kEventMouseDragged};
+    CarbonEvent e(kEventClassMouse, kKinds[in.kind - In::kMouseDown]);
+    e.setPoint(kEventParamMouseLocation, in.x, in.y);
+    e.setInt(kEventParamKeyModifiers, in.modifiers);
+    if (in.kind != In::kMouseMoved)
+        e.setInt(kEventParamMouseButton, in.button);
+    if (in.kind == In::kMouseDown)
+        e.setInt(kEventParamClickCount, in.clicks);
+    sendEvent(e, this);
+}
+
+void Frame::hostKey(host::WindowInput const& in) {
+    using In = host::WindowInput;
+    static constexpr unsigned long kKinds[] = {kEventRawKeyDown, kEventRawKeyRepeat,
+                                               kEventRawKeyUp};
+    CarbonEvent e(kEventClassKeyboard, kKinds[in.kind - In::kKeyDown]);
+    e.setInt(kEventParamKeyMacCharCodes, in.character);
+    e.setInt(kEventParamKeyCode, in.virtualKey);
+    e.setInt(kEventParamKeyModifiers, in.modifiers);
+    // Keys go to the pane with keyboard focus, and on to the window when it leaves them.
+    sendEvent(e, m_focus ? m_focus : this);
+}
+
+void Frame::hostWindowChange(host::WindowInput const& in) {
+    using In = host::WindowInput;
+    switch (in.kind) {
     case In::kShown:
         m_invalid = true;
         break;
-    case In::kExposed:
-        break; // the window copies all of the buffer again
     case In::kActivated:
         m_active = true;
         sendWindowEvent(kEventWindowActivated);
@@ -358,12 +379,8 @@ void Frame::hostInput(host::WindowInput const& in) {
     case In::kCloseBox:
         sendWindowEvent(kEventWindowClose);
         break;
-    case In::kQuit: {
-        CarbonEvent e(kEventClassCommand, kEventCommandProcess);
-        e.setInt(kEventParamDirectObject, int64_t(kHICommandQuit));
-        sendEvent(e, this);
-        break;
-    }
+    default:
+        break; // kExposed: the window copies all of the buffer again by itself
     }
 }
 

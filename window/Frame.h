@@ -118,6 +118,10 @@ protected:
     bool m_fullScreen = false;
 
 private:
+    // The three kinds of host input, as hostInput sorts them.
+    void hostMouse(host::WindowInput const& in);
+    void hostKey(host::WindowInput const& in);
+    void hostWindowChange(host::WindowInput const& in);
     friend class Component;
 
     void sendWindowEvent(unsigned long kind);
