@@ -2,6 +2,7 @@
 
 #include "host/EventLoop.h"
 #include "host/SdlWindow.h"
+#include "tests/support/LoopPump.h"
 #include "tests/support/ScreenCapture.h"
 
 #include <gtest/gtest.h>
@@ -21,24 +22,13 @@ using host::EventLoop;
 using host::SdlWindow;
 using host::WindowInput;
 
+using tess_test::pump;
+using tess_test::pumpUntil;
+
 namespace {
 
 constexpr int kLeft = 60;
 constexpr int kTop = 50;
-
-void pump() {
-    EventLoop::runFor(5);
-}
-
-bool pumpUntil(std::function<bool()> const& done) {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        pump();
-    }
-    return true;
-}
 
 class SdlWindowOnScreen : public ::testing::Test {
 protected:

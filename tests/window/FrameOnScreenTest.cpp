@@ -6,6 +6,7 @@
 #include "core/TRelease.h"
 #include "host/EventLoop.h"
 #include "host/MainQueue.h"
+#include "tests/support/LoopPump.h"
 #include "tests/support/PixelCheck.h"
 #include "tests/support/ScreenCapture.h"
 #include "window/Color.h"
@@ -25,6 +26,9 @@ using lang::TRelease;
 using window::Component;
 using window::Event;
 using window::Frame;
+
+using tess_test::pump;
+using tess_test::pumpUntil;
 
 namespace {
 
@@ -62,21 +66,6 @@ private:
     std::string m_name;
     bool m_keys;
 };
-
-void pump() {
-    EventLoop::runFor(5);
-}
-
-// Runs the loop until done() or a few seconds have passed.
-bool pumpUntil(std::function<bool()> const& done) {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        pump();
-    }
-    return true;
-}
 
 // xdotool, with the loop running meanwhile; tried again when the server was busy.
 bool xdotool(std::vector<std::string> args) {

@@ -9,16 +9,10 @@
 #include <random>
 
 using fixtures::Bytes;
+using fixtures::Decoded;
 using fixtures::GifWriter;
 
 namespace {
-
-struct Decoded {
-    int result = -1;
-    std::unique_ptr<uint32_t[]> pixels;
-    int width = -1, height = -1;
-    unsigned char hasAlpha = 77;
-};
 
 Decoded readGif(Bytes const& data) {
     Decoded d;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,14 @@
 namespace fixtures {
 
 using Bytes = std::vector<unsigned char>;
+
+// What one call of an image reader gave back; hasAlpha keeps 77 when the reader has no such output.
+struct Decoded {
+    int result = -1;
+    std::unique_ptr<uint32_t[]> pixels;
+    int width = -1, height = -1;
+    unsigned char hasAlpha = 77;
+};
 
 struct PngLayout {
     PngLayout() = default;

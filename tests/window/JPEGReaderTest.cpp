@@ -8,14 +8,9 @@
 #include <memory>
 
 using fixtures::Bytes;
+using fixtures::Decoded;
 
 namespace {
-
-struct Decoded {
-    int result = -1;
-    std::unique_ptr<uint32_t[]> pixels;
-    int width = -1, height = -1;
-};
 
 Decoded readJpeg(Bytes const& data) {
     Decoded d;
