@@ -1,5 +1,5 @@
-#include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Object.h"
 
 #include <gtest/gtest.h>
 
