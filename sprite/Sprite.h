@@ -4,15 +4,15 @@
 #include "core/RectangleNM.h"
 #include "core/Ref.h"
 #include "sprite/SpriteBase.h"
+#include "window/FancyHelper.h"
+#include "window/Image.h"
 
 #include <atomic>
 #include <cstdint>
 
 namespace window {
 class Component;
-class FancyHelper;
-class Image;
-} // namespace window
+}
 
 namespace sprite {
 
