@@ -44,8 +44,8 @@ private:
 };
 
 bool isPlainDomainByte(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '-' || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
 }
 
 // Makes each missing folder of path with mode 0700; false when one cannot be made.
@@ -90,7 +90,9 @@ OptionsDatabase::OptionsDatabase(std::string const& path, int busyTimeoutMs) : m
         openFile(busyTimeoutMs);
 }
 
-OptionsDatabase::~OptionsDatabase() { close(); }
+OptionsDatabase::~OptionsDatabase() {
+    close();
+}
 
 std::string OptionsDatabase::pathFor(std::string_view domain) {
     std::filesystem::path base;
@@ -126,8 +128,9 @@ void OptionsDatabase::openFile(int busyTimeoutMs) {
     if (openAndCheck(busyTimeoutMs))
         return;
     close();
-    std::fprintf(stderr, "tessaloon: cannot open the options database %s; options are kept in "
-                         "memory for this run\n",
+    std::fprintf(stderr,
+                 "tessaloon: cannot open the options database %s; options are kept in "
+                 "memory for this run\n",
                  m_path.c_str());
     openInMemory();
 }
@@ -147,8 +150,8 @@ bool OptionsDatabase::openAndCheck(int busyTimeoutMs) {
         if (rc == SQLITE_BUSY)
             return true; // another copy holds it: busy is never damage
         if (rc != SQLITE_ROW ||
-            std::strcmp(reinterpret_cast<char const*>(sqlite3_column_text(check.get(), 0)),
-                        "ok") != 0)
+            std::strcmp(reinterpret_cast<char const*>(sqlite3_column_text(check.get(), 0)), "ok") !=
+                0)
             return false;
     }
     int tables = 0;
@@ -181,7 +184,9 @@ void OptionsDatabase::openInMemory() {
     }
 }
 
-bool OptionsDatabase::createTable() { return exec(kTableSql); }
+bool OptionsDatabase::createTable() {
+    return exec(kTableSql);
+}
 
 // Renames the file and its journals to "<name>.damaged-<stamp>", never over an earlier one.
 void OptionsDatabase::moveAside() {
@@ -189,8 +194,9 @@ void OptionsDatabase::moveAside() {
     for (int n = 2; exists(target); ++n)
         target = m_path + ".damaged-" + utcStamp() + "-" + std::to_string(n);
     if (std::rename(m_path.c_str(), target.c_str()) != 0) {
-        std::fprintf(stderr, "tessaloon: the options database %s is damaged and cannot be moved "
-                             "aside\n",
+        std::fprintf(stderr,
+                     "tessaloon: the options database %s is damaged and cannot be moved "
+                     "aside\n",
                      m_path.c_str());
         return;
     }
@@ -232,7 +238,9 @@ bool OptionsDatabase::commit() {
     return false;
 }
 
-void OptionsDatabase::rollback() { exec("ROLLBACK"); }
+void OptionsDatabase::rollback() {
+    exec("ROLLBACK");
+}
 
 std::optional<OptionsDatabase::Stored> OptionsDatabase::read(std::string_view key) {
     Statement select(m_db, "SELECT kind, value FROM options WHERE key = ?");
@@ -313,8 +321,7 @@ std::optional<std::string> OptionsDatabase::getString(std::string_view key) {
         s = read(key);
     }
     std::string out;
-    if (!s || s->kind != kString || s->type != SQLITE_TEXT ||
-        !Windows1252::fromUtf8(s->bytes, out))
+    if (!s || s->kind != kString || s->type != SQLITE_TEXT || !Windows1252::fromUtf8(s->bytes, out))
         return std::nullopt;
     return out;
 }

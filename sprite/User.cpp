@@ -35,8 +35,7 @@ lang::String stringOf(std::string_view bytes) {
 
 // The bytes of <resources>/named/<type>/<name>, at most limit of them; none when the name
 // would leave that folder or the file cannot be read.
-std::optional<std::string> readOverride(char const* type, lang::String const& name,
-                                        size_t limit) {
+std::optional<std::string> readOverride(char const* type, lang::String const& name, size_t limit) {
     std::string_view n = bytesOf(name);
     if (n.empty() || n == "." || n == ".." || n.size() > 255 ||
         n.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
@@ -112,7 +111,9 @@ void User::loadOptions(lang::String const& name) {
     NewFontSprite::g_nonAscentDescent = getIntOption("nonAscentDescent", 2);
 }
 
-lang::String User::fullKey(lang::String const& key) const { return m_keyPrefix + key; }
+lang::String User::fullKey(lang::String const& key) const {
+    return m_keyPrefix + key;
+}
 
 int User::getIntOption(lang::String const& key, int def) {
     if (!m_domain)
@@ -219,9 +220,9 @@ void User::safeGetStringOption(StringOptionParam* p) {
 
 void User::safeSetStringOption(StringOptionParam* p) {
     if (p->domain)
-        p->domain->setString(bytesOf(*p->key),
-                             std::string_view(reinterpret_cast<char const*>(p->value + 1),
-                                              p->value[0]));
+        p->domain->setString(
+            bytesOf(*p->key),
+            std::string_view(reinterpret_cast<char const*>(p->value + 1), p->value[0]));
 }
 
 bool User::safeGetDataOption(DataOptionParam* p) {
@@ -396,20 +397,36 @@ int User::getHighScoreSetting(lang::String const& mode, int i) {
     ScoreObject* row = rowAt(table(mode), i);
     return row ? row->setting : 0;
 }
-lang::String User::getHighScoreName(int i) { return getHighScoreName("", i); }
-int User::getHighScoreLevel(int i) { return getHighScoreLevel("", i); }
-int User::getHighScoreScore(int i) { return getHighScoreScore("", i); }
+lang::String User::getHighScoreName(int i) {
+    return getHighScoreName("", i);
+}
+int User::getHighScoreLevel(int i) {
+    return getHighScoreLevel("", i);
+}
+int User::getHighScoreScore(int i) {
+    return getHighScoreScore("", i);
+}
 
-int User::getCreditsWithoutResetting() { return m_credits; }
+int User::getCreditsWithoutResetting() {
+    return m_credits;
+}
 int User::getCredits() {
     if (m_credits == 0)
         m_credits = kNoCredits;
     return m_credits;
 }
 // Balances wrap rather than overflow.
-int User::addCredits(int n) { return m_credits = int(unsigned(m_credits) + unsigned(n)); }
-int User::deductCredits(int n) { return m_credits = int(unsigned(m_credits) - unsigned(n)); }
-void User::resetCredits() { m_credits = kNoCredits; }
-lang::Object* User::getObjectInstance(char*) { return nullptr; }
+int User::addCredits(int n) {
+    return m_credits = int(unsigned(m_credits) + unsigned(n));
+}
+int User::deductCredits(int n) {
+    return m_credits = int(unsigned(m_credits) - unsigned(n));
+}
+void User::resetCredits() {
+    m_credits = kNoCredits;
+}
+lang::Object* User::getObjectInstance(char*) {
+    return nullptr;
+}
 
 } // namespace sprite

@@ -181,44 +181,47 @@ TEST_P(OptionsDatabaseDamage, IsMovedAsideIntactWithOneMessageAndAFreshStoreWork
     EXPECT_EQ(OptionsDatabase(path).getInt("PIECES"), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, OptionsDatabaseDamage,
-    testing::Values(
-        DamageCase{"RandomBytes",
-                   [](TempFolder const&) {
-                       std::string s;
-                       for (int i = 0; i < 3000; ++i)
-                           s += char((i * 7919 + 13) & 0xFF);
-                       return s;
-                   }},
-        DamageCase{"CutShort",
-                   [](TempFolder const& tmp) {
-                       std::string valid = validDatabaseBytes(tmp);
-                       return valid.substr(0, 100);
-                   }},
-        DamageCase{"ForeignTable",
-                   [](TempFolder const& tmp) {
-                       // A database of another shape: our table and one more.
-                       std::string path = tmp.path("valid.sqlite");
-                       {
-                           OptionsDatabase db(path);
-                           db.setInt("A", 1);
-                       }
-                       std::string valid = readFile(path);
-                       // Rename the table inside the schema text: same length, other name.
-                       auto at = valid.find("CREATE TABLE options(");
-                       EXPECT_NE(at, std::string::npos);
-                       valid.replace(at + 13, 7, "others_");
-                       return valid;
-                   }}),
-    [](testing::TestParamInfo<DamageCase> const& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, OptionsDatabaseDamage,
+                         testing::Values(DamageCase{"RandomBytes",
+                                                    [](TempFolder const&) {
+                                                        std::string s;
+                                                        for (int i = 0; i < 3000; ++i)
+                                                            s += char((i * 7919 + 13) & 0xFF);
+                                                        return s;
+                                                    }},
+                                         DamageCase{"CutShort",
+                                                    [](TempFolder const& tmp) {
+                                                        std::string valid = validDatabaseBytes(tmp);
+                                                        return valid.substr(0, 100);
+                                                    }},
+                                         DamageCase{"ForeignTable",
+                                                    [](TempFolder const& tmp) {
+                                                        // A database of another shape: our table
+                                                        // and one more.
+                                                        std::string path = tmp.path("valid.sqlite");
+                                                        {
+                                                            OptionsDatabase db(path);
+                                                            db.setInt("A", 1);
+                                                        }
+                                                        std::string valid = readFile(path);
+                                                        // Rename the table inside the schema text:
+                                                        // same length, other name.
+                                                        auto at =
+                                                            valid.find("CREATE TABLE options(");
+                                                        EXPECT_NE(at, std::string::npos);
+                                                        valid.replace(at + 13, 7, "others_");
+                                                        return valid;
+                                                    }}),
+                         [](testing::TestParamInfo<DamageCase> const& c) {
+                             return std::string(c.param.name);
+                         });
 
 TEST(OptionsDatabaseMoveAside, AnEarlierDamagedCopyIsNeverOverwritten) {
     TempFolder tmp;
     std::string path = tmp.path("o.sqlite");
     testing::internal::CaptureStderr();
-    for (char const* junk : {"first junk that is no database at all",
-                             "second junk that is no database at all"}) {
+    for (char const* junk :
+         {"first junk that is no database at all", "second junk that is no database at all"}) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << junk;
         OptionsDatabase db(path);
     }
@@ -260,7 +263,8 @@ TEST(OptionsDatabaseDurability, AKillDuringRewritesLeavesOneWholeRecord) {
     auto value = db.getData("PUZZLE");
     ASSERT_TRUE(value);
     ASSERT_EQ(value->size(), 65536u);
-    EXPECT_TRUE(std::all_of(value->begin(), value->end(), [&](uint8_t b) { return b == (*value)[0]; }));
+    EXPECT_TRUE(
+        std::all_of(value->begin(), value->end(), [&](uint8_t b) { return b == (*value)[0]; }));
 }
 
 TEST(OptionsDatabaseThreads, WritersOnSeveralThreadsKeepEveryValue) {

@@ -44,8 +44,10 @@ TEST_F(UserTest, NameGivesDomainAndKeyPrefix) {
         char const* domain;
         char const* prefix;
     } const cases[] = {
-        {"Jigsaw", "quarnvale.Jigsaw", ""}, {"A\\B", "quarnvale.A", "B\\"},
-        {"A\\", "quarnvale.A", ""},         {"\\B", "quarnvale.", "B\\"},
+        {"Jigsaw", "quarnvale.Jigsaw", ""},
+        {"A\\B", "quarnvale.A", "B\\"},
+        {"A\\", "quarnvale.A", ""},
+        {"\\B", "quarnvale.", "B\\"},
         {"", "quarnvale.", ""},
     };
     for (auto const& c : cases) {
@@ -155,8 +157,8 @@ TEST_F(UserTest, DeletingANameRemovesItsSubKeysOrElseThePlainKey) {
 
 TEST_F(UserTest, SubKeysAreTheDistinctPartsBeforeABackslash) {
     auto user = loadedUser();
-    for (char const* key : {"Travel:a.jig\\x", "travel:A.JIG\\y", "Animals:b.jig\\z", "PLAIN",
-                            "\\lead"})
+    for (char const* key :
+         {"Travel:a.jig\\x", "travel:A.JIG\\y", "Animals:b.jig\\z", "PLAIN", "\\lead"})
         user->setIntOption(key, 1);
     lang::StringArray out;
     user->getSubKeys(out);
