@@ -9,6 +9,8 @@
 #include "game/PieceSprite.h"
 #include "game/Side.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,39 +24,44 @@ using jigsaw::Side;
 // goes, so that no test sees another's settings.
 class CutStaticsGuard {
 public:
-    CutStaticsGuard()
-        : m_style(Side::gStyle), m_side{Side::gBaseX,           Side::gBaseY,
-                                        Side::gBaseVariability, Side::gLobeHeight,
-                                        Side::gLobeX,           Side::gLobeY,
-                                        Side::gLobeVariability, Side::gCornerVariability},
-          m_piece{
-              PieceSprite::gWidth,         PieceSprite::gHeight,           PieceSprite::gMaxLobe,
-              PieceSprite::gSlopTolerance, PieceSprite::gOverlapTolerance, PieceSprite::gRows,
-              PieceSprite::gCols},
-          m_rotation(PieceSprite::gRotationAllowed) {}
+    CutStaticsGuard() : m_style(Side::gStyle), m_rotation(PieceSprite::gRotationAllowed) {
+        for (size_t i = 0; i < kFields; ++i)
+            m_values[i] = *fields()[i];
+    }
     ~CutStaticsGuard() {
         PieceSprite::setPuzzleSize(0, 0);
-        PieceSprite::setPuzzleSize(m_piece[5], m_piece[6]);
+        for (size_t i = 0; i < kFields; ++i)
+            *fields()[i] = m_values[i];
+        PieceSprite::setPuzzleSize(PieceSprite::gRows, PieceSprite::gCols);
         Side::gStyle = m_style;
-        int32_t* side[] = {
-            &Side::gBaseX, &Side::gBaseY, &Side::gBaseVariability, &Side::gLobeHeight,
-            &Side::gLobeX, &Side::gLobeY, &Side::gLobeVariability, &Side::gCornerVariability};
-        for (int i = 0; i < 8; ++i)
-            *side[i] = m_side[i];
-        int32_t* piece[] = {&PieceSprite::gWidth, &PieceSprite::gHeight, &PieceSprite::gMaxLobe,
-                            &PieceSprite::gSlopTolerance, &PieceSprite::gOverlapTolerance};
-        for (int i = 0; i < 5; ++i)
-            *piece[i] = m_piece[i];
         PieceSprite::gRotationAllowed = m_rotation;
     }
     CutStaticsGuard(CutStaticsGuard const&) = delete;
     CutStaticsGuard& operator=(CutStaticsGuard const&) = delete;
 
 private:
+    static constexpr size_t kFields = 15;
+    static std::array<int32_t*, kFields> fields() {
+        return {&Side::gBaseX,
+                &Side::gBaseY,
+                &Side::gBaseVariability,
+                &Side::gLobeHeight,
+                &Side::gLobeX,
+                &Side::gLobeY,
+                &Side::gLobeVariability,
+                &Side::gCornerVariability,
+                &PieceSprite::gWidth,
+                &PieceSprite::gHeight,
+                &PieceSprite::gMaxLobe,
+                &PieceSprite::gSlopTolerance,
+                &PieceSprite::gOverlapTolerance,
+                &PieceSprite::gRows,
+                &PieceSprite::gCols};
+    }
+
     jigsaw::CutStyleT m_style;
-    int32_t m_side[8];
-    int32_t m_piece[7];
     uint8_t m_rotation;
+    int32_t m_values[kFields];
 };
 
 // The C runtime generator written out again from its definition, independent of lang::rand.
