@@ -1,6 +1,6 @@
 #pragma once
 
-// Helpers of the piece cut tests: a guard that restores the cut parameters and empties the
+// What the piece cut tests share: a guard that restores the cut parameters and empties the
 // grid, a reference generator to count draws with, a whole-grid cut and its hash.
 
 #include "core/CRand.h"
