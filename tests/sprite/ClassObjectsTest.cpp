@@ -4,6 +4,7 @@
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/FancyContainer.h"
+#include "sprite/NumberSprite.h"
 #include "sprite/Sprite.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Object", "SpriteBase", "Sprite", "FancyContainer"}},
         ClassCase{"ButtonSprite",
                   &sprite::s_ButtonSpriteCLASS,
-                  {"Object", "SpriteBase", "Sprite", "AnimateSprite", "ButtonSprite"}}),
+                  {"Object", "SpriteBase", "Sprite", "AnimateSprite", "ButtonSprite"}},
+        ClassCase{"NumberSprite",
+                  &sprite::s_NumberSpriteCLASS,
+                  {"Object", "SpriteBase", "Sprite", "AnimateSprite", "NumberSprite"}}),
     [](auto const& p) { return std::string(p.param.name); });
 
 } // namespace
