@@ -6,6 +6,7 @@
 #include "sprite/FancyContainer.h"
 #include "sprite/NumberSprite.h"
 #include "sprite/Sprite.h"
+#include "sprite/TiledSprite.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Object", "SpriteBase", "Sprite", "AnimateSprite", "ButtonSprite"}},
         ClassCase{"NumberSprite",
                   &sprite::s_NumberSpriteCLASS,
-                  {"Object", "SpriteBase", "Sprite", "AnimateSprite", "NumberSprite"}}),
+                  {"Object", "SpriteBase", "Sprite", "AnimateSprite", "NumberSprite"}},
+        ClassCase{"TiledSprite",
+                  &sprite::s_TiledSpriteCLASS,
+                  {"Object", "SpriteBase", "Sprite", "TiledSprite"}}),
     [](auto const& p) { return std::string(p.param.name); });
 
 } // namespace
