@@ -6,6 +6,7 @@
 #include "sprite/FancyContainer.h"
 #include "sprite/NumberSprite.h"
 #include "sprite/Sprite.h"
+#include "sprite/TextSprite.h"
 #include "sprite/TiledSprite.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{"NumberSprite",
                   &sprite::s_NumberSpriteCLASS,
                   {"Object", "SpriteBase", "Sprite", "AnimateSprite", "NumberSprite"}},
+        ClassCase{"TextSprite",
+                  &sprite::s_TextSpriteCLASS,
+                  {"Object", "SpriteBase", "Sprite", "TextSprite"}},
         ClassCase{"TiledSprite",
                   &sprite::s_TiledSpriteCLASS,
                   {"Object", "SpriteBase", "Sprite", "TiledSprite"}}),
