@@ -5,6 +5,7 @@
 #include "sprite/ButtonSprite.h"
 #include "sprite/FancyContainer.h"
 #include "sprite/NumberSprite.h"
+#include "sprite/RichTTYSprite.h"
 #include "sprite/Sprite.h"
 #include "sprite/TextSprite.h"
 #include "sprite/TiledSprite.h"
@@ -60,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{"NumberSprite",
                   &sprite::s_NumberSpriteCLASS,
                   {"Object", "SpriteBase", "Sprite", "AnimateSprite", "NumberSprite"}},
+        ClassCase{"RichTTYSprite",
+                  &sprite::s_RichTTYSpriteCLASS,
+                  {"Object", "SpriteBase", "Sprite", "RichTTYSprite"}},
         ClassCase{"TextSprite",
                   &sprite::s_TextSpriteCLASS,
                   {"Object", "SpriteBase", "Sprite", "TextSprite"}},
