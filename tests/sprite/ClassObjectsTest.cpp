@@ -4,6 +4,7 @@
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/FancyContainer.h"
+#include "sprite/NewFontSprite.h"
 #include "sprite/NumberSprite.h"
 #include "sprite/RichTTYSprite.h"
 #include "sprite/Sprite.h"
@@ -58,6 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{"ButtonSprite",
                   &sprite::s_ButtonSpriteCLASS,
                   {"Object", "SpriteBase", "Sprite", "AnimateSprite", "ButtonSprite"}},
+        ClassCase{"NewFontSprite",
+                  &sprite::s_NewFontSpriteCLASS,
+                  {"Object", "SpriteBase", "Sprite", "AnimateSprite", "NewFontSprite"}},
         ClassCase{"NumberSprite",
                   &sprite::s_NumberSpriteCLASS,
                   {"Object", "SpriteBase", "Sprite", "AnimateSprite", "NumberSprite"}},
