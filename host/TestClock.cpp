@@ -36,11 +36,16 @@ TestClock* TestClock::installed() {
 }
 
 void TestClock::advance(int64_t ms) {
-    advanceTo(now() + std::max<int64_t>(ms, 0));
+    std::lock_guard lock(m_mutex);
+    moveTo(m_now.load() + std::max<int64_t>(ms, 0));
 }
 
 void TestClock::advanceTo(int64_t reading) {
     std::lock_guard lock(m_mutex);
+    moveTo(reading);
+}
+
+void TestClock::moveTo(int64_t reading) {
     if (reading > m_now.load())
         m_now.store(reading);
     ++m_epoch;

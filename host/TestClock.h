@@ -61,6 +61,8 @@ private:
     // Lists w (once) as parked with the present reading; answers that reading.
     int64_t park(Waiter& w);
     void unpark(Waiter& w);
+    // Under m_mutex.
+    void moveTo(int64_t reading);
 
     Sleeps const m_sleeps;
     std::atomic<int64_t> m_now;
