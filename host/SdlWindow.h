@@ -14,7 +14,7 @@ namespace host {
 // program hands it copied to the window's surface rectangle by rectangle, and its input and
 // window events handed to a listener as WindowInput values.
 //
-// Threads: main thread only, like SDL's video.
+// Threads: main thread only, like SDL's video (debug builds assert it); id() on any thread.
 class SdlWindow {
 public:
     using Listener = std::function<void(WindowInput const&)>;
