@@ -20,7 +20,9 @@ struct SdlWindow::Impl {
     SDL_Surface* surface = nullptr; // the surface last copied to, and its size
     int surfaceWidth = 0;
     int surfaceHeight = 0;
-    bool copyAll = true; // the next copy covers the whole window
+    bool copyAll = true;   // the next copy covers the whole window
+    int windowedWidth = 0; // the content size before full screen; 0 while windowed
+    int windowedHeight = 0;
     // Cleared when the window goes, so that a handler call that outlives it stops at once.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
@@ -181,8 +183,18 @@ void SdlWindow::borders(int& left, int& top, int& right, int& bottom) const {
 
 bool SdlWindow::setFullScreen(bool on, int width, int height) {
     TESS_ASSERT_MAIN_THREAD();
-    if (!on)
-        return SDL_SetWindowFullscreen(m->window, 0) == 0;
+    if (!on) {
+        if (SDL_SetWindowFullscreen(m->window, 0) != 0)
+            return false;
+        // Back in a window, SDL keeps the full-screen size until a window manager reports
+        // the old one, and without one nobody does: the size is given back here.
+        if (m->windowedWidth > 0)
+            SDL_SetWindowSize(m->window, m->windowedWidth, m->windowedHeight);
+        m->windowedWidth = m->windowedHeight = 0;
+        return true;
+    }
+    if (m->windowedWidth == 0)
+        SDL_GetWindowSize(m->window, &m->windowedWidth, &m->windowedHeight);
     int const display = std::max(SDL_GetWindowDisplayIndex(m->window), 0);
     SDL_DisplayMode want{};
     want.w = width;
@@ -192,7 +204,11 @@ bool SdlWindow::setFullScreen(bool on, int width, int height) {
         return false;
     if (SDL_SetWindowDisplayMode(m->window, &mode) != 0)
         return false;
-    return SDL_SetWindowFullscreen(m->window, SDL_WINDOW_FULLSCREEN) == 0;
+    if (SDL_SetWindowFullscreen(m->window, SDL_WINDOW_FULLSCREEN) != 0) {
+        m->windowedWidth = m->windowedHeight = 0;
+        return false;
+    }
+    return true;
 }
 
 void SdlWindow::present(uint32_t const* pixels, int rowWords, int width, int height,
