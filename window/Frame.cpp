@@ -348,7 +348,7 @@ void Frame::drawPanes() {
             shown.push_back(lang::retainRef(pane));
     for (lang::Ref<Component> const& pane : shown)
         if (pane->m_frame == this)
-            pane->repaint();
+            pane->drawNow(); // the pane's draw event, as the host sent it to each control
 }
 
 void Frame::hostInput(host::WindowInput const& in) {
