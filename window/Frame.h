@@ -21,14 +21,14 @@ namespace window {
 // the host drew a window's controls after the window.
 //
 // Threads: made, created and destroyed (its last reference released) on the main thread,
-// where its whole event handling, its drawing and every use of the host window run; those
-// functions assert it in debug builds. Any thread may call repaint, show, quit, setFullScreen,
-// getFullScreen and PostCarbonEvent, and none of them waits for the main
-// thread: repaint marks the window invalid (an atomic flag, taken by the idle loop's draw) and,
-// off the main thread, also queues the draw on the main queue with the frame as its target;
-// show off the main thread is queued whole. The frame's destruction purges what is queued for
-// it. The full-screen flag is atomic; the pane list, the focus, the window and the other
-// state flags are main-thread state.
+// where its whole event handling, its drawing and every use of the host window run (visible
+// asks the window, so it is main-thread only here); those functions assert it in debug builds.
+// Any thread may call repaint, show, quit, setFullScreen, getFullScreen and PostCarbonEvent,
+// and none of them waits for the main thread: repaint marks the window invalid (an atomic
+// flag, taken by the idle loop's draw) and, off the main thread, also queues the draw on the
+// main queue with the frame as its target; show off the main thread is queued whole. The
+// frame's destruction purges what is queued for it. The full-screen flag is atomic; the pane
+// list, the focus, the window and the other state flags are main-thread state.
 class Frame : public Component {
 public:
     Frame();

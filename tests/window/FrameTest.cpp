@@ -557,7 +557,7 @@ TEST_F(FrameTest, AWorkerHoldingALockThatTheMainThreadWantsShowsAndRepaintsWitho
     Component* hidden = painting("hidden", {0, 0, 100, 100}, false);
     Component* shown = painting("shown", {100, 0, 100, 100});
     Component* busy = painting("busy", {200, 0, 100, 100});
-    host::EventLoop::runFor(5); // the frame's first draw
+    frame->idle(); // the frame's first draw
     drawn().clear();
 
     // The worker holds the lock the whole time; the main thread takes it, with a bound, while
@@ -612,7 +612,7 @@ TEST_F(FrameTest, RequestsFromAWorkerComeToOneDrawEachAndGoWithTheirPane) {
     gone->create(frame.get(), {0, 0, 50, 50});
     gone->show(1);
     Component* kept = painting("kept", {50, 0, 50, 50});
-    host::EventLoop::runFor(5);
+    frame->idle();
     drawn().clear();
 
     std::thread([&] {
@@ -670,7 +670,7 @@ TEST_F(FrameTest, TheFrameDrawsItselfThenItsVisiblePanesBackToFront) {
     painting("back", {0, 0, 200, 200})->setBackground(window::Color::green);
     painting("hidden", {10, 10, 50, 50}, false)->setBackground(window::Color::blue);
     painting("front", {20, 20, 50, 50})->setBackground(window::Color::red);
-    host::EventLoop::runFor(5);
+    frame->idle();
     drawn().clear();
     frame->repaint();
     EXPECT_TRUE(drawn().empty()); // on the main thread too, the draw waits for the idle loop
@@ -696,10 +696,9 @@ TEST_F(FrameTest, AMinimumSizeSetBeforeTheWindowIsMadeHoldsFromItsMaking) {
     EXPECT_EQ(small->getBounds().width, 621);
     EXPECT_EQ(small->topLevelWindow()->getWidth(), 621);
     EXPECT_EQ(small->topLevelWindow()->getHeight(), 500);
-    small->resize(300, 200);
-    host::EventLoop::runFor(20);
+    small->resize(300, 200); // the size SDL gives comes back as an event
+    EXPECT_TRUE(tess_test::pumpUntil([&] { return small->getSize().height == 360; }));
     EXPECT_EQ(small->getSize().width, 621);
-    EXPECT_EQ(small->getSize().height, 360);
 
     // Without one, a small window stays small.
     TRelease<TestFrame> plain(new TestFrame);
@@ -711,7 +710,7 @@ TEST_F(FrameTest, AMinimumSizeSetBeforeTheWindowIsMadeHoldsFromItsMaking) {
 TEST_F(FrameTest, TheFullScreenSwitchGoesBothWaysAndRepaintsThePaneInTheCorner) {
     painting("corner", {0, 0, 100, 100});
     painting("elsewhere", {200, 200, 100, 100});
-    host::EventLoop::runFor(5);
+    frame->idle();
     drawn().clear();
 
     // Off before on: no display mode was saved, nothing changes.
