@@ -96,6 +96,7 @@ bool MainQueue::takeFront(Item& out) {
 }
 
 int MainQueue::serve() {
+    TESS_ASSERT_MAIN_THREAD();
     size_t pending;
     {
         std::lock_guard lock(m_mutex);
@@ -139,6 +140,7 @@ bool MainQueue::isClosed() const {
 }
 
 bool MainQueue::waitServing(std::function<bool()> const& ready, int64_t deadline) {
+    TESS_ASSERT_MAIN_THREAD();
     for (;;) {
         serve();
         std::unique_lock lock(m_wakeMutex);
