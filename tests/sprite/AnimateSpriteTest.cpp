@@ -250,6 +250,29 @@ INSTANTIATE_TEST_SUITE_P(
                       .runCopy = true}),
     [](auto const& p) { return std::string(p.param.name); });
 
+// Drops the one reference it holds to the sprite that notifies it.
+struct LastHolder : window::Receiver {
+    bool action(window::Event*) override {
+        sprite = nullptr;
+        return true;
+    }
+    Ref<AnimateSprite> sprite;
+};
+
+TEST(AnimateSpriteNotification, AReceiverMayDropTheLastReferenceToTheSprite) {
+    LastHolder holder;
+    holder.sprite = strip(3);
+    holder.sprite->setNotify(&holder, nullptr);
+    // A restart after a loop delay notifies in the middle of the tick.
+    holder.sprite->setLoopDelay(2);
+    holder.sprite->setFrameStep(1, 1);
+    AnimateSprite* s = holder.sprite;
+    tick(*s, 0);
+    tick(*s, 1);
+    tick(*s, 2); // notifies; the sprite goes once the tick is over
+    EXPECT_EQ(holder.sprite.get(), nullptr);
+}
+
 TEST(AnimateSpriteGlide, AGlideOfNoStepsMarksEveryTickUntilPlaced) {
     auto s = strip(1);
     tick(*s);

@@ -127,6 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  kNone},
         MarkCase{"ShadowOffset", {}, [](Sprite& s) { s.setShadowOffset(4, 4, 1); }, false, kNone},
+        MarkCase{"UnloadAndReloadImage",
+                 {},
+                 [](Sprite& s) {
+                     s.unloadImage();
+                     s.reloadImage();
+                 },
+                 false,
+                 kNone},
         MarkCase{"EqualAlpha", {}, [](Sprite& s) { s.setAlpha(128); }, false, kNone},
         MarkCase{"Alpha", {}, [](Sprite& s) { s.setAlpha(64); }, true, kBounds},
         MarkCase{"AlphaBalance", {}, [](Sprite& s) { s.setAlphaBalance(0); }, true, kBounds},
