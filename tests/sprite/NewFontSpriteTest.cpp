@@ -487,3 +487,41 @@ TEST(NewFontSprite, TheCaretBarStandsAfterTheCharacterBeforeIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(NewFontSprite, StyledCharactersUseTheirStylesFont) {
+    constexpr uint32_t kStyled = 0xFF123456u;
+    TestFont font;
+    font.changes['B'] = plain('B', 10, 0, 14); // the base font's B is wider
+    auto s = make(font);
+    TestFont styleFont;
+    auto stylePixels = makeImage(kGlyphs * kCell, kLineHeight, [](int, int) { return kStyled; });
+    auto styleMetrics = styleFont.metrics();
+    s->setStyleFont(1, stylePixels, styleMetrics);
+    s->setText("ABA");
+    EXPECT_EQ(s->getWidth(), 34);
+    s->setCharacterStyles({0, 1, 0});
+    EXPECT_EQ(s->getWidth(), 30) << "B measured with its style's metrics";
+    auto row = glyphsInRow(*s, 5);
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_EQ(row[0], std::make_pair(g('A'), 10));
+    EXPECT_EQ(row[1], std::make_pair(-1, 20)) << "drawn from the style's glyph image";
+    EXPECT_EQ(row[2], std::make_pair(g('A'), 30));
+}
+
+TEST(NewFontSprite, BalancesComeFromTheCharacterOrTheSprite) {
+    auto s = make();
+    s->setText("AB");
+    s->setCharacterBalances({0x11223344u});
+    int a = 0, r = 0, gr = 0, b = 0;
+    s->getColorBalanceAt(0, a, r, gr, b);
+    EXPECT_EQ(std::vector<int>({a, r, gr, b}), std::vector<int>({128, 0x22, 0x33, 0x44}));
+    s->getColorBalanceAt(1, a, r, gr, b);
+    EXPECT_EQ(std::vector<int>({a, r, gr, b}), std::vector<int>({128, 128, 128, 128}));
+    s->setColorBalance(100, 1, 2, 3);
+    s->getColorBalanceAt(1, a, r, gr, b);
+    EXPECT_EQ(std::vector<int>({a, r, gr, b}), std::vector<int>({100, 1, 2, 3}));
+}
+
+} // namespace
