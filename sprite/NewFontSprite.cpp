@@ -582,11 +582,13 @@ void NewFontSprite::resetScrollingParams() {
     marqueePasses = 1;
 }
 
-// Leftwards: characters that have left the sprite make way for the next; at most one pass
-// over the text per step, so that characters advancing by 0 in total cannot loop for ever.
+// Leftwards: characters that have left the sprite make way for the next. A step stops after a
+// pass over the text that brought the offset no closer to its end: characters that advance by
+// 0 or less in total would otherwise loop for ever.
 void NewFontSprite::stepLeft() {
     int const length = text.length();
-    for (int moved = 0; moved <= length; ++moved) {
+    int64_t passStart = firstOffset;
+    for (int moved = 1;; ++moved) {
         int const cw = getFirstScrollCharWidth();
         if (-int64_t(firstOffset) < cw)
             return;
@@ -602,12 +604,19 @@ void NewFontSprite::stepLeft() {
             ++firstVisible;
         }
         firstOffset = clampToInt(int64_t(firstOffset) + cw - kerning);
+        if (moved % length == 0) {
+            if (firstOffset <= passStart)
+                return;
+            passStart = firstOffset;
+        }
     }
 }
 
+// Rightwards: characters enter from the left before the first visible one; the same guard.
 void NewFontSprite::stepRight() {
     int const length = text.length();
-    for (int moved = 0; moved <= length && int64_t(firstOffset) >= -int64_t(kerning); ++moved) {
+    int64_t passStart = firstOffset;
+    for (int moved = 1; int64_t(firstOffset) >= -int64_t(kerning); ++moved) {
         if (firstVisible == 0) {
             if (!marqueeRepeat) {
                 if (firstOffset >= width) {
@@ -622,6 +631,11 @@ void NewFontSprite::stepRight() {
             --firstVisible;
         }
         firstOffset = clampToInt(int64_t(firstOffset) - getFirstScrollCharWidth());
+        if (moved % length == 0) {
+            if (firstOffset >= passStart)
+                return;
+            passStart = firstOffset;
+        }
     }
 }
 

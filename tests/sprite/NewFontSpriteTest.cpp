@@ -420,8 +420,20 @@ TEST(NewFontSprite, ZeroAdvancesDoNotLoop) {
         ASSERT_GT(s->getWidth(), 0);
         for (int t = 1; t <= 3; ++t)
             tick(*s, t);
+        EXPECT_LE(s->getPasses(), 1 + 3 * 2) << "at most a pass per step";
         glyphsInRow(*s, 5);
     }
+}
+
+TEST(NewFontSprite, AStepWiderThanTheTextPassesOverItSeveralTimes) {
+    auto s = make();
+    s->setWrapWidth(30);
+    s->setText("AB");
+    s->setMarquee(1, -75, 1);
+    tick(*s, 1); // offset 29 - 75 = -46: four characters leave, two passes begin
+    EXPECT_EQ(s->getFirstVisible(), 0);
+    EXPECT_EQ(s->getFirstOffset(), -6);
+    EXPECT_EQ(s->getPasses(), 3);
 }
 
 // ---- set-up, copies and bounds ----
