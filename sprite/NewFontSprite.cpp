@@ -449,14 +449,23 @@ void NewFontSprite::drawSprite(window::Graphics& g, lang::String const& s) {
     int const length = shown.length();
     int i = marquee ? firstVisible : 0;
     int64_t penAtPassStart = walk.pen;
-    while (length > 0 && width > 0 && revealed != 0) {
+    // Legible fonts cross the visible width in far fewer steps; a font whose characters barely
+    // advance would otherwise be walked for millions of steps.
+    int64_t const marqueeSteps = 4 * (int64_t(context->getClipBounds().width) + length) + 64;
+    for (int64_t steps = 0; length > 0 && width > 0 && revealed != 0; ++steps) {
         if (marquee) {
-            if (walk.pen >= int64_t(x0) + width)
+            if (walk.pen >= int64_t(x0) + width || steps > marqueeSteps)
                 break;
             if (i >= length) {
                 // Round again only while the text advances; zero advances would loop for ever.
                 if (!marqueeRepeat || walk.pen <= penAtPassStart)
                     break;
+                // Every pass moves the pen as far: passes that would end left of the sprite are
+                // counted over, not walked.
+                int64_t const passAdvance = walk.pen - penAtPassStart;
+                int64_t const before = int64_t(x0) - walk.pen;
+                if (before > passAdvance)
+                    walk.pen += (before / passAdvance - 1) * passAdvance;
                 penAtPassStart = walk.pen;
                 i = 0;
             }

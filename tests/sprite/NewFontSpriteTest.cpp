@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <map>
 #include <set>
@@ -535,5 +536,64 @@ TEST(NewFontSprite, BalancesComeFromTheCharacterOrTheSprite) {
     s->getColorBalanceAt(1, a, r, gr, b);
     EXPECT_EQ(std::vector<int>({a, r, gr, b}), std::vector<int>({100, 1, 2, 3}));
 }
+
+} // namespace
+
+namespace {
+
+// Fonts whose metrics make no sense must still measure, edit, step and draw in bounded work.
+struct MalformedCase {
+    char const* name;
+    std::vector<std::array<int32_t, 6>> entries; // glyphs for the bytes from 32
+    char const* text;
+    int kerning;
+    int marqueeStep;
+};
+
+class MalformedFonts : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedFonts, AreHandledInBoundedWork) {
+    MalformedCase const& c = GetParam();
+    auto metrics = makeImage(6, int(c.entries.size()), [&c](int x, int y) {
+        return uint32_t(c.entries[size_t(y)][size_t(x)]);
+    });
+    auto pixels = makeImage(64, 32, [](int, int) { return 0xFF00FF00u; });
+    auto s = lang::adoptRef(new NewFontSprite());
+    window::ImageArray images(2);
+    images[0] = pixels;
+    images[1] = metrics;
+    lang::IntArray ints(7);
+    int const values[] = {3, 4, 1, int(0x80808080u), 2, 0, c.kerning};
+    for (int i = 0; i < 7; ++i)
+        ints[i] = values[i];
+    ASSERT_TRUE(s->init(images, ints));
+    s->setText(c.text);
+    glyphsInRow(*s, 5);
+    s->wrapToWidth(50);
+    s->truncateToWidth(30);
+    s->setMarquee(1, c.marqueeStep, 1);
+    for (int t = 0; t < 4; ++t)
+        tick(*s, t);
+    glyphsInRow(*s, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, MalformedFonts,
+    ::testing::Values(
+        // A marquee pass that moves the pen by a pixel through a width of millions.
+        MalformedCase{"BarelyAdvancingMarquee",
+                      {{INT_MAX, INT_MIN, -855638017, -858993460, -858993460, -858993460},
+                       {1280, -1, -1, 0, 555819264, 556016676}},
+                      " !!",
+                      -1,
+                      7},
+        MalformedCase{"ExtremeValues",
+                      {{INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+                       {INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN}},
+                      "! !\n!! !",
+                      2,
+                      -7},
+        MalformedCase{"NoEntries", {}, "abc", 0, 7}),
+    [](auto const& p) { return std::string(p.param.name); });
 
 } // namespace
