@@ -142,12 +142,12 @@ TEST_F(FileFolder, FileBytesPositionsAndClose) {
     EXPECT_EQ(s.skip(1), 0);
 }
 
-TEST_F(FileFolder, ReadErrorThrowsFileError) {
-    fs::create_directory(m_root / "folder");
-    io::FileInputStream s("folder"); // opens, but a folder cannot be read
-    EXPECT_EQ(thrownMessage([&] { s.read(); }), "File error");
-    unsigned char buf[4];
-    EXPECT_EQ(thrownMessage([&] { s.read(buf, 0, 4); }), "File error");
+// Only a regular file opens: a folder of that name fails like a missing file, not with a read
+// error later.
+TEST_F(FileFolder, AFolderIsRefusedAtOpen) {
+    fs::create_directory(m_root / "folder.jig");
+    EXPECT_EQ(thrownMessage([] { io::FileInputStream s("folder.jig"); }),
+              "Error Opening folder.jig");
 }
 
 TEST(ByteArrayInputStream, ReadsBytesAsUnsignedThenEnds) {
