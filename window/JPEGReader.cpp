@@ -22,15 +22,27 @@ constexpr size_t kChunkBytes = 4096;
 // An end-of-image marker that ends a truncated picture.
 JOCTET const kEndOfImage[2] = {0xFF, JPEG_EOI};
 
-// The standard error manager followed by the jump back into the reader.
+// The standard error manager followed by the jump back into the reader, and whether the
+// library has said that the picture's data ended before the picture did.
 struct ErrorRecord {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    void (*standardEmit)(j_common_ptr, int);
+    bool dataEnded;
 };
 
 void my_error_exit(j_common_ptr cinfo) {
     (*cinfo->err->output_message)(cinfo);
     std::longjmp(reinterpret_cast<ErrorRecord*>(cinfo->err)->jump, 1);
+}
+
+// The data ends early either at the end of the bytes or at a marker inside a scan (an end of
+// image right after the scan's first bytes); the library warns in both cases.
+void emitMessage(j_common_ptr cinfo, int level) {
+    auto* err = reinterpret_cast<ErrorRecord*>(cinfo->err);
+    if (level < 0 && (err->pub.msg_code == JWRN_JPEG_EOF || err->pub.msg_code == JWRN_HIT_MARKER))
+        err->dataEnded = true;
+    err->standardEmit(cinfo, level);
 }
 
 // A data source over the caller's bytes. Named apart from the library's own jpeg_mem_src.
@@ -40,7 +52,6 @@ struct MemorySource {
     size_t position;
     size_t length;
     boolean startOfFile;
-    bool endedEarly; // the data ran out before the picture's end
 };
 
 void init_sourcemem(j_decompress_ptr cinfo) {
@@ -54,7 +65,6 @@ boolean fill_input_buffermem(j_decompress_ptr cinfo) {
         if (src->startOfFile)
             ERREXIT(cinfo, JERR_INPUT_EMPTY);
         WARNMS(cinfo, JWRN_JPEG_EOF);
-        src->endedEarly = true;
         src->pub.next_input_byte = kEndOfImage;
         src->pub.bytes_in_buffer = sizeof kEndOfImage;
     } else {
@@ -101,7 +111,6 @@ void jpeg_memory_src(j_decompress_ptr cinfo, JOCTET const* data, size_t length) 
     src->position = 0;
     src->length = length;
     src->startOfFile = TRUE;
-    src->endedEarly = false;
 }
 
 // Everything that must survive a library error: the error jump returns into readGuarded,
@@ -131,7 +140,7 @@ constexpr int64_t kMaxFinishedPixels = int64_t(4) << 20;
 constexpr int kFirstRows = 64;
 
 bool endedEarly(Job& job) {
-    return reinterpret_cast<MemorySource*>(job.cinfo.src)->endedEarly;
+    return job.err.dataEnded;
 }
 
 // Makes room for rows up to `rows`, growing by doubling as rows arrive.
@@ -220,6 +229,8 @@ int ReadJPEG(char const* pathOrData, int length, uint32_t*& pixels, int& width, 
     }
     job.cinfo.err = jpeg_std_error(&job.err.pub);
     job.err.pub.error_exit = my_error_exit;
+    job.err.standardEmit = job.err.pub.emit_message;
+    job.err.pub.emit_message = emitMessage;
 
     int result = readGuarded(job);
     int decodedWidth = static_cast<int>(job.cinfo.output_width);
