@@ -4,6 +4,7 @@
 #include "sprite/DataLoader.h"
 #include "window/PixelBuffer.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -148,7 +149,7 @@ bool reserveRows(Job& job, int rows) {
     if (rows <= job.rowsAllocated)
         return true;
     int height = static_cast<int>(job.cinfo.output_height);
-    int wanted = job.rowsAllocated * 2 > rows ? job.rowsAllocated * 2 : rows;
+    int wanted = std::max({job.rowsAllocated * 2, rows, kFirstRows});
     wanted = wanted < height ? wanted : height;
     uint32_t* grown = growPixels(job.pixels, static_cast<int>(job.cinfo.output_width), wanted);
     if (!grown)
