@@ -23,7 +23,7 @@ public:
     static constexpr size_t kMaxFileBytes = size_t(256) << 20;
 
     // Within its lifetime, pictures decoded on this thread may have at most maxSide pixels a
-    // side (never more than kMaxSide). Scopes nest; the innermost counts.
+    // side (never more than kMaxSide). Scopes nest and only ever narrow the limit.
     explicit PictureBudget(int maxSide);
     ~PictureBudget();
     PictureBudget(PictureBudget const&) = delete;
