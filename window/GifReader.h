@@ -107,8 +107,10 @@ private:
 // Decodes GIF data: length bytes at pathOrData when length is not 0, else the file at the
 // path pathOrData. Answers 1 with width and height (the logical screen) and a new[] buffer of
 // ARGB words (the caller owns it); 2 for a size-only load (sprite::DataLoader::okToLoadImage()
-// false: size only, no pixels); 0 on failure, pixels and size untouched. hasAlpha is set in
-// every case: whether the data declared a transparent index. Never throws.
+// false: size only, no pixels); 0 on failure, pixels and size untouched. A logical screen
+// beyond the picture budget (PictureBudget) is refused, and the screen's pixels are allocated
+// only once its first image has been decoded. hasAlpha is set in every case: whether the data
+// declared a transparent index. A path must name a regular file. Never throws.
 int ReadGIF(char const* pathOrData, int length, int& width, int& height, uint32_t*& pixels,
             unsigned char& hasAlpha);
 
