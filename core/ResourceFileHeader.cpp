@@ -50,16 +50,15 @@ constexpr int64_t kMaxUnpackedBytes = int64_t(256) << 20;
 
 ResourceFileHeader::ResourceFileHeader(String const& path) {
     // Only a plain file opens: a folder or a pipe of that name is no archive.
-    TRelease<io::FileInputStream> file(new io::FileInputStream(path));
+    auto file = adoptRef(new io::FileInputStream(path));
     int64_t length = file->size();
     try {
         if (path.endsWith(".zin")) {
             length = unpack(*file, length, path);
             file->close();
-            m_stream = new io::ByteArrayInputStream(m_unpacked, int(length));
+            m_stream = adoptRef(new io::ByteArrayInputStream(m_unpacked, int(length)));
         } else {
-            m_stream = file;
-            m_stream->addRef();
+            m_stream = std::move(file);
         }
         readTables(length, path);
     } catch (...) {
@@ -72,11 +71,10 @@ ResourceFileHeader::ResourceFileHeader(unsigned char const* bytes, int size, boo
                                        String const& name) {
     try {
         int64_t length = size < 0 ? 0 : size;
-        m_stream = new io::ByteArrayInputStream(bytes, int(length));
+        m_stream = adoptRef(new io::ByteArrayInputStream(bytes, int(length)));
         if (packed) {
             length = unpack(*m_stream, length, name);
-            m_stream->release();
-            m_stream = new io::ByteArrayInputStream(m_unpacked, int(length));
+            m_stream = adoptRef(new io::ByteArrayInputStream(m_unpacked, int(length)));
         }
         readTables(length, name);
     } catch (...) {
@@ -90,9 +88,7 @@ ResourceFileHeader::~ResourceFileHeader() {
 }
 
 void ResourceFileHeader::freeAll() {
-    if (m_stream)
-        m_stream->release();
-    m_stream = nullptr;
+    m_stream = nullptr; // first: it may read m_unpacked
     delete[] m_unpacked;
     m_unpacked = nullptr;
     delete[] m_strings;
@@ -179,14 +175,12 @@ ResourceItem* ResourceFileHeader::getResource(String const& name, unsigned char 
     if (item->isLoaded() || shared) {
         if (!item->load(*m_stream))
             return nullptr;
-        item->addRef();
-        return item;
+        return retainRef(item).detach();
     }
-    TRelease<FileItem> copy(item->copyItem());
+    auto copy = adoptRef(item->copyItem());
     if (!copy->load(*m_stream))
         return nullptr;
-    copy->addRef();
-    return copy;
+    return copy.detach();
 }
 
 } // namespace lang
