@@ -1,0 +1,81 @@
+#pragma once
+
+#include "sprite/AnimateSprite.h"
+
+namespace sprite {
+
+// The push button and toggle of the game's panels: an animated sprite whose frame sheet holds
+// one cell per look. Each of its seven states names the cell it shows, or -1 to hide the
+// button while in it. The holder drives the states from its own mouse handling (onMouseMove,
+// hittestAndEnabled, depress, activate) and selects or enables with setState and enable; the
+// button never acts by itself.
+//
+// Threads: any thread marks through the dirty lock (see Sprite); the canvas lock serialises
+// everything else.
+class ButtonSprite : public AnimateSprite {
+public:
+    class ButtonSpriteClass : public lang::Class {
+    public:
+        ButtonSpriteClass() : lang::Class(lang::String(type())) {}
+        lang::Object* newInstance() override;
+    };
+
+    static constexpr int kButtonDisabled = 0;
+    static constexpr int kButtonNormal = 1;
+    static constexpr int kButtonHover = 2;
+    static constexpr int kButtonSelected = 3;
+    static constexpr int kButtonSelectedHover = 4;
+    static constexpr int kButtonPressed = 5;
+    static constexpr int kButtonSelectedPressed = 6;
+
+    // Hidden and disabled; the first enable(1) or setState shows it.
+    ButtonSprite();
+    // The pressed looks repeat the hover looks.
+    ButtonSprite(window::Image* sheet, int cols, int rows, int hover, int normal, int disabled,
+                 int selected, int selectedHover);
+
+    bool init(window::ImageArray& images, lang::IntArray& ints) override;
+    // Hiding disables first; showing does not enable, and shows nothing while the state has
+    // no look (-1).
+    void show(unsigned char on) override;
+    bool hittest(int px, int py) override;
+    Sprite* copy() override;
+    // A transient state falls back first.
+    void unloadImage() override;
+
+    // Answers whether the change to newState may happen; subclasses veto or react here.
+    virtual bool onChangeButtonState(int newState);
+    // Answers whether the pointer is over the enabled button.
+    virtual bool onMouseMove(int px, int py);
+    virtual bool click();
+    // Releases the button; answers whether a release at the point completes a click.
+    virtual bool activate(int px, int py);
+    virtual bool hittestAndEnabled(int px, int py);
+    virtual bool hittestImageAndEnabled(int px, int py);
+
+    // States outside 0 to 6 change nothing.
+    void setState(int s);
+    // A selectedHover of -1 takes the selected frame; a pressed of -2 takes the hover frame;
+    // a selectedPressed of -2 takes the resulting selected-hover frame.
+    ButtonSprite* configStates(int hover, int normal, int disabled, int selected, int selectedHover,
+                               int pressedLook, int selectedPressed);
+    void enable(unsigned char on);
+    bool enabled() const { return state != kButtonDisabled; }
+    void depress(unsigned char on);
+    void copy(ButtonSprite& target);
+
+    bool typeof(char const* n) const override {
+        return isName(n, type()) || AnimateSprite::typeof(n);
+    }
+    char const* classname() const override { return type(); }
+    static char const* type() { return "ButtonSprite"; }
+
+protected:
+    int stateFrames[7] = {0, 0, 0, -1, -1, 0, -1};
+    int state = kButtonDisabled;
+    unsigned char pressed = 0;
+};
+
+extern ButtonSprite::ButtonSpriteClass s_ButtonSpriteCLASS;
+
+} // namespace sprite
