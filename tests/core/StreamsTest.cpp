@@ -6,6 +6,7 @@
 #include "core/InputStreamReader.h"
 #include "core/TRelease.h"
 
+#include "tests/support/TempFolder.h"
 #include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
@@ -29,21 +30,12 @@ class FileFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         m_old = fs::current_path();
-        char pattern[] = "/tmp/tess-streams-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        fs::current_path(m_root);
+        fs::current_path(m_folder.path());
     }
-    void TearDown() override {
-        fs::current_path(m_old);
-        fs::remove_all(m_root);
-    }
-    void write(fs::path const& name, std::string const& bytes) {
-        fs::create_directories((m_root / name).parent_path());
-        std::ofstream(m_root / name, std::ios::binary) << bytes;
-    }
+    void TearDown() override { fs::current_path(m_old); }
+    void write(std::string const& name, std::string const& bytes) { m_folder.write(name, bytes); }
 
-    fs::path m_root;
+    TempFolder m_folder;
     fs::path m_old;
 };
 
@@ -143,7 +135,7 @@ TEST_F(FileFolder, FileBytesPositionsAndClose) {
 }
 
 TEST_F(FileFolder, ReadErrorThrowsFileError) {
-    fs::create_directory(m_root / "folder");
+    fs::create_directory(m_folder.path() / "folder");
     io::FileInputStream s("folder"); // opens, but a folder cannot be read
     EXPECT_EQ(thrownMessage([&] { s.read(); }), "File error");
     unsigned char buf[4];

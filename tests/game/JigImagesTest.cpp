@@ -8,6 +8,8 @@
 #include "tools/makepack/Picture.h"
 #include "window/Image.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -93,17 +95,10 @@ Bytes gifClaiming(int width, int height) {
 
 class PackImages : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tess-jigimages-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-
     String write(makepack::PackContents const& c, size_t cut = 0) {
         Bytes data = makepack::PackWriter::bytes(c);
         data.resize(data.size() - cut);
-        fs::path path = m_root / "p.jig";
+        fs::path path = m_folder.path() / "p.jig";
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<char const*>(data.data()), std::streamsize(data.size()));
         return String(path.c_str());
@@ -118,7 +113,7 @@ protected:
         return makepack::PackMaker::contents(r, gradient(160, 120).encodeJpeg(90));
     }
 
-    fs::path m_root;
+    TempFolder m_folder;
 };
 
 TEST_F(PackImages, ThumbnailAndPictureOfAToolMadePackDecode) {
@@ -188,7 +183,7 @@ TEST_F(PackImages, PicturesOfAbsurdDeclaredSizeAreRefused) {
 }
 
 TEST_F(PackImages, GetJPEGRefusesWhatIsNotAPack) {
-    fs::path path = m_root / "not.jig";
+    fs::path path = m_folder.path() / "not.jig";
     std::ofstream(path) << "JIGC\x05";
     try {
         TRelease<Image> image(JigInfo::GetJPEG(String(path.c_str())));
