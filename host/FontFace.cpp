@@ -1,5 +1,6 @@
 #include "host/FontFace.h"
 
+#include "host/CoverageCanvas.h"
 #include "host/Windows1252.h"
 
 #include <cairo-ft.h>
@@ -329,15 +330,11 @@ TextMask FontFace::rasterise(char const* bytes, size_t length, TextRect const& c
     if (box[0] >= box[2] || left >= right || top >= bottom)
         return mask;
 
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_A8, right - left, bottom - top);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    CoverageCanvas canvas(right - left, bottom - top);
+    if (!canvas.ready())
         return mask;
-    }
-    cairo_t* cr = cairo_create(surface);
+    cairo_t* cr = canvas.context();
     cairo_set_scaled_font(cr, font);
-    cairo_set_source_rgba(cr, 0, 0, 0, 1);
     for (size_t i = 0; i < lines.size(); ++i) {
         GlyphRun& run = runs[i];
         // Whole-pixel shifts keep the glyphs on the pixel grid that hinting aimed at.
@@ -354,17 +351,8 @@ TextMask FontFace::rasterise(char const* bytes, size_t length, TextRect const& c
             cairo_fill(cr);
         }
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-
+    mask.coverage = canvas.coverage();
     mask.bounds = TextRect{left, top, right - left, bottom - top};
-    mask.coverage.resize(size_t(mask.bounds.width) * size_t(mask.bounds.height));
-    unsigned char const* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < mask.bounds.height; ++y)
-        std::memcpy(&mask.coverage[size_t(y) * size_t(mask.bounds.width)],
-                    data + size_t(y) * stride, size_t(mask.bounds.width));
-    cairo_surface_destroy(surface);
     return mask;
 }
 
