@@ -60,7 +60,8 @@ PixelRows const& kernelSet() {
 } // namespace
 
 bool PixelBlend::available(Kernels kernels) {
-    return kernels == Kernels::Baseline || (PixelRows::avx2() != nullptr && cpuHasAvx2());
+    // The processor first: nothing compiled for AVX2 runs on one without it.
+    return kernels == Kernels::Baseline || (cpuHasAvx2() && PixelRows::avx2() != nullptr);
 }
 
 PixelBlend::Kernels PixelBlend::best() {

@@ -86,43 +86,44 @@ struct Rows {
     // OR and AND of all the step's words, folded to 64 bits (two words side by side): a
     // 32-byte vector is first folded to 16 bytes in vector registers.
     using Half = typename VectorTypes<16>::Words;
-    static uint64_t fold(Words v, bool isAnd) {
+    template <bool kAnd>
+    static uint64_t fold(Words v) {
         Half h;
         std::memcpy(&h, &v, sizeof h);
         if constexpr (kBytes == 32) {
             Half high;
             std::memcpy(&high, reinterpret_cast<char const*>(&v) + 16, sizeof high);
-            h = isAnd ? h & high : h | high;
+            h = kAnd ? h & high : h | high;
         }
         uint64_t q[2];
         std::memcpy(q, &h, sizeof q);
-        return isAnd ? q[0] & q[1] : q[0] | q[1];
+        return kAnd ? q[0] & q[1] : q[0] | q[1];
     }
     static uint64_t orOf(Step const& s) {
         Words all = s.v[0];
         if constexpr (kVectors == 2)
             all |= s.v[1];
-        return fold(all, false);
+        return fold<false>(all);
     }
     static uint64_t andOf(Step const& s) {
         Words all = s.v[0];
         if constexpr (kVectors == 2)
             all &= s.v[1];
-        return fold(all, true);
+        return fold<true>(all);
     }
-    // Whether any or every word's alpha byte is at least `from` (0 to 256).
+    // Whether any or every word of the step has an alpha byte of at least `from` (1 to 256).
     static SignedWords alphaAtLeast(Words v, int from) { return (SignedWords)(v >> 24) >= from; }
     static bool anyAlphaFrom(Step const& s, int from) {
         SignedWords any = alphaAtLeast(s.v[0], from);
         if constexpr (kVectors == 2)
             any |= alphaAtLeast(s.v[1], from);
-        return fold((Words)any, false) != 0;
+        return fold<false>((Words)any) != 0;
     }
     static bool everyAlphaFrom(Step const& s, int from) {
         SignedWords every = alphaAtLeast(s.v[0], from);
         if constexpr (kVectors == 2)
             every &= alphaAtLeast(s.v[1], from);
-        return fold((Words)every, true) == ~0ull;
+        return fold<true>((Words)every) == ~0ull;
     }
 
     // The pixels seen as 16-bit lanes, two channels to a lane: every channel c of a pixel with
@@ -230,6 +231,8 @@ struct Rows {
 
     static void overOpaque(uint32_t* dst, int64_t dstRowLength, uint32_t const* src,
                            int64_t srcRowLength, int columns, int rows, int alphaBalance) {
+        if (alphaBalance <= 0)
+            return; // t = 0 everywhere
         if (columns < kStep) {
             for (int row = 0; row < rows; ++row)
                 PixelBlend::overOpaquePlain(dst + row * dstRowLength, src + row * srcRowLength,
@@ -254,9 +257,9 @@ struct Rows {
     static void shadow(uint32_t* dst, int64_t dstRowLength, uint32_t const* src,
                        int64_t srcRowLength, int columns, int rows, int alphaBalance) {
         // The shadow falls where u = (sA x balance) >> 8 is above 0, if anywhere.
-        int const darkFrom = alphaFrom(alphaBalance, 8, 1);
-        if (darkFrom > 255)
+        if (alphaBalance <= 0 || alphaFrom(alphaBalance, 8, 1) > 255)
             return;
+        int const darkFrom = alphaFrom(alphaBalance, 8, 1);
         if (columns < kStep) {
             for (int row = 0; row < rows; ++row)
                 PixelBlend::shadowPlain(dst + row * dstRowLength, src + row * srcRowLength, columns,

@@ -488,7 +488,7 @@ TEST(FancyHelperTest, TheBestKernelSetIsInUseAndTheBaselineIsAlwaysThere) {
 
 TEST_P(FancyHelperKernelsTest, FastRowsGiveTheWordsOfThePlainRules) {
     std::mt19937 random(7);
-    for (int alphaBalance : {128, 1, 64, 127, 129, 200, 255}) {
+    for (int alphaBalance : {128, 0, 1, 64, 127, 129, 200, 255}) {
         for (int n = 0; n <= 40; ++n) {
             std::vector<uint32_t> src = runsOfAlpha(random, n);
             std::vector<uint32_t> dst = randomWords(random, n, true);
