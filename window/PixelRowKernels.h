@@ -201,8 +201,8 @@ struct Rows {
 
     // One row over an opaque destination: transparent steps are passed over, opaque steps
     // copied and the others blended; the last, partial step is taken as the row's last kStep
-    // pixels, masked. n is at least kStep.
-    template <bool kNeutralAlpha, class Weigh>
+    // pixels, masked. n is at least kStep. Without kCopies no step is copied (a fade).
+    template <bool kNeutralAlpha, bool kCopies, class Weigh>
     static void overOpaqueRow(uint32_t* dst, uint32_t const* src, int n, int visibleFrom,
                               int solidFrom, Weigh const& weigh) {
         auto const clear = [&](Step const& s) {
@@ -217,7 +217,7 @@ struct Rows {
             Step const s = load(src + i);
             if (clear(s))
                 continue;
-            if (solid(s))
+            if (kCopies && solid(s))
                 store(dst + i, s);
             else
                 mixStep<false>(dst + i, s, weigh);
@@ -243,14 +243,16 @@ struct Rows {
         // source is copied (256: never).
         int const visibleFrom = alphaFrom(alphaBalance, 7, 1);
         int const solidFrom = alphaFrom(alphaBalance, 7, 255);
+        BalancedWeigh const weigh{uint16_t(alphaBalance)};
         for (int row = 0; row < rows; ++row) {
             uint32_t* const d = dst + row * dstRowLength;
             uint32_t const* const s = src + row * srcRowLength;
             if (alphaBalance == 128)
-                overOpaqueRow<true>(d, s, columns, 1, 255, NeutralWeigh{});
+                overOpaqueRow<true, true>(d, s, columns, 1, 255, NeutralWeigh{});
+            else if (solidFrom <= 255)
+                overOpaqueRow<false, true>(d, s, columns, visibleFrom, solidFrom, weigh);
             else
-                overOpaqueRow<false>(d, s, columns, visibleFrom, solidFrom,
-                                     BalancedWeigh{uint16_t(alphaBalance)});
+                overOpaqueRow<false, false>(d, s, columns, visibleFrom, solidFrom, weigh);
         }
     }
 
