@@ -1,0 +1,413 @@
+#include "host/OptionsDatabase.h"
+
+#include "host/Windows1252.h"
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+namespace host {
+
+namespace {
+
+char const kTableSql[] =
+    "CREATE TABLE options(key BLOB PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) "
+    "WITHOUT ROWID";
+
+// A prepared statement that finalises itself.
+class Statement {
+public:
+    Statement(sqlite3* db, char const* sql) {
+        if (db)
+            sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(Statement const&) = delete;
+    Statement& operator=(Statement const&) = delete;
+
+    explicit operator bool() const { return m_stmt != nullptr; }
+    sqlite3_stmt* get() const { return m_stmt; }
+    void bindKey(int index, std::string_view key) {
+        sqlite3_bind_blob(m_stmt, index, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    }
+    int step() { return sqlite3_step(m_stmt); }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+bool isPlainDomainByte(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
+}
+
+// Makes each missing folder of path with mode 0700; false when one cannot be made.
+bool makeFolders(std::filesystem::path const& path) {
+    std::filesystem::path partial;
+    for (auto const& part : path) {
+        partial /= part;
+        if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string utcStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
+    return text;
+}
+
+bool exists(std::string const& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+struct OptionsDatabase::Stored {
+    int kind = 0;
+    int type = SQLITE_NULL;
+    int64_t integer = 0;
+    std::string bytes;
+};
+
+OptionsDatabase::OptionsDatabase(std::string const& path, int busyTimeoutMs) : m_path(path) {
+    if (m_path.empty())
+        openInMemory();
+    else
+        openFile(busyTimeoutMs);
+}
+
+OptionsDatabase::~OptionsDatabase() {
+    close();
+}
+
+std::string OptionsDatabase::pathFor(std::string_view domain) {
+    std::filesystem::path base;
+    char const* config = std::getenv("XDG_CONFIG_HOME");
+    char const* home = std::getenv("HOME");
+    if (config && config[0] == '/')
+        base = config;
+    else if (home && home[0] == '/')
+        base = std::filesystem::path(home) / ".config";
+    else
+        return "";
+    std::filesystem::path folder = base / "tessaloon";
+    if (!makeFolders(folder))
+        return "";
+    std::string name;
+    for (unsigned char c : domain) {
+        if (isPlainDomainByte(c)) {
+            name += char(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            name += escaped;
+        }
+    }
+    return (folder / (name + ".sqlite")).string();
+}
+
+void OptionsDatabase::openFile(int busyTimeoutMs) {
+    if (openAndCheck(busyTimeoutMs))
+        return;
+    close();
+    moveAside();
+    if (openAndCheck(busyTimeoutMs))
+        return;
+    close();
+    std::fprintf(stderr,
+                 "tessaloon: cannot open the options database %s; options are kept in "
+                 "memory for this run\n",
+                 m_path.c_str());
+    openInMemory();
+}
+
+// Opens the file and answers whether it is ours and whole; a new file gets the table.
+bool OptionsDatabase::openAndCheck(int busyTimeoutMs) {
+    if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    sqlite3_extended_result_codes(m_db, 0);
+    {
+        Statement check(m_db, "PRAGMA quick_check");
+        if (!check) // a file that is no database fails here already
+            return sqlite3_errcode(m_db) == SQLITE_BUSY;
+        int rc = check.step();
+        if (rc == SQLITE_BUSY)
+            return true; // another copy holds it: busy is never damage
+        if (rc != SQLITE_ROW ||
+            std::strcmp(reinterpret_cast<char const*>(sqlite3_column_text(check.get(), 0)), "ok") !=
+                0)
+            return false;
+    }
+    int tables = 0;
+    bool ours = true;
+    {
+        Statement schema(m_db, "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL");
+        if (!schema)
+            return false;
+        int rc;
+        while ((rc = schema.step()) == SQLITE_ROW) {
+            ++tables;
+            auto sql = reinterpret_cast<char const*>(sqlite3_column_text(schema.get(), 0));
+            ours = ours && sql && std::strcmp(sql, kTableSql) == 0;
+        }
+        if (rc != SQLITE_DONE)
+            return rc == SQLITE_BUSY;
+    }
+    if (tables > 1 || !ours)
+        return false;
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    return tables == 1 || createTable();
+}
+
+void OptionsDatabase::openInMemory() {
+    m_path.clear();
+    if (sqlite3_open(":memory:", &m_db) != SQLITE_OK || !createTable()) {
+        close();
+        std::fprintf(stderr, "tessaloon: options cannot be kept at all for this run\n");
+    }
+}
+
+bool OptionsDatabase::createTable() {
+    return exec(kTableSql);
+}
+
+// Renames the file and its journals to "<name>.damaged-<stamp>", never over an earlier one.
+void OptionsDatabase::moveAside() {
+    std::string target = m_path + ".damaged-" + utcStamp();
+    for (int n = 2; exists(target); ++n)
+        target = m_path + ".damaged-" + utcStamp() + "-" + std::to_string(n);
+    if (std::rename(m_path.c_str(), target.c_str()) != 0) {
+        std::fprintf(stderr,
+                     "tessaloon: the options database %s is damaged and cannot be moved "
+                     "aside\n",
+                     m_path.c_str());
+        return;
+    }
+    for (char const* journal : {"-wal", "-shm", "-journal"}) {
+        std::string from = m_path + journal;
+        if (exists(from))
+            std::rename(from.c_str(), (target + journal).c_str());
+    }
+    std::fprintf(stderr,
+                 "tessaloon: the options database %s was damaged; it was moved to %s and a new "
+                 "one was made\n",
+                 m_path.c_str(), target.c_str());
+}
+
+void OptionsDatabase::close() {
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+bool OptionsDatabase::exec(char const* sql) {
+    return m_db && sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool OptionsDatabase::begin() {
+    if (exec("BEGIN IMMEDIATE"))
+        return true;
+    std::fprintf(stderr, "tessaloon: the options database %s is busy; a change was not saved\n",
+                 m_path.empty() ? "in memory" : m_path.c_str());
+    return false;
+}
+
+bool OptionsDatabase::commit() {
+    if (exec("COMMIT"))
+        return true;
+    rollback();
+    std::fprintf(stderr, "tessaloon: a change to the options database %s was not saved\n",
+                 m_path.c_str());
+    return false;
+}
+
+void OptionsDatabase::rollback() {
+    exec("ROLLBACK");
+}
+
+std::optional<OptionsDatabase::Stored> OptionsDatabase::read(std::string_view key) {
+    Statement select(m_db, "SELECT kind, value FROM options WHERE key = ?");
+    if (!select)
+        return std::nullopt;
+    select.bindKey(1, key);
+    if (select.step() != SQLITE_ROW)
+        return std::nullopt;
+    Stored s;
+    s.kind = sqlite3_column_int(select.get(), 0);
+    s.type = sqlite3_column_type(select.get(), 1);
+    if (s.type == SQLITE_INTEGER) {
+        s.integer = sqlite3_column_int64(select.get(), 1);
+    } else if (s.type == SQLITE_TEXT || s.type == SQLITE_BLOB) {
+        auto data = static_cast<char const*>(sqlite3_column_blob(select.get(), 1));
+        s.bytes.assign(data ? data : "", size_t(sqlite3_column_bytes(select.get(), 1)));
+    }
+    return s;
+}
+
+bool OptionsDatabase::write(std::string_view key, Kind kind, void const* value, size_t length,
+                            int64_t integer) {
+    std::lock_guard lock(m_mutex);
+    if (!m_db || (m_batchDepth > 0 && m_batchFailed))
+        return false;
+    auto stored = read(key);
+    if (stored && stored->kind == kind &&
+        (kind == kInteger ? stored->type == SQLITE_INTEGER && stored->integer == integer
+                          : stored->type == (kind == kString ? SQLITE_TEXT : SQLITE_BLOB) &&
+                                std::string_view(stored->bytes) ==
+                                    std::string_view(static_cast<char const*>(value), length)))
+        return true;
+    bool own = m_batchDepth == 0;
+    if (own && !begin())
+        return false;
+    Statement insert(m_db, "INSERT OR REPLACE INTO options(key, kind, value) VALUES(?, ?, ?)");
+    bool ok = bool(insert);
+    if (ok) {
+        insert.bindKey(1, key);
+        sqlite3_bind_int(insert.get(), 2, kind);
+        if (kind == kInteger)
+            sqlite3_bind_int64(insert.get(), 3, integer);
+        else if (kind == kString)
+            sqlite3_bind_text(insert.get(), 3, static_cast<char const*>(value), int(length),
+                              SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_blob(insert.get(), 3, value, int(length), SQLITE_TRANSIENT);
+        ok = insert.step() == SQLITE_DONE;
+    }
+    if (!own) {
+        m_batchFailed = m_batchFailed || !ok;
+        return ok;
+    }
+    if (!ok) {
+        rollback();
+        return false;
+    }
+    return commit();
+}
+
+std::optional<int32_t> OptionsDatabase::getInt(std::string_view key) {
+    std::lock_guard lock(m_mutex);
+    auto s = read(key);
+    if (!s || s->kind != kInteger || s->type != SQLITE_INTEGER || s->integer < INT32_MIN ||
+        s->integer > INT32_MAX)
+        return std::nullopt;
+    return int32_t(s->integer);
+}
+
+bool OptionsDatabase::setInt(std::string_view key, int32_t value) {
+    return write(key, kInteger, nullptr, 0, value);
+}
+
+std::optional<std::string> OptionsDatabase::getString(std::string_view key) {
+    std::optional<Stored> s;
+    {
+        std::lock_guard lock(m_mutex);
+        s = read(key);
+    }
+    std::string out;
+    if (!s || s->kind != kString || s->type != SQLITE_TEXT || !Windows1252::fromUtf8(s->bytes, out))
+        return std::nullopt;
+    return out;
+}
+
+bool OptionsDatabase::setString(std::string_view key, std::string_view windows1252) {
+    std::string utf8 = Windows1252::toUtf8(windows1252.data(), windows1252.size());
+    return write(key, kString, utf8.data(), utf8.size(), 0);
+}
+
+std::optional<std::vector<uint8_t>> OptionsDatabase::getData(std::string_view key) {
+    std::lock_guard lock(m_mutex);
+    auto s = read(key);
+    if (!s || s->kind != kData || s->type != SQLITE_BLOB || s->bytes.size() > kMaxDataBytes)
+        return std::nullopt;
+    return std::vector<uint8_t>(s->bytes.begin(), s->bytes.end());
+}
+
+bool OptionsDatabase::setData(std::string_view key, uint8_t const* bytes, size_t length) {
+    if (length > size_t(kMaxDataBytes)) {
+        std::fprintf(stderr, "tessaloon: an option of %zu bytes is too large to be saved\n",
+                     length);
+        return false;
+    }
+    // SQLite binds an empty blob from a null pointer as NULL: give it a real address.
+    static uint8_t const none = 0;
+    return write(key, kData, length ? bytes : &none, length, 0);
+}
+
+bool OptionsDatabase::remove(std::vector<std::string> const& keys) {
+    std::lock_guard lock(m_mutex);
+    if (!m_db || (m_batchDepth > 0 && m_batchFailed))
+        return false;
+    bool own = m_batchDepth == 0;
+    if (own && !begin())
+        return false;
+    bool ok = true;
+    for (auto const& key : keys) {
+        Statement erase(m_db, "DELETE FROM options WHERE key = ?");
+        if (!erase) {
+            ok = false;
+            break;
+        }
+        erase.bindKey(1, key);
+        ok = erase.step() == SQLITE_DONE;
+        if (!ok)
+            break;
+    }
+    if (!own) {
+        m_batchFailed = m_batchFailed || !ok;
+        return ok;
+    }
+    if (!ok) {
+        rollback();
+        return false;
+    }
+    return commit();
+}
+
+std::vector<std::string> OptionsDatabase::keys() {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> out;
+    Statement select(m_db, "SELECT key FROM options ORDER BY key");
+    if (!select)
+        return out;
+    while (select.step() == SQLITE_ROW) {
+        auto data = static_cast<char const*>(sqlite3_column_blob(select.get(), 0));
+        out.emplace_back(data ? data : "", size_t(sqlite3_column_bytes(select.get(), 0)));
+    }
+    return out;
+}
+
+OptionsDatabase::Batch::Batch(OptionsDatabase& db) : m_db(db), m_lock(db.m_mutex) {
+    if (m_db.m_batchDepth++ == 0)
+        m_db.m_batchFailed = !m_db.m_db || !m_db.begin();
+}
+
+OptionsDatabase::Batch::~Batch() {
+    if (--m_db.m_batchDepth > 0)
+        return;
+    if (!m_db.m_db)
+        return;
+    if (m_db.m_batchFailed) {
+        m_db.rollback();
+        return;
+    }
+    m_db.commit();
+}
+
+} // namespace host

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace host {
+
+// One options domain kept in an SQLite file: one table of key, kind and value, keys compared
+// and ordered as bytes. Integers are 32-bit, strings are stored as UTF-8 and handed in and out
+// as the program's Windows-1252 bytes, data values are blobs of at most kMaxDataBytes.
+//
+// Durability: every write is its own transaction, committed with a full sync, unless it runs
+// inside a Batch, which commits once at its end. A write of the value already stored commits
+// nothing. A busy database (another copy of the program writing) is waited for a few seconds;
+// then the write fails with a line on standard error.
+//
+// Damage: at open, a file that SQLite refuses, that fails a quick integrity check, or that holds
+// anything but the options table in its shape is renamed to "<file>.damaged-<UTC date-time>"
+// (its journal files too, never over an earlier one), one message on standard error names both
+// paths, and a fresh database is made. With no usable folder the store lives in memory for the
+// run, with one message.
+//
+// Threads: any thread. One connection behind one recursive mutex; a Batch holds the mutex for
+// its whole length, so other threads' writes wait for it.
+class OptionsDatabase {
+public:
+    static constexpr int kMaxDataBytes = 16 * 1024 * 1024;
+
+    // Opens the file at path, or an in-memory store when path is empty.
+    explicit OptionsDatabase(std::string const& path, int busyTimeoutMs = 3000);
+    ~OptionsDatabase();
+    OptionsDatabase(OptionsDatabase const&) = delete;
+    OptionsDatabase& operator=(OptionsDatabase const&) = delete;
+
+    // ${XDG_CONFIG_HOME:-$HOME/.config}/tessaloon/<domain>.sqlite with the domain's bytes other
+    // than letters, digits, ".", "-" and "_" percent-encoded; a relative XDG_CONFIG_HOME is
+    // ignored. The folders are made (mode 0700) when missing; "" when none can be.
+    static std::string pathFor(std::string_view domain);
+
+    std::optional<int32_t> getInt(std::string_view key);
+    bool setInt(std::string_view key, int32_t value);
+    // The Windows-1252 bytes of a stored string; none when missing, of another kind, or
+    // without a Windows-1252 form.
+    std::optional<std::string> getString(std::string_view key);
+    bool setString(std::string_view key, std::string_view windows1252);
+    std::optional<std::vector<uint8_t>> getData(std::string_view key);
+    // Refuses (false, nothing written) a value above kMaxDataBytes.
+    bool setData(std::string_view key, uint8_t const* bytes, size_t length);
+    // Removes each key in one transaction; true when the commit succeeded.
+    bool remove(std::vector<std::string> const& keys);
+    // Every key in byte order.
+    std::vector<std::string> keys();
+
+    // The path of the file, "" in memory.
+    std::string const& path() const { return m_path; }
+
+    // Runs the writes of its scope as one transaction, committed at its end (rolled back when
+    // one of them failed).
+    class Batch {
+    public:
+        explicit Batch(OptionsDatabase& db);
+        ~Batch();
+        Batch(Batch const&) = delete;
+        Batch& operator=(Batch const&) = delete;
+
+    private:
+        OptionsDatabase& m_db;
+        std::unique_lock<std::recursive_mutex> m_lock;
+    };
+
+private:
+    enum Kind : int { kInteger = 1, kString = 2, kData = 3 };
+    struct Stored;
+
+    void openFile(int busyTimeoutMs);
+    bool openAndCheck(int busyTimeoutMs);
+    void openInMemory();
+    void moveAside();
+    void close();
+    bool createTable();
+
+    std::optional<Stored> read(std::string_view key);
+    bool write(std::string_view key, Kind kind, void const* value, size_t length, int64_t integer);
+    bool begin();
+    bool commit();
+    void rollback();
+    bool exec(char const* sql);
+
+    std::string m_path;
+    sqlite3* m_db = nullptr;
+    std::recursive_mutex m_mutex;
+    int m_batchDepth = 0;
+    bool m_batchFailed = false;
+};
+
+} // namespace host

@@ -1,0 +1,432 @@
+#include "sprite/User.h"
+
+#include "core/PlatformIndependent.h"
+#include "core/Vector.h"
+#include "host/OptionsDatabase.h"
+#include "host/ResourcesFolder.h"
+#include "sprite/NewFontSprite.h"
+#include "sprite/ScoreObject.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace sprite {
+
+namespace {
+
+constexpr int kMaxScoreRows = 10;
+constexpr int kMaxStringBytes = 255;
+constexpr int kNoCredits = 500000;
+
+std::string_view bytesOf(lang::String const& s) {
+    return std::string_view(static_cast<char const*>(s), size_t(s.length()));
+}
+
+lang::String stringOf(std::string_view bytes) {
+    lang::String s;
+    for (char c : bytes)
+        s.append(c);
+    return s;
+}
+
+// The bytes of <resources>/named/<type>/<name>, at most limit of them; none when the name
+// would leave that folder or the file cannot be read.
+std::optional<std::string> readOverride(char const* type, lang::String const& name, size_t limit) {
+    std::string_view n = bytesOf(name);
+    if (n.empty() || n == "." || n == ".." || n.size() > 255 ||
+        n.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+        return std::nullopt;
+    std::string folder = host::ResourcesFolder::path();
+    if (folder.empty())
+        return std::nullopt;
+    std::ifstream in(folder + "/named/" + type + "/" + std::string(n), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes(limit, '\0');
+    in.read(bytes.data(), std::streamsize(limit));
+    bytes.resize(size_t(in.gcount()));
+    return bytes;
+}
+
+// The part of a key before its first backslash, when it takes part in sub-key sweeps.
+std::optional<std::string_view> subKeyPart(std::string const& key) {
+    size_t b = key.find('\\');
+    if (b == std::string::npos || b == 0)
+        return std::nullopt;
+    return std::string_view(key).substr(0, b);
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+void setPascal(unsigned char* out, lang::String const& s) {
+    int n = std::min(s.length(), kMaxStringBytes);
+    out[0] = static_cast<unsigned char>(n);
+    std::memcpy(out + 1, static_cast<char const*>(s), size_t(n));
+}
+
+lang::String fromPascal(unsigned char const* p) {
+    return stringOf(std::string_view(reinterpret_cast<char const*>(p + 1), p[0]));
+}
+
+} // namespace
+
+User::User() : m_scores(lang::adoptRef(new util::Hashtable)) {}
+
+User::~User() {
+    if (m_credits != 0)
+        setIntOption("CREDITS", m_credits);
+}
+
+void User::loadOptions(lang::String const& name) {
+    int b = name.indexOf('\\');
+    if (b < 0 || b == name.length() - 1) {
+        m_domainName = lang::String("quarnvale.") + (b < 0 ? name : name.substring(0, b));
+        m_keyPrefix = "";
+    } else {
+        m_domainName = lang::String("quarnvale.") + name.substring(0, b);
+        m_keyPrefix = name.substring(b + 1);
+        m_keyPrefix += "\\";
+    }
+    std::string path = host::OptionsDatabase::pathFor(bytesOf(m_domainName));
+    if (path.empty())
+        std::fprintf(stderr, "tessaloon: no folder for the options; they are kept in memory for "
+                             "this run\n");
+    m_domain.reset();
+    m_domain = std::make_unique<host::OptionsDatabase>(path);
+
+    m_credits = getIntOption("CREDITS", 0);
+    initHighScores();
+    lang::String font = getStringOption("fontName", "");
+    if (font.length() > 0)
+        platform_independent::SetFontName(font);
+    NewFontSprite::g_nonAscentDescent = getIntOption("nonAscentDescent", 2);
+}
+
+lang::String User::fullKey(lang::String const& key) const {
+    return m_keyPrefix + key;
+}
+
+int User::getIntOption(lang::String const& key, int def) {
+    if (!m_domain)
+        return def;
+    lang::String full = fullKey(key);
+    if (auto bytes = readOverride("RegI", full, 4); bytes && bytes->size() == 4) {
+        auto u = [&](int i) { return uint32_t(static_cast<unsigned char>((*bytes)[size_t(i)])); };
+        return int32_t(u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3));
+    }
+    IntOptionParam p{&full, def, m_domain.get()};
+    safeGetIntOption(&p);
+    return p.value;
+}
+
+void User::setIntOption(lang::String const& key, int value) {
+    lang::String full = fullKey(key);
+    IntOptionParam p{&full, value, m_domain.get()};
+    safeSetIntOption(&p);
+}
+
+lang::String User::getStringOption(lang::String const& key, lang::String const& def) {
+    if (!m_domain)
+        return def.length() > kMaxStringBytes ? def.substring(0, kMaxStringBytes) : def;
+    lang::String full = fullKey(key);
+    if (auto bytes = readOverride("RegS", full, 256);
+        bytes && !bytes->empty() && bytes->size() >= 1 + size_t(static_cast<uint8_t>((*bytes)[0])))
+        return fromPascal(reinterpret_cast<unsigned char const*>(bytes->data()));
+    StringOptionParam p{&full, {}, m_domain.get()};
+    setPascal(p.value, def);
+    safeGetStringOption(&p);
+    return fromPascal(p.value);
+}
+
+void User::setStringOption(lang::String const& key, lang::String const& value) {
+    lang::String full = fullKey(key);
+    StringOptionParam p{&full, {}, m_domain.get()};
+    setPascal(p.value, value);
+    safeSetStringOption(&p);
+}
+
+bool User::setDataOption(lang::String const& key, lang::ByteArray& data) {
+    lang::String full = fullKey(key);
+    DataOptionParam p{&full, data, m_domain.get()};
+    return safeSetDataOption(&p);
+}
+
+bool User::setLargeDataOption(lang::String const& key, lang::ByteArray& data) {
+    return setDataOption(key, data);
+}
+
+bool User::getDataOption(lang::String const& key, lang::ByteArray& data) {
+    lang::String full = fullKey(key);
+    DataOptionParam p{&full, data, m_domain.get()};
+    return safeGetDataOption(&p);
+}
+
+bool User::getLargeDataOption(lang::String const& key, lang::ByteArray& data) {
+    return getDataOption(key, data);
+}
+
+void User::deleteOption(lang::String const& name) {
+    lang::String full = fullKey(name);
+    safeDeleteOption(&full, m_domain.get());
+}
+
+void User::getSubKeys(lang::StringArray& out) {
+    if (!m_domain)
+        return;
+    std::vector<std::string_view> parts;
+    auto keys = m_domain->keys();
+    for (auto const& key : keys) {
+        auto part = subKeyPart(key);
+        if (part && std::none_of(parts.begin(), parts.end(),
+                                 [&](std::string_view p) { return sameIgnoringCase(p, *part); }))
+            parts.push_back(*part);
+    }
+    if (out.length() < int(parts.size()))
+        out.setSize(int(parts.size()));
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (out[int(i)])
+            out[int(i)]->release();
+        out[int(i)] = new lang::String(stringOf(parts[i]));
+    }
+}
+
+void User::safeGetIntOption(IntOptionParam* p) {
+    if (!p->domain)
+        return;
+    if (auto v = p->domain->getInt(bytesOf(*p->key)))
+        p->value = *v;
+}
+
+void User::safeSetIntOption(IntOptionParam* p) {
+    if (p->domain)
+        p->domain->setInt(bytesOf(*p->key), p->value);
+}
+
+void User::safeGetStringOption(StringOptionParam* p) {
+    if (!p->domain)
+        return;
+    if (auto v = p->domain->getString(bytesOf(*p->key)))
+        setPascal(p->value, stringOf(*v));
+}
+
+void User::safeSetStringOption(StringOptionParam* p) {
+    if (p->domain)
+        p->domain->setString(
+            bytesOf(*p->key),
+            std::string_view(reinterpret_cast<char const*>(p->value + 1), p->value[0]));
+}
+
+bool User::safeGetDataOption(DataOptionParam* p) {
+    if (!p->domain)
+        return false;
+    auto v = p->domain->getData(bytesOf(*p->key));
+    if (!v)
+        return false;
+    p->data.setSize(int(v->size()));
+    std::copy(v->begin(), v->end(), static_cast<unsigned char*>(p->data));
+    return true;
+}
+
+bool User::safeSetDataOption(DataOptionParam* p) {
+    return p->domain && p->domain->setData(bytesOf(*p->key), p->data, size_t(p->data.length()));
+}
+
+// Removes every key whose part before its first backslash is the key (any letter case), or
+// the key itself when there is none such: deleting a name deletes its sub-keys.
+void User::safeDeleteOption(lang::String const* key, host::OptionsDatabase* domain) {
+    if (!domain)
+        return;
+    std::string_view k = bytesOf(*key);
+    std::vector<std::string> doomed;
+    for (auto& stored : domain->keys()) {
+        auto part = subKeyPart(stored);
+        if (part && sameIgnoringCase(*part, k))
+            doomed.push_back(std::move(stored));
+    }
+    if (doomed.empty())
+        doomed.emplace_back(k);
+    domain->remove(doomed);
+}
+
+lang::String User::scoreKey(char const* stem, int i) const {
+    lang::String key = m_scoreKeyPrefix + stem;
+    key += i;
+    return key;
+}
+
+util::Vector* User::table(lang::String const& mode) {
+    return static_cast<util::Vector*>(m_scores->get(mode));
+}
+
+void User::initHighScores() {
+    m_scores->clear();
+    int i = 0;
+    for (;; ++i) {
+        int score = getIntOption(scoreKey("SCORE", i), -1);
+        if (score == -1)
+            break;
+        lang::String name = getStringOption(scoreKey("SCORENAME", i), "");
+        lang::String mode = getStringOption(scoreKey("SCOREMODE", i), "");
+        int setting = getIntOption(scoreKey("SCORESETTING", i), 0);
+        int level = getIntOption(scoreKey("LEVEL", i), 0);
+        util::Vector* rows = table(mode);
+        if (!rows) {
+            auto fresh = lang::adoptRef(new util::Vector);
+            m_scores->put(mode, fresh);
+            rows = fresh;
+        }
+        auto row = lang::adoptRef(new ScoreObject(name, score, level, setting));
+        rows->addElement(row);
+    }
+    m_rowCount = i;
+}
+
+void User::setHighScoreKey(lang::String const& prefix) {
+    m_scoreKeyPrefix = prefix;
+    if (!prefix.endsWith("\\"))
+        m_scoreKeyPrefix += "\\";
+}
+
+int User::saveHighScore(lang::String const& name, lang::String const& mode, int level, int score,
+                        int setting) {
+    util::Vector* rows = table(mode);
+    if (!rows) {
+        auto fresh = lang::adoptRef(new util::Vector);
+        m_scores->put(mode, fresh);
+        rows = fresh;
+    }
+    int index = -1;
+    for (int i = 0; i < rows->size(); ++i) {
+        if (static_cast<ScoreObject*>(rows->elementAt(i))->score < score) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0 && rows->size() < kMaxScoreRows)
+        index = rows->size();
+    if (index < 0)
+        return -1;
+    auto row = lang::adoptRef(new ScoreObject(name, score, level, setting));
+    rows->insertElementAt(row, index);
+    saveScores();
+    return index;
+}
+
+int User::saveHighScore(lang::String const& name, int level, int score, int setting) {
+    return saveHighScore(name, "", level, score, setting);
+}
+
+void User::saveScores() {
+    std::optional<host::OptionsDatabase::Batch> batch;
+    if (m_domain)
+        batch.emplace(*m_domain);
+    int i = 0;
+    lang::Ref<util::Hashtable::HTEnum> modes = lang::adoptRef(m_scores->keys());
+    while (modes->hasMoreElements()) {
+        auto* mode = static_cast<lang::String*>(modes->nextElement());
+        util::Vector* rows = table(*mode);
+        for (int r = 0; rows && r < rows->size() && r < kMaxScoreRows; ++r, ++i) {
+            auto* row = static_cast<ScoreObject*>(rows->elementAt(r));
+            setStringOption(scoreKey("SCORENAME", i), row->name);
+            setStringOption(scoreKey("SCOREMODE", i), *mode);
+            setIntOption(scoreKey("SCORE", i), row->score);
+            setIntOption(scoreKey("LEVEL", i), row->level);
+            setIntOption(scoreKey("SCORESETTING", i), row->setting);
+        }
+    }
+    m_rowCount = i;
+}
+
+void User::removeStoredRows() {
+    for (int i = 0; i < m_rowCount; ++i)
+        for (char const* stem : {"SCORENAME", "SCOREMODE", "SCORE", "LEVEL", "SCORESETTING"})
+            deleteOption(scoreKey(stem, i));
+}
+
+void User::clearHighScores() {
+    std::optional<host::OptionsDatabase::Batch> batch;
+    if (m_domain)
+        batch.emplace(*m_domain);
+    removeStoredRows();
+    m_scores->clear();
+    m_rowCount = 0;
+}
+
+// One transaction: a crash half-way keeps every other mode's stored rows.
+void User::clearHighScores(lang::String const& mode) {
+    if (!table(mode))
+        return;
+    std::optional<host::OptionsDatabase::Batch> batch;
+    if (m_domain)
+        batch.emplace(*m_domain);
+    lang::String key(mode);
+    m_scores->remove(&key);
+    removeStoredRows();
+    saveScores();
+}
+
+namespace {
+ScoreObject* rowAt(util::Vector* rows, int i) {
+    return rows && i >= 0 && i < rows->size() ? static_cast<ScoreObject*>(rows->elementAt(i))
+                                              : nullptr;
+}
+} // namespace
+
+lang::String User::getHighScoreName(lang::String const& mode, int i) {
+    ScoreObject* row = rowAt(table(mode), i);
+    return row ? row->name : lang::String("");
+}
+int User::getHighScoreLevel(lang::String const& mode, int i) {
+    ScoreObject* row = rowAt(table(mode), i);
+    return row ? row->level : 0;
+}
+int User::getHighScoreScore(lang::String const& mode, int i) {
+    ScoreObject* row = rowAt(table(mode), i);
+    return row ? row->score : -1;
+}
+int User::getHighScoreSetting(lang::String const& mode, int i) {
+    ScoreObject* row = rowAt(table(mode), i);
+    return row ? row->setting : 0;
+}
+lang::String User::getHighScoreName(int i) {
+    return getHighScoreName("", i);
+}
+int User::getHighScoreLevel(int i) {
+    return getHighScoreLevel("", i);
+}
+int User::getHighScoreScore(int i) {
+    return getHighScoreScore("", i);
+}
+
+int User::getCreditsWithoutResetting() {
+    return m_credits;
+}
+int User::getCredits() {
+    if (m_credits == 0)
+        m_credits = kNoCredits;
+    return m_credits;
+}
+// Balances wrap rather than overflow.
+int User::addCredits(int n) {
+    return m_credits = int(unsigned(m_credits) + unsigned(n));
+}
+int User::deductCredits(int n) {
+    return m_credits = int(unsigned(m_credits) - unsigned(n));
+}
+void User::resetCredits() {
+    m_credits = kNoCredits;
+}
+lang::Object* User::getObjectInstance(char*) {
+    return nullptr;
+}
+
+} // namespace sprite

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/ByteArray.h"
+#include "core/Hashtable.h"
+#include "core/Ref.h"
+#include "core/String.h"
+#include "core/StringArray.h"
+#include "sprite/DataOptionParam.h"
+#include "sprite/IntOptionParam.h"
+#include "sprite/StringOptionParam.h"
+
+#include <memory>
+
+namespace util {
+class Vector;
+}
+
+namespace host {
+class OptionsDatabase;
+}
+
+namespace sprite {
+
+// The options store: every setting, saved puzzle and high-score table of the program, kept in
+// one options domain of the user (host::OptionsDatabase). Named resources of the types "RegI"
+// (<resources>/named/RegI/<full key>: four bytes, big-endian) and "RegS" (<resources>/named/
+// RegS/<full key>: a length byte and the bytes) override integer and string options.
+//
+// Until loadOptions there is no domain: reads answer their defaults and writes store nothing.
+//
+// Threads: loadOptions runs at start-up before other threads use the store; afterwards the
+// option operations may be called from any thread (the database serialises them). The
+// high-score tables and credits are used by one thread at a time.
+class User : public lang::Object {
+public:
+    User();
+    ~User() override;
+    User(User const&) = delete;
+    User& operator=(User const&) = delete;
+
+    virtual void loadOptions(lang::String const& name);
+    virtual int getIntOption(lang::String const& key, int def);
+    virtual void setIntOption(lang::String const& key, int value);
+    virtual lang::String getStringOption(lang::String const& key, lang::String const& def);
+    virtual void setStringOption(lang::String const& key, lang::String const& value);
+    virtual void deleteOption(lang::String const& name);
+    // Answers whether the value was stored (a failed write keeps the old one).
+    virtual bool setDataOption(lang::String const& key, lang::ByteArray& data);
+    virtual bool setLargeDataOption(lang::String const& key, lang::ByteArray& data);
+    virtual bool getDataOption(lang::String const& key, lang::ByteArray& data);
+    virtual bool getLargeDataOption(lang::String const& key, lang::ByteArray& data);
+    // Fills out from index 0 with new strings (one reference each, for the array's owner).
+    virtual void getSubKeys(lang::StringArray& out);
+    virtual void initHighScores();
+    virtual void setHighScoreKey(lang::String const& prefix);
+    virtual int saveHighScore(lang::String const& name, int level, int score, int setting);
+    virtual lang::String getHighScoreName(int i);
+    virtual int getHighScoreLevel(int i);
+    virtual int getHighScoreScore(int i);
+    virtual void clearHighScores();
+    virtual void clearHighScores(lang::String const& mode);
+    virtual int saveHighScore(lang::String const& name, lang::String const& mode, int level,
+                              int score, int setting);
+    virtual lang::String getHighScoreName(lang::String const& mode, int i);
+    virtual int getHighScoreLevel(lang::String const& mode, int i);
+    virtual int getHighScoreScore(lang::String const& mode, int i);
+    virtual int getHighScoreSetting(lang::String const& mode, int i);
+    virtual int getCreditsWithoutResetting();
+    virtual int getCredits();
+    virtual int addCredits(int n);
+    virtual int deductCredits(int n);
+    virtual void resetCredits();
+    virtual lang::Object* getObjectInstance(char* name);
+
+    // The operations on the domain, one per parameter block, on the calling thread.
+    static void safeGetIntOption(IntOptionParam* p);
+    static void safeSetIntOption(IntOptionParam* p);
+    static void safeGetStringOption(StringOptionParam* p);
+    static void safeSetStringOption(StringOptionParam* p);
+    static bool safeGetDataOption(DataOptionParam* p);
+    static bool safeSetDataOption(DataOptionParam* p);
+    static void safeDeleteOption(lang::String const* key, host::OptionsDatabase* domain);
+
+    // The domain's name ("quarnvale." and the application part) and the key prefix.
+    lang::String const& getDomainName() const { return m_domainName; }
+    lang::String const& getKeyPrefix() const { return m_keyPrefix; }
+    int getRowCount() const { return m_rowCount; }
+
+    bool typeof(char const* name) const override {
+        return isName(name, "User") || Object::typeof(name);
+    }
+    char const* classname() const override { return "User"; }
+
+private:
+    void saveScores();
+    void removeStoredRows();
+    util::Vector* table(lang::String const& mode);
+    lang::String scoreKey(char const* stem, int i) const;
+    lang::String fullKey(lang::String const& key) const;
+
+    lang::Ref<util::Hashtable> m_scores;
+    lang::String m_scoreKeyPrefix;
+    int m_rowCount = 0;
+    int m_credits = 0;
+    std::unique_ptr<host::OptionsDatabase> m_domain;
+    lang::String m_domainName;
+    lang::String m_keyPrefix;
+};
+
+} // namespace sprite

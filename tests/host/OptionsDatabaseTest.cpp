@@ -1,0 +1,292 @@
+#include "host/OptionsDatabase.h"
+
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <barrier>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+using host::OptionsDatabase;
+
+namespace {
+
+std::string readFile(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> namesIn(std::filesystem::path const& folder) {
+    std::vector<std::string> names;
+    for (auto const& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A valid database file with one integer, made and closed.
+std::string validDatabaseBytes(TempFolder const& tmp) {
+    std::string path = tmp.path("valid.sqlite");
+    {
+        OptionsDatabase db(path);
+        db.setInt("PIECES", 120);
+    }
+    return readFile(path);
+}
+
+} // namespace
+
+TEST(OptionsDatabasePath, FollowsTheConfigFolderAndEncodesTheDomain) {
+    TempFolder tmp;
+    ScopedEnv config("XDG_CONFIG_HOME", tmp.path("cfg").c_str());
+    EXPECT_EQ(OptionsDatabase::pathFor("quarnvale.Jigsaw"),
+              tmp.path("cfg") + "/tessaloon/quarnvale.Jigsaw.sqlite");
+    EXPECT_EQ(OptionsDatabase::pathFor("a b/c\\d%_-"),
+              tmp.path("cfg") + "/tessaloon/a%20b%2Fc%5Cd%25_-.sqlite");
+    struct stat st;
+    ASSERT_EQ(stat((tmp.path("cfg") + "/tessaloon").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(OptionsDatabasePath, IgnoresARelativeConfigFolderAndNeedsAHome) {
+    TempFolder tmp;
+    ScopedEnv config("XDG_CONFIG_HOME", "relative/cfg");
+    {
+        ScopedEnv home("HOME", tmp.path("home").c_str());
+        EXPECT_EQ(OptionsDatabase::pathFor("d"), tmp.path("home") + "/.config/tessaloon/d.sqlite");
+    }
+    ScopedEnv noHome("HOME", nullptr);
+    EXPECT_EQ(OptionsDatabase::pathFor("d"), "");
+}
+
+TEST(OptionsDatabaseValues, KindsAreKeptApartAndSurviveReopening) {
+    TempFolder tmp;
+    std::string path = tmp.path("o.sqlite");
+    std::string every;
+    for (int c = 1; c < 256; ++c)
+        every += char(c);
+    std::vector<uint8_t> data{0, '\n', '%', 0xFF, 0};
+    {
+        OptionsDatabase db(path);
+        EXPECT_TRUE(db.setInt("N", -7));
+        EXPECT_TRUE(db.setString("S", every));
+        EXPECT_TRUE(db.setData("D", data.data(), data.size()));
+        EXPECT_TRUE(db.setData("E", nullptr, 0));
+        EXPECT_TRUE(db.setInt("K\\\xE9t\xE9", 3)); // a backslash and Windows-1252 accents
+    }
+    OptionsDatabase db(path);
+    EXPECT_EQ(db.getInt("N"), -7);
+    EXPECT_EQ(db.getString("S"), every);
+    EXPECT_EQ(db.getData("D"), data);
+    EXPECT_EQ(db.getData("E"), std::vector<uint8_t>{});
+    EXPECT_EQ(db.getInt("K\\\xE9t\xE9"), 3);
+    // A value of another kind reads as missing.
+    EXPECT_FALSE(db.getString("N"));
+    EXPECT_FALSE(db.getInt("S"));
+    EXPECT_FALSE(db.getData("N"));
+    EXPECT_FALSE(db.getInt("missing"));
+    EXPECT_EQ(db.keys(), (std::vector<std::string>{"D", "E", "K\\\xE9t\xE9", "N", "S"}));
+}
+
+TEST(OptionsDatabaseValues, RefusesDataAboveTheLimitAndKeepsTheOldValue) {
+    TempFolder tmp;
+    OptionsDatabase db(tmp.path("o.sqlite"));
+    std::vector<uint8_t> old{1, 2, 3};
+    ASSERT_TRUE(db.setData("D", old.data(), old.size()));
+    std::vector<uint8_t> huge(size_t(OptionsDatabase::kMaxDataBytes) + 1, 7);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(db.setData("D", huge.data(), huge.size()));
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(db.getData("D"), old);
+}
+
+TEST(OptionsDatabaseValues, ABatchCommitsTogetherOrNotAtAll) {
+    TempFolder tmp;
+    std::string path = tmp.path("o.sqlite");
+    OptionsDatabase db(path);
+    {
+        OptionsDatabase::Batch batch(db);
+        db.setInt("A", 1);
+        db.setInt("B", 2);
+        db.remove({"A"});
+        // Another connection sees nothing until the batch ends.
+        OptionsDatabase other(path, 50);
+        EXPECT_FALSE(other.getInt("B"));
+    }
+    OptionsDatabase other(path);
+    EXPECT_FALSE(other.getInt("A"));
+    EXPECT_EQ(other.getInt("B"), 2);
+}
+
+TEST(OptionsDatabaseBusy, AWriteAgainstAnotherWriterFailsAfterItsWaitAndMovesNothing) {
+    TempFolder tmp;
+    std::string path = tmp.path("o.sqlite");
+    OptionsDatabase holder(path);
+    holder.setInt("A", 1);
+    OptionsDatabase::Batch lock(holder);
+    holder.setInt("A", 2);
+
+    testing::internal::CaptureStderr();
+    OptionsDatabase second(path, 50);
+    EXPECT_EQ(second.getInt("A"), 1);
+    EXPECT_FALSE(second.setInt("A", 3));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("busy"), std::string::npos) << said;
+    EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
+    EXPECT_EQ(namesIn(tmp.path()).size(), 3u) << "no file was moved aside";
+}
+
+struct DamageCase {
+    char const* name;
+    std::string (*bytes)(TempFolder const&);
+};
+
+class OptionsDatabaseDamage : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(OptionsDatabaseDamage, IsMovedAsideIntactWithOneMessageAndAFreshStoreWorks) {
+    TempFolder tmp;
+    std::string path = tmp.path("o.sqlite");
+    std::string damaged = GetParam().bytes(tmp);
+    std::filesystem::remove(tmp.path("valid.sqlite"));
+    std::filesystem::remove(tmp.path("valid.sqlite-wal"));
+    std::filesystem::remove(tmp.path("valid.sqlite-shm"));
+    std::ofstream(path, std::ios::binary) << damaged;
+
+    testing::internal::CaptureStderr();
+    {
+        OptionsDatabase db(path);
+        EXPECT_FALSE(db.getInt("PIECES"));
+        EXPECT_TRUE(db.setInt("PIECES", 5));
+    }
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+    std::string aside;
+    for (auto const& name : namesIn(tmp.path()))
+        if (name.find(".damaged-") != std::string::npos)
+            aside = tmp.path(name);
+    ASSERT_NE(aside, "") << said;
+    EXPECT_NE(said.find(aside), std::string::npos) << said;
+    EXPECT_EQ(readFile(aside), damaged);
+    EXPECT_EQ(OptionsDatabase(path).getInt("PIECES"), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OptionsDatabaseDamage,
+                         testing::Values(DamageCase{"RandomBytes",
+                                                    [](TempFolder const&) {
+                                                        std::string s;
+                                                        for (int i = 0; i < 3000; ++i)
+                                                            s += char((i * 7919 + 13) & 0xFF);
+                                                        return s;
+                                                    }},
+                                         DamageCase{"CutShort",
+                                                    [](TempFolder const& tmp) {
+                                                        std::string valid = validDatabaseBytes(tmp);
+                                                        return valid.substr(0, 100);
+                                                    }},
+                                         DamageCase{"ForeignTable",
+                                                    [](TempFolder const& tmp) {
+                                                        // A database of another shape: our table
+                                                        // and one more.
+                                                        std::string path = tmp.path("valid.sqlite");
+                                                        {
+                                                            OptionsDatabase db(path);
+                                                            db.setInt("A", 1);
+                                                        }
+                                                        std::string valid = readFile(path);
+                                                        // Rename the table inside the schema text:
+                                                        // same length, other name.
+                                                        auto at =
+                                                            valid.find("CREATE TABLE options(");
+                                                        EXPECT_NE(at, std::string::npos);
+                                                        valid.replace(at + 13, 7, "others_");
+                                                        return valid;
+                                                    }}),
+                         [](testing::TestParamInfo<DamageCase> const& c) {
+                             return std::string(c.param.name);
+                         });
+
+TEST(OptionsDatabaseMoveAside, AnEarlierDamagedCopyIsNeverOverwritten) {
+    TempFolder tmp;
+    std::string path = tmp.path("o.sqlite");
+    testing::internal::CaptureStderr();
+    for (char const* junk :
+         {"first junk that is no database at all", "second junk that is no database at all"}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << junk;
+        OptionsDatabase db(path);
+    }
+    testing::internal::GetCapturedStderr();
+    int moved = 0;
+    for (auto const& name : namesIn(tmp.path()))
+        moved += name.find(".damaged-") != std::string::npos;
+    EXPECT_EQ(moved, 2);
+}
+
+TEST(OptionsDatabaseDurability, AKillDuringRewritesLeavesOneWholeRecord) {
+    TempFolder tmp;
+    std::string path = tmp.path("o.sqlite");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        OptionsDatabase db(path);
+        for (int round = 0;; ++round) {
+            std::vector<uint8_t> value(65536, uint8_t(round));
+            db.setData("PUZZLE", value.data(), value.size());
+            if (round == 3) {
+                char c = 1;
+                (void)!write(ready[1], &c, 1);
+            }
+        }
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+
+    testing::internal::CaptureStderr();
+    OptionsDatabase db(path);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the file passed its check";
+    auto value = db.getData("PUZZLE");
+    ASSERT_TRUE(value);
+    ASSERT_EQ(value->size(), 65536u);
+    EXPECT_TRUE(
+        std::all_of(value->begin(), value->end(), [&](uint8_t b) { return b == (*value)[0]; }));
+}
+
+TEST(OptionsDatabaseThreads, WritersOnSeveralThreadsKeepEveryValue) {
+    TempFolder tmp;
+    OptionsDatabase db(tmp.path("o.sqlite"));
+    constexpr int kThreads = 3, kWrites = 40;
+    std::barrier start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            std::string own = "OWN" + std::to_string(t);
+            for (int i = 1; i <= kWrites; ++i) {
+                db.setInt(own, i);
+                db.setInt("SHARED", t * 1000 + i);
+                db.getInt("SHARED");
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(db.getInt("OWN" + std::to_string(t)), kWrites);
+    int shared = db.getInt("SHARED").value_or(-1);
+    EXPECT_EQ(shared % 1000, kWrites);
+}
