@@ -37,6 +37,7 @@ uint32_t blendPlain(uint32_t s, uint32_t d, int w) {
 
 bool cpuHasAvx2() {
 #if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init(); // in case the first drawing comes from a static constructor
     return __builtin_cpu_supports("avx2");
 #else
     return false;

@@ -18,7 +18,7 @@ namespace window {
 // AVX2 too (PixelRows); the best set that the processor runs is chosen on first use.
 //
 // Threads: stateless but for the chosen kernel set, an atomic; any thread. useKernels is for
-// tests, which check every set against the plain forms.
+// the tests, which check every set against the plain forms, and the benchmarks.
 class PixelBlend {
 public:
     enum class Kernels { Baseline, Avx2 };
