@@ -4,13 +4,18 @@
 // sources: PixelRows.cpp for the baseline instruction set (16-byte vectors) and
 // PixelRowsAvx2.cpp for AVX2 (32-byte vectors). Only those two include this header.
 //
-// Everything here has internal linkage and uses no inline function from another header, so
-// that no code compiled for AVX2 can be shared with the baseline by the linker.
+// Everything here has internal linkage and uses no inline function from another header but
+// the compiler's AVX2 intrinsics, which are always inlined, so that no code compiled for AVX2
+// can be shared with the baseline by the linker.
 
 #include "window/PixelBlend.h"
 
 #include <cstdint>
 #include <cstring>
+
+#ifdef __AVX2__
+#include <immintrin.h>
+#endif
 
 namespace window {
 namespace {
@@ -38,7 +43,6 @@ struct VectorTypes<32> {
 // all of them. A step is one or two vectors.
 constexpr int kStep = 8;
 constexpr uint32_t kOpaque = 0xFF000000u;
-constexpr uint64_t kAlphaBytes = 0xFF000000FF000000ull;
 
 // Masks for the last, partial step of a row: the step is taken as the row's last kStep pixels,
 // and the lanes that earlier steps have done get a source of alpha 0, which leaves them as they
@@ -83,8 +87,29 @@ struct Rows {
         return s;
     }
 
-    // OR and AND of all the step's words, folded to 64 bits (two words side by side): a
-    // 32-byte vector is first folded to 16 bytes in vector registers.
+    // Whether some word of the step has a bit of mask, and whether every word has all of
+    // mask's bits. AVX2 answers each with one test instruction; otherwise the step's words are
+    // folded to 64 bits (two words side by side) in vector registers first.
+    static bool anyBits(Step const& s, Words mask) {
+        Words all = s.v[0];
+        if constexpr (kVectors == 2)
+            all |= s.v[1];
+#ifdef __AVX2__
+        if constexpr (kBytes == 32)
+            return !_mm256_testz_si256((__m256i)all, (__m256i)mask);
+#endif
+        return fold<false>(all & mask) != 0;
+    }
+    static bool everyBit(Step const& s, Words mask) {
+        Words all = s.v[0];
+        if constexpr (kVectors == 2)
+            all &= s.v[1];
+#ifdef __AVX2__
+        if constexpr (kBytes == 32)
+            return _mm256_testc_si256((__m256i)all, (__m256i)mask);
+#endif
+        return fold<true>(all | ~mask) == ~0ull;
+    }
     using Half = typename VectorTypes<16>::Words;
     template <bool kAnd>
     static uint64_t fold(Words v) {
@@ -99,31 +124,25 @@ struct Rows {
         std::memcpy(q, &h, sizeof q);
         return kAnd ? q[0] & q[1] : q[0] | q[1];
     }
-    static uint64_t orOf(Step const& s) {
-        Words all = s.v[0];
-        if constexpr (kVectors == 2)
-            all |= s.v[1];
-        return fold<false>(all);
+
+    // Whether any or every pixel of the step shows (alpha above 0) or is opaque (alpha 255).
+    static bool anyShows(Step const& s) {
+        return anyBits(s, Words{} + kOpaque);
     }
-    static uint64_t andOf(Step const& s) {
-        Words all = s.v[0];
-        if constexpr (kVectors == 2)
-            all &= s.v[1];
-        return fold<true>(all);
+    static bool allOpaque(Step const& s) {
+        return everyBit(s, Words{} + kOpaque);
     }
-    // Whether any or every word of the step has an alpha byte of at least `from` (1 to 256).
-    static SignedWords alphaAtLeast(Words v, int from) { return (SignedWords)(v >> 24) >= from; }
+    // Whether any or every pixel of the step has an alpha byte of at least `from` (1 to 256).
+    static Step alphaAtLeast(Step const& s, int from) {
+        Step out;
+        each([&](int k) { out.v[k] = (Words)((SignedWords)(s.v[k] >> 24) >= from); });
+        return out;
+    }
     static bool anyAlphaFrom(Step const& s, int from) {
-        SignedWords any = alphaAtLeast(s.v[0], from);
-        if constexpr (kVectors == 2)
-            any |= alphaAtLeast(s.v[1], from);
-        return fold<false>((Words)any) != 0;
+        return anyBits(alphaAtLeast(s, from), ~Words{});
     }
     static bool everyAlphaFrom(Step const& s, int from) {
-        SignedWords every = alphaAtLeast(s.v[0], from);
-        if constexpr (kVectors == 2)
-            every &= alphaAtLeast(s.v[1], from);
-        return fold<true>((Words)every) == ~0ull;
+        return everyBit(alphaAtLeast(s, from), ~Words{});
     }
 
     // The pixels seen as 16-bit lanes, two channels to a lane: every channel c of a pixel with
@@ -155,7 +174,9 @@ struct Rows {
     }
 
     // 255 becomes 256, anything lower stays.
-    static Lanes fullAt255(Lanes t) { return t + ((t + 1) >> 8); }
+    static Lanes fullAt255(Lanes t) {
+        return t + ((t + 1) >> 8);
+    }
 
     // Neutral alpha balance: t = sA; 255 copies (alpha included), 0 keeps.
     struct NeutralWeigh {
@@ -206,11 +227,10 @@ struct Rows {
     static void overOpaqueRow(uint32_t* dst, uint32_t const* src, int n, int visibleFrom,
                               int solidFrom, Weigh const& weigh) {
         auto const clear = [&](Step const& s) {
-            return kNeutralAlpha ? (orOf(s) & kAlphaBytes) == 0 : !anyAlphaFrom(s, visibleFrom);
+            return kNeutralAlpha ? !anyShows(s) : !anyAlphaFrom(s, visibleFrom);
         };
         auto const solid = [&](Step const& s) {
-            return kNeutralAlpha ? (andOf(s) & kAlphaBytes) == kAlphaBytes
-                                 : everyAlphaFrom(s, solidFrom);
+            return kNeutralAlpha ? allOpaque(s) : everyAlphaFrom(s, solidFrom);
         };
         int i = 0;
         for (; i + kStep <= n; i += kStep) {
