@@ -279,9 +279,11 @@ struct Rows {
     static void shadow(uint32_t* dst, int64_t dstRowLength, uint32_t const* src,
                        int64_t srcRowLength, int columns, int rows, int alphaBalance) {
         // The shadow falls where u = (sA x balance) >> 8 is above 0, if anywhere.
-        if (alphaBalance <= 0 || alphaFrom(alphaBalance, 8, 1) > 255)
+        if (alphaBalance <= 0)
             return;
         int const darkFrom = alphaFrom(alphaBalance, 8, 1);
+        if (darkFrom > 255)
+            return;
         if (columns < kStep) {
             for (int row = 0; row < rows; ++row)
                 PixelBlend::shadowPlain(dst + row * dstRowLength, src + row * srcRowLength, columns,
