@@ -10,7 +10,6 @@
 #include <zlib.h>
 
 #include <climits>
-#include <sys/stat.h>
 
 namespace lang {
 namespace {
@@ -44,28 +43,22 @@ bool readWord(io::InputStream& in, int32_t& out) {
     return true;
 }
 
-// The size of the plain file at path, or -1.
-int64_t fileSize(String const& path) {
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
-}
+// The largest plain archive a packed one may unpack to.
+constexpr int64_t kMaxUnpackedBytes = int64_t(256) << 20;
 
 } // namespace
 
 ResourceFileHeader::ResourceFileHeader(String const& path) {
-    // Only a plain file: a folder or a pipe of that name is no archive.
-    int64_t length = fileSize(path);
-    if (length < 0)
-        throw new Exception(String("Error Opening ") + path);
-    TRelease<io::InputStream> file(new io::FileInputStream(path));
+    // Only a plain file opens: a folder or a pipe of that name is no archive.
+    auto file = adoptRef(new io::FileInputStream(path));
+    int64_t length = file->size();
     try {
         if (path.endsWith(".zin")) {
             length = unpack(*file, length, path);
             file->close();
-            m_stream = new io::ByteArrayInputStream(m_unpacked, int(length));
+            m_stream = adoptRef(new io::ByteArrayInputStream(m_unpacked, int(length)));
         } else {
-            m_stream = file;
-            m_stream->addRef();
+            m_stream = std::move(file);
         }
         readTables(length, path);
     } catch (...) {
@@ -78,11 +71,10 @@ ResourceFileHeader::ResourceFileHeader(unsigned char const* bytes, int size, boo
                                        String const& name) {
     try {
         int64_t length = size < 0 ? 0 : size;
-        m_stream = new io::ByteArrayInputStream(bytes, int(length));
+        m_stream = adoptRef(new io::ByteArrayInputStream(bytes, int(length)));
         if (packed) {
             length = unpack(*m_stream, length, name);
-            m_stream->release();
-            m_stream = new io::ByteArrayInputStream(m_unpacked, int(length));
+            m_stream = adoptRef(new io::ByteArrayInputStream(m_unpacked, int(length)));
         }
         readTables(length, name);
     } catch (...) {
@@ -96,9 +88,7 @@ ResourceFileHeader::~ResourceFileHeader() {
 }
 
 void ResourceFileHeader::freeAll() {
-    if (m_stream)
-        m_stream->release();
-    m_stream = nullptr;
+    m_stream = nullptr; // first: it may read m_unpacked
     delete[] m_unpacked;
     m_unpacked = nullptr;
     delete[] m_strings;
@@ -112,7 +102,7 @@ int64_t ResourceFileHeader::unpack(io::InputStream& packed, int64_t length, Stri
         corrupt(name);
     // A plain archive has at least its three words.
     if (packedSize < 0 || packedSize > length - 12 || plainSize < 12 ||
-        plainSize > int64_t(packedSize) * kMaxInflateRatio)
+        plainSize > int64_t(packedSize) * kMaxInflateRatio || plainSize > kMaxUnpackedBytes)
         corrupt(name);
     unsigned char* data = new unsigned char[size_t(packedSize)];
     if (!readFully(packed, data, packedSize)) {
@@ -185,14 +175,12 @@ ResourceItem* ResourceFileHeader::getResource(String const& name, unsigned char 
     if (item->isLoaded() || shared) {
         if (!item->load(*m_stream))
             return nullptr;
-        item->addRef();
-        return item;
+        return retainRef(item).detach();
     }
-    TRelease<FileItem> copy(item->copyItem());
+    auto copy = adoptRef(item->copyItem());
     if (!copy->load(*m_stream))
         return nullptr;
-    copy->addRef();
-    return copy;
+    return copy.detach();
 }
 
 } // namespace lang
