@@ -2,10 +2,9 @@
 
 #include "core/Lock.h"
 #include "core/String.h"
-#include "host/MainThread.h"
-#include "host/Semaphore.h"
+#include "host/Clock.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <system_error>
@@ -66,31 +65,23 @@ void Thread::RunTask(void* arg) {
 }
 
 void Thread::join(long ms) {
-    using Clock = std::chrono::steady_clock;
     if (!isActive())
         return;
-    Clock::time_point deadline =
-        Clock::now() + std::chrono::milliseconds(ms == 0 ? kDefaultJoinMs : ms);
+    int64_t deadline = host::Clock::deadlineAfter(ms == 0 ? kDefaultJoinMs : ms);
     Lock lock(*this, 1);
     // Test again under the monitor: the task announces its end under it, so a task that ended
     // before this point is seen here, and one that ends later finds the semaphore made.
     while (isActive()) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
+        int64_t left = deadline - host::Clock::monotonicMillis();
+        if (left <= 0)
             break;
-        wait(long(left.count()));
+        wait(long(std::min<int64_t>(left, kWaitForever - 1)));
     }
 }
 
 void Thread::sleep(long ms) {
-    if (ms <= 0)
-        return;
-    if (host::MainThread::isCurrent()) {
-        host::Semaphore never(1, 0);
-        never.wait(ms);
-    } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
+    if (ms > 0)
+        host::Clock::sleepUntil(host::Clock::deadlineAfter(ms));
 }
 
 bool Thread::typeof(char const* name) const {

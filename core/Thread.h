@@ -31,7 +31,8 @@ public:
     // Does nothing: a worker ends when its run returns; workers poll stop flags of their own.
     void stop() {}
 
-    // Delays the calling thread; the main thread keeps serving main-thread calls meanwhile.
+    // Delays the calling thread by ms milliseconds of host::Clock; the main thread keeps serving
+    // main-thread calls meanwhile.
     static void sleep(long ms);
     // The task's entry point.
     static void RunTask(void* thread);
