@@ -95,6 +95,7 @@ bool MainQueue::takeFront(Item& out) {
 }
 
 int MainQueue::serve() {
+    TESS_ASSERT_MAIN_THREAD();
     size_t pending;
     {
         std::lock_guard lock(m_mutex);
@@ -138,6 +139,7 @@ bool MainQueue::isClosed() const {
 }
 
 bool MainQueue::waitServing(std::function<bool()> const& ready, Clock::time_point deadline) {
+    TESS_ASSERT_MAIN_THREAD();
     for (;;) {
         serve();
         std::unique_lock lock(m_wakeMutex);

@@ -11,9 +11,9 @@ namespace host {
 // Work that other threads hand to the main thread.
 //
 // Threads: `call`, `post`, `purge`, `wake` and `close` may be called on any thread; `serve` and
-// `waitServing` run on the main thread only. m_mutex guards the item list and the closed flag;
-// m_wakeMutex guards nothing but orders the main thread's waits against `wake`. Lock order:
-// m_wakeMutex before m_mutex. Items run and drop outside both locks.
+// `waitServing` run on the main thread only (debug builds assert it). m_mutex guards the item list
+// and the closed flag; m_wakeMutex guards nothing but orders the main thread's waits against
+// `wake`. Lock order: m_wakeMutex before m_mutex. Items run and drop outside both locks.
 class MainQueue {
 public:
     using Function = void* (*)(void*);

@@ -1,5 +1,6 @@
 #include "host/SdlWindow.h"
 
+#include "host/MainThread.h"
 #include "host/SdlEvents.h"
 #include "host/SdlInput.h"
 #include "host/SdlVideo.h"
@@ -19,7 +20,9 @@ struct SdlWindow::Impl {
     SDL_Surface* surface = nullptr; // the surface last copied to, and its size
     int surfaceWidth = 0;
     int surfaceHeight = 0;
-    bool copyAll = true; // the next copy covers the whole window
+    bool copyAll = true;   // the next copy covers the whole window
+    int windowedWidth = 0; // the content size before full screen; 0 while windowed
+    int windowedHeight = 0;
     // Cleared when the window goes, so that a handler call that outlives it stops at once.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
@@ -52,6 +55,7 @@ SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : m(std::move(impl)) {}
 
 std::unique_ptr<SdlWindow> SdlWindow::create(int x, int y, int width, int height,
                                              Listener listener) {
+    TESS_ASSERT_MAIN_THREAD();
     if (!ensureSdlVideo() || !ensureSdlEvents())
         return nullptr;
     SDL_Window* w = SDL_CreateWindow("", x, y, std::max(width, 1), std::max(height, 1),
@@ -88,81 +92,109 @@ std::unique_ptr<SdlWindow> SdlWindow::create(int x, int y, int width, int height
 }
 
 SdlWindow::~SdlWindow() {
+    TESS_ASSERT_MAIN_THREAD();
     *m->alive = false;
     removeSdlHandler(m->handler);
     SDL_DestroyWindow(m->window);
 }
 
 void SdlWindow::show() {
+    TESS_ASSERT_MAIN_THREAD();
     SDL_ShowWindow(m->window);
 }
 
 void SdlWindow::hide() {
+    TESS_ASSERT_MAIN_THREAD();
     SDL_HideWindow(m->window);
 }
 
 bool SdlWindow::isShown() const {
+    TESS_ASSERT_MAIN_THREAD();
     return (SDL_GetWindowFlags(m->window) & SDL_WINDOW_SHOWN) != 0;
 }
 
 bool SdlWindow::isMinimised() const {
+    TESS_ASSERT_MAIN_THREAD();
     return (SDL_GetWindowFlags(m->window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 bool SdlWindow::isMaximised() const {
+    TESS_ASSERT_MAIN_THREAD();
     return (SDL_GetWindowFlags(m->window) & SDL_WINDOW_MAXIMIZED) != 0;
 }
 
 void SdlWindow::maximise() {
+    TESS_ASSERT_MAIN_THREAD();
     SDL_MaximizeWindow(m->window);
 }
 
 void SdlWindow::restore() {
+    TESS_ASSERT_MAIN_THREAD();
     SDL_RestoreWindow(m->window);
 }
 
 void SdlWindow::raise() {
+    TESS_ASSERT_MAIN_THREAD();
     SDL_RaiseWindow(m->window);
 }
 
 void SdlWindow::setTitle(std::string const& text) {
+    TESS_ASSERT_MAIN_THREAD();
     SDL_SetWindowTitle(m->window, text.c_str());
 }
 
 void SdlWindow::setContentSize(int width, int height) {
+    TESS_ASSERT_MAIN_THREAD();
     SDL_SetWindowSize(m->window, std::max(width, 1), std::max(height, 1));
 }
 
 void SdlWindow::contentSize(int& width, int& height) const {
+    TESS_ASSERT_MAIN_THREAD();
     SDL_GetWindowSize(m->window, &width, &height);
 }
 
 void SdlWindow::setMinimumContentSize(int width, int height) {
+    TESS_ASSERT_MAIN_THREAD();
     SDL_SetWindowMinimumSize(m->window, std::max(width, 1), std::max(height, 1));
 }
 
 void SdlWindow::setPosition(int x, int y) {
+    TESS_ASSERT_MAIN_THREAD();
     SDL_SetWindowPosition(m->window, x, y);
 }
 
 void SdlWindow::position(int& x, int& y) const {
+    TESS_ASSERT_MAIN_THREAD();
     SDL_GetWindowPosition(m->window, &x, &y);
 }
 
 void SdlWindow::centre() {
+    TESS_ASSERT_MAIN_THREAD();
     int const display = std::max(SDL_GetWindowDisplayIndex(m->window), 0);
     SDL_SetWindowPosition(m->window, int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
                           int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
 }
 
 void SdlWindow::borders(int& left, int& top, int& right, int& bottom) const {
+    TESS_ASSERT_MAIN_THREAD();
     if (SDL_GetWindowBordersSize(m->window, &top, &left, &bottom, &right) != 0)
         left = top = right = bottom = 0;
 }
 
 bool SdlWindow::setFullScreen(bool on, int width, int height) {
-    if (!on)
-        return SDL_SetWindowFullscreen(m->window, 0) == 0;
+    TESS_ASSERT_MAIN_THREAD();
+    if (!on) {
+        if (SDL_SetWindowFullscreen(m->window, 0) != 0)
+            return false;
+        // Back in a window, SDL keeps the full-screen size until a window manager reports
+        // the old one, and without one nobody does: the size is given back here.
+        if (m->windowedWidth > 0)
+            SDL_SetWindowSize(m->window, m->windowedWidth, m->windowedHeight);
+        m->windowedWidth = m->windowedHeight = 0;
+        return true;
+    }
+    if (m->windowedWidth == 0)
+        SDL_GetWindowSize(m->window, &m->windowedWidth, &m->windowedHeight);
     int const display = std::max(SDL_GetWindowDisplayIndex(m->window), 0);
     SDL_DisplayMode want{};
     want.w = width;
@@ -172,11 +204,16 @@ bool SdlWindow::setFullScreen(bool on, int width, int height) {
         return false;
     if (SDL_SetWindowDisplayMode(m->window, &mode) != 0)
         return false;
-    return SDL_SetWindowFullscreen(m->window, SDL_WINDOW_FULLSCREEN) == 0;
+    if (SDL_SetWindowFullscreen(m->window, SDL_WINDOW_FULLSCREEN) != 0) {
+        m->windowedWidth = m->windowedHeight = 0;
+        return false;
+    }
+    return true;
 }
 
 void SdlWindow::present(uint32_t const* pixels, int rowWords, int width, int height,
                         std::vector<Rect> const& rects) {
+    TESS_ASSERT_MAIN_THREAD();
     if (pixels == nullptr)
         return;
     // SDL makes a new surface after a size change; the new one starts blank.
@@ -219,6 +256,7 @@ void SdlWindow::present(uint32_t const* pixels, int rowWords, int width, int hei
 }
 
 bool SdlWindow::surfacePixel(int x, int y, uint32_t& argb) {
+    TESS_ASSERT_MAIN_THREAD();
     SDL_Surface* s = SDL_GetWindowSurface(m->window);
     if (s == nullptr || x < 0 || y < 0 || x >= s->w || y >= s->h)
         return false;
@@ -232,10 +270,12 @@ bool SdlWindow::surfacePixel(int x, int y, uint32_t& argb) {
 }
 
 void SdlWindow::warpPointer(int x, int y) {
+    TESS_ASSERT_MAIN_THREAD();
     SDL_WarpMouseInWindow(m->window, x, y);
 }
 
 bool SdlWindow::pointerPosition(int& x, int& y) const {
+    TESS_ASSERT_MAIN_THREAD();
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(m->window, &wx, &wy);

@@ -14,7 +14,7 @@ namespace host {
 // program hands it copied to the window's surface rectangle by rectangle, and its input and
 // window events handed to a listener as WindowInput values.
 //
-// Threads: main thread only, like SDL's video.
+// Threads: main thread only, like SDL's video (debug builds assert it); id() on any thread.
 class SdlWindow {
 public:
     using Listener = std::function<void(WindowInput const&)>;
@@ -56,7 +56,8 @@ public:
     // manager does not say.
     void borders(int& left, int& top, int& right, int& bottom) const;
     // Shows the window's content at the screen's full size (the display mode closest to
-    // width x height) or back in a window; answers whether SDL did it.
+    // width x height) or back in a window at the content size it had before; answers whether
+    // SDL did it.
     bool setFullScreen(bool on, int width, int height);
 
     // Copies the rectangles of the pixels (ARGB words, rows of rowWords words, width x height)

@@ -25,8 +25,6 @@ Component::Component() : m_foreground(Color::white), m_background(Color::black) 
 Component::~Component() {
     {
         std::lock_guard lock(m_cursorMutex);
-        if (m_cursor)
-            m_cursor->release();
         m_cursor = nullptr;
     }
     m_handlerInstalled = false;
@@ -35,7 +33,7 @@ Component::~Component() {
     m_hasControl = false;
     m_frame = nullptr;
     // Queued events hold a reference to their target, so none can be waiting for this pane;
-    // whatever was queued for it by identity only goes now.
+    // whatever was queued for it by identity only (draws, show changes) goes now.
     host::MainQueue::instance().purge(this);
 }
 
@@ -44,6 +42,7 @@ bool Component::typeof(char const* name) const {
 }
 
 void Component::resize(int w, int h) {
+    TESS_ASSERT_MAIN_THREAD();
     if (!m_hasControl)
         return;
     // The window moves the pane's edges, then tells the pane as the host told a control.
@@ -123,6 +122,29 @@ void Component::update(Graphics& g) {
 }
 
 void Component::repaint() {
+    if (host::MainThread::isCurrent()) {
+        drawNow();
+        return;
+    }
+    // However many requests come meanwhile, one draw waits for the main thread.
+    if (m_drawQueued.exchange(true))
+        return;
+    auto clear = [this] { m_drawQueued = false; };
+    host::MainQueue::instance().post(
+        this,
+        [this] {
+            m_drawQueued = false;
+            drawNow();
+        },
+        clear);
+}
+
+void Component::postToMain(std::function<void()> fn) {
+    host::MainQueue::instance().post(this, std::move(fn));
+}
+
+void Component::drawNow() {
+    TESS_ASSERT_MAIN_THREAD();
     if (m_hasControl) {
         // Only a visible pane draws; the window asks it at once.
         if (!visible())
@@ -141,14 +163,20 @@ void Component::onwindowchanged() {}
 void Component::show(unsigned char on) {
     if (!m_hasControl)
         return;
-    bool const was = m_shown;
-    m_shown = on != 0;
-    if (m_shown == was)
+    bool const shown = on != 0;
+    if (m_shown.exchange(shown) == shown)
         return;
     // A pane that appears draws itself; one that goes leaves its area to the window.
-    if (m_shown)
+    if (shown)
         repaint();
-    else if (m_frame)
+    else if (host::MainThread::isCurrent())
+        drawWindow();
+    else
+        postToMain([this] { drawWindow(); });
+}
+
+void Component::drawWindow() {
+    if (m_frame)
         m_frame->repaint();
 }
 
@@ -162,10 +190,7 @@ void Component::setCursor(Cursor* cursor) {
     unsigned long const id = *cursor;
     {
         std::lock_guard lock(m_cursorMutex);
-        cursor->addRef();
-        if (m_cursor)
-            m_cursor->release();
-        m_cursor = cursor;
+        m_cursor = lang::retainRef(cursor);
     }
     if (!host::MainThread::isCurrent()) {
         auto e = std::make_shared<CarbonEvent>(kEventClassWexo, kEventWexoSetCursor);
@@ -178,6 +203,7 @@ void Component::setCursor(Cursor* cursor) {
 }
 
 void Component::applyCursor(unsigned long id) {
+    TESS_ASSERT_MAIN_THREAD();
     if (id == Cursor::kNoneId) {
         if (!gCursorHidden) {
             host::ThemeCursor::hide();
@@ -193,6 +219,7 @@ void Component::applyCursor(unsigned long id) {
 }
 
 void Component::setCursorPosition(int x, int y) {
+    TESS_ASSERT_MAIN_THREAD();
     componentToWindowPosition(x, y);
     if (m_frame && m_frame->m_window)
         m_frame->m_window->warpPointer(x, y);
@@ -226,6 +253,7 @@ Color& Component::getForeground() {
 }
 
 util::Point Component::getCursorPosition() {
+    TESS_ASSERT_MAIN_THREAD();
     int x = 0, y = 0;
     if (m_frame && m_frame->m_window)
         m_frame->m_window->pointerPosition(x, y);
@@ -238,6 +266,7 @@ bool Component::containsCursor() {
 }
 
 bool Component::create(Component* parent, util::RectangleNM const& rect) {
+    TESS_ASSERT_MAIN_THREAD();
     if (parent)
         setBackground(parent->getBackground());
     if (m_hasControl && m_frame)
@@ -361,6 +390,7 @@ int Component::CarbonEventHandler(CarbonEvent& event, void* component) {
 }
 
 void* Component::RemoteCallUpdate(void* component) {
+    TESS_ASSERT_MAIN_THREAD();
     auto* c = static_cast<Component*>(component);
     lang::TRelease<CPaintDC> dc(new CPaintDC(c->topLevelWindow()));
     lang::TRelease<GraphicsW> g(new GraphicsW(dc.get()));
@@ -369,15 +399,14 @@ void* Component::RemoteCallUpdate(void* component) {
 }
 
 int Component::sendEvent(CarbonEvent& event, Component* target) {
+    TESS_ASSERT_MAIN_THREAD();
     int status = eventNotHandledErr;
     if (target) {
-        target->addRef();
-        lang::TRelease<Component> holdTarget(target);
+        auto keepTarget = lang::retainRef(target);
         status = CarbonEventHandler(event, target);
         Frame* window = target->m_frame;
         if (status == eventNotHandledErr && window && window != target) {
-            window->addRef();
-            lang::TRelease<Frame> holdWindow(window);
+            auto keepWindow = lang::retainRef(window);
             status = CarbonEventHandler(event, window);
         }
     }

@@ -4,9 +4,12 @@
 #include "core/Object.h"
 #include "core/Point.h"
 #include "core/RectangleNM.h"
+#include "core/Ref.h"
 #include "window/Color.h"
 #include "window/Receiver.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -29,10 +32,16 @@ class ShadowBuffer;
 // events of the class 'Wexo' to the main queue; a queued event holds a reference to its
 // target, so it never reaches a pane that has gone.
 //
-// Threads: a pane is made, created, shown, resized, repainted and destroyed on the main
-// thread, where its event handling runs too. setCursor, requestFocus and PostCarbonEvent may
-// be called on any thread; m_cursorMutex guards the held cursor. gCursorHidden is main-thread
-// state.
+// Threads: a pane is made, created, resized and destroyed (its last reference released) on the
+// main thread, where its event handling and all of its drawing run. Any thread may call show,
+// visible, repaint, hasControl, setCursor, requestFocus and PostCarbonEvent, and none of them
+// waits for the main thread, so a worker may call them while it holds a lock that the main
+// thread wants. The flags they read and write (shown, placed in a window, a draw queued) are
+// atomic; the drawing that show and repaint ask for is posted to the main queue with the pane
+// as its target, at most one draw per pane at a time, and the pane's destruction purges what
+// is still queued for it. On the main thread repaint draws at once. m_cursorMutex guards the
+// held cursor. Everything else (bounds, size, parent, frame, colours) and gCursorHidden is
+// main-thread state.
 class Component : public lang::Object, public Receiver {
 public:
     Component();
@@ -57,18 +66,22 @@ public:
     virtual bool keyUp(Event* e, int key);
     virtual void onMyDestroy();
     bool action(Event* e) override;
-    // Posts a focus request (kind 13) for the main thread.
+    // Posts a focus request (kEventWexoRequestFocus) for the main thread.
     virtual void requestFocus();
     virtual bool inside(int x, int y);
     virtual void paint(Graphics& g);
     // Fills the pane with the background, then paints it.
     virtual void update(Graphics& g);
+    // Draws the visible pane through its update: at once on the main thread; from any other
+    // thread the drawing is queued for the main thread and the call returns at once.
     virtual void repaint();
     virtual void onerase(Graphics& g);
     virtual void onwindowchanged();
+    // Any thread. A pane that appears draws itself; one that goes has the window drawn.
     virtual void show(unsigned char on);
     virtual bool visible();
-    // Any thread; off the main thread the change is posted (kind 1) and happens there.
+    // Any thread; off the main thread the change is posted (kEventWexoSetCursor) and happens
+    // there.
     virtual void setCursor(Cursor* cursor);
     // Moves the pointer there and tells the pane of it with a move event.
     virtual void setCursorPosition(int x, int y);
@@ -101,7 +114,7 @@ public:
     void componentToWindowPosition(int&, int&) {}
     // Whether the pane has a place in a window (create made it, and the window is still there);
     // a frame has none.
-    bool hasControl() const { return m_hasControl; }
+    bool hasControl() const { return m_hasControl.load(); }
     // The frame whose window the pane sits in (the frame itself for a frame); null outside one.
     Frame* frame() const { return m_frame; }
 
@@ -124,7 +137,7 @@ public:
     static bool gCursorHidden;
 
 protected:
-    // The cursor steps of kind 1, on the main thread.
+    // The cursor steps of kEventWexoSetCursor, on the main thread.
     void applyCursor(unsigned long id);
     // The key steps, starting at this pane.
     int keyEvent(CarbonEvent& event);
@@ -135,15 +148,23 @@ protected:
     util::RectangleNM m_controlBounds; // where the window holds the pane
     Color m_foreground;
     Color m_background;
-    bool m_shown = false; // the pane's own visibility
-    bool m_hasControl = false;
+    std::atomic<bool> m_shown{false}; // the pane's own visibility
+    std::atomic<bool> m_hasControl{false};
+    std::atomic<bool> m_drawQueued{false}; // a draw waits in the main queue
     Frame* m_frame = nullptr; // no reference: a frame and its panes forget each other as they go
+
+    // Any thread: queues fn for the main thread under the pane as target (purged with it).
+    void postToMain(std::function<void()> fn);
 
 private:
     friend class Frame;
 
+    // Main thread: what repaint does, at once; the window drawn where a hidden pane was.
+    void drawNow();
+    void drawWindow();
+
     std::mutex m_cursorMutex;
-    Cursor* m_cursor = nullptr; // one reference
+    lang::Ref<Cursor> m_cursor; // the cursor last set
 };
 
 // The application's own handling of what no window handled: the Quit command ends the event

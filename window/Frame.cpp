@@ -7,6 +7,7 @@
 #include "core/TRelease.h"
 #include "host/EventLoop.h"
 #include "host/MainQueue.h"
+#include "host/MainThread.h"
 #include "host/PixmanRegion.h"
 #include "host/SdlWindow.h"
 #include "host/SoundRequest.h"
@@ -31,6 +32,16 @@ constexpr int kMaxUserSize = 16384;
 // The repaint timer after a full-screen switch: every 0.25 s, 31 runs.
 constexpr int64_t kRepaintIntervalMs = 250;
 constexpr int kRepaintRuns = 31;
+
+// hostMouse and hostKey index their tables of event kinds from the first input kind of each
+// group: the groups must keep their order in WindowInput::Kind.
+static_assert(host::WindowInput::kMouseUp == host::WindowInput::kMouseDown + 1 &&
+                  host::WindowInput::kMouseMoved == host::WindowInput::kMouseDown + 2 &&
+                  host::WindowInput::kMouseDragged == host::WindowInput::kMouseDown + 3,
+              "the mouse kinds in the order of hostMouse's table");
+static_assert(host::WindowInput::kKeyRepeat == host::WindowInput::kKeyDown + 1 &&
+                  host::WindowInput::kKeyUp == host::WindowInput::kKeyDown + 2,
+              "the key kinds in the order of hostKey's table");
 
 // Frames whose window exists or existed: main-thread state.
 std::vector<Frame*>& liveFrames() {
@@ -59,8 +70,6 @@ Frame::~Frame() {
     gTarget.compare_exchange_strong(self, nullptr);
     // Sound requests name the frame without holding it: they go with it.
     host::MainQueue::instance().purge(this);
-    if (m_buffer)
-        m_buffer->release();
     m_buffer = nullptr;
 }
 
@@ -83,8 +92,8 @@ util::Dimension Frame::fitToScreen(int width, int height, int availableWidth, in
 }
 
 bool Frame::create(Component*, util::RectangleNM const& rect) {
+    TESS_ASSERT_MAIN_THREAD();
     int width = std::abs(rect.width), height = std::abs(rect.height);
-    m_host103 = true;
     std::unique_ptr<host::SdlWindow> window = host::SdlWindow::create(
         rect.x, rect.y, width, height, [this](host::WindowInput const& in) { hostInput(in); });
     if (!window)
@@ -103,12 +112,20 @@ bool Frame::create(Component*, util::RectangleNM const& rect) {
         height = std::max(fitted.height, 1);
         m_window->setContentSize(width, height);
     }
+    if (m_minimumSizeSet) {
+        // A minimum set before the window existed holds from its making (SDL grows the
+        // window to it); layouts divide by what is left over it.
+        m_window->setMinimumContentSize(m_fullScreenWidth, m_fullScreenHeight);
+        width = std::max(width, m_fullScreenWidth);
+        height = std::max(height, m_fullScreenHeight);
+        m_window->setContentSize(width, height);
+    }
     m_bounds = util::RectangleNM(rect.x, rect.y, width, height);
     m_size = util::Dimension(width, height);
     if (m_buffer)
         m_buffer->resize(width, height);
     else
-        m_buffer = new ShadowBuffer(width, height);
+        m_buffer = lang::adoptRef(new ShadowBuffer(width, height));
     m_window->centre();
     m_handlerInstalled = true;
     auto& frames = liveFrames();
@@ -121,6 +138,7 @@ bool Frame::create(Component*, util::RectangleNM const& rect) {
 }
 
 void Frame::forgetWindow() {
+    TESS_ASSERT_MAIN_THREAD();
     if (m_idleHandler)
         host::EventLoop::removeIdleHandler(m_idleHandler);
     m_idleHandler = 0;
@@ -137,11 +155,13 @@ void Frame::close() {
 }
 
 void Frame::resize(int w, int h) {
+    TESS_ASSERT_MAIN_THREAD();
     if (m_window)
         m_window->setContentSize(w, h);
 }
 
 void Frame::resized() {
+    TESS_ASSERT_MAIN_THREAD();
     if (m_window) {
         int w = 0, h = 0;
         m_window->contentSize(w, h);
@@ -161,6 +181,10 @@ void Frame::onerase(Graphics& g) {
 }
 
 void Frame::show(unsigned char on) {
+    if (!host::MainThread::isCurrent()) {
+        postToMain([this, on] { show(on); });
+        return;
+    }
     if (!m_window)
         return;
     if (on) {
@@ -175,13 +199,33 @@ void Frame::show(unsigned char on) {
 }
 
 bool Frame::visible() {
+    TESS_ASSERT_MAIN_THREAD();
     return m_window && m_window->isShown();
 }
 
 void Frame::repaint() {
     // As the old host did for an invalid window: one draw event when the loop goes idle.
-    if (m_window)
-        m_invalid = true;
+    m_invalid = true;
+    if (host::MainThread::isCurrent())
+        return;
+    // From another thread the loop may be asleep, or the main thread in a wait that serves only
+    // the main queue: the draw goes there too, one at a time however many requests come.
+    if (m_drawQueued.exchange(true))
+        return;
+    auto clear = [this] { m_drawQueued = false; };
+    host::MainQueue::instance().post(
+        this,
+        [this] {
+            m_drawQueued = false;
+            drawIfInvalid();
+        },
+        clear);
+}
+
+void Frame::drawIfInvalid() {
+    TESS_ASSERT_MAIN_THREAD();
+    if (m_window && m_invalid.exchange(false))
+        sendWindowEvent(kEventWindowDrawContent);
 }
 
 ShadowBuffer* Frame::topLevelWindow() const {
@@ -189,11 +233,13 @@ ShadowBuffer* Frame::topLevelWindow() const {
 }
 
 void Frame::setPosition(int x, int y) {
+    TESS_ASSERT_MAIN_THREAD();
     if (m_window)
         m_window->setPosition(x, y);
 }
 
 void Frame::setTitle(char const* text) {
+    TESS_ASSERT_MAIN_THREAD();
     if (m_window && text)
         m_window->setTitle(host::Windows1252::toUtf8(text, std::strlen(text)));
 }
@@ -212,8 +258,10 @@ void Frame::setFullScreen(unsigned char on, unsigned char) {
 }
 
 void Frame::setFullScreenSize(int width, int height) {
+    TESS_ASSERT_MAIN_THREAD();
     m_fullScreenWidth = width;
     m_fullScreenHeight = height;
+    m_minimumSizeSet = true;
     if (m_window)
         m_window->setMinimumContentSize(width, height);
 }
@@ -227,6 +275,7 @@ bool Frame::isZoomed() const {
 }
 
 void Frame::zoom(bool out) {
+    TESS_ASSERT_MAIN_THREAD();
     if (!m_window)
         return;
     m_zoomed = out;
@@ -239,17 +288,20 @@ void Frame::zoom(bool out) {
 // ---- panes
 
 void Frame::addPane(Component* pane) {
+    TESS_ASSERT_MAIN_THREAD();
     if (std::find(m_panes.begin(), m_panes.end(), pane) == m_panes.end())
         m_panes.push_back(pane);
 }
 
 void Frame::removePane(Component* pane) {
+    TESS_ASSERT_MAIN_THREAD();
     m_panes.erase(std::remove(m_panes.begin(), m_panes.end(), pane), m_panes.end());
     if (m_focus == pane)
         m_focus = nullptr;
 }
 
 Component* Frame::paneAt(int x, int y) const {
+    TESS_ASSERT_MAIN_THREAD();
     for (auto it = m_panes.rbegin(); it != m_panes.rend(); ++it)
         if ((*it)->visible() && (*it)->m_controlBounds.inside(x, y))
             return *it;
@@ -257,6 +309,7 @@ Component* Frame::paneAt(int x, int y) const {
 }
 
 void Frame::setKeyboardFocus(Component* pane) {
+    TESS_ASSERT_MAIN_THREAD();
     if (pane == nullptr || std::find(m_panes.begin(), m_panes.end(), pane) != m_panes.end())
         m_focus = pane;
 }
@@ -286,7 +339,20 @@ void Frame::sendWindowEvent(unsigned long kind) {
     sendEvent(e, this);
 }
 
+void Frame::drawPanes() {
+    // A pane's drawing may hide, add or release panes: draw from a held copy of the list, and
+    // only the panes that are still here and visible when their turn comes.
+    std::vector<lang::Ref<Component>> shown;
+    for (Component* pane : m_panes)
+        if (pane->visible())
+            shown.push_back(lang::retainRef(pane));
+    for (lang::Ref<Component> const& pane : shown)
+        if (pane->m_frame == this)
+            pane->drawNow(); // the pane's draw event, as the host sent it to each control
+}
+
 void Frame::hostInput(host::WindowInput const& in) {
+    TESS_ASSERT_MAIN_THREAD();
     using In = host::WindowInput;
     switch (in.kind) {
     case In::kMouseDown:
@@ -385,14 +451,10 @@ void Frame::hostWindowChange(host::WindowInput const& in) {
 }
 
 void Frame::idle() {
+    TESS_ASSERT_MAIN_THREAD();
+    drawIfInvalid();
     if (!m_window)
-        return;
-    if (m_invalid) {
-        m_invalid = false;
-        sendWindowEvent(kEventWindowDrawContent);
-        if (!m_window)
-            return; // the drawing closed the window
-    }
+        return; // none, or the drawing closed it
     if (m_buffer == nullptr)
         return;
     util::Region dirty;
@@ -409,6 +471,7 @@ void Frame::idle() {
 // ---- dispatch
 
 int Frame::handleCarbonEvent(CarbonEvent& event) {
+    TESS_ASSERT_MAIN_THREAD();
     int status = eventNotHandledErr;
     switch (event.getClass()) {
     case kEventClassWindow:
@@ -432,6 +495,7 @@ int Frame::windowEvent(CarbonEvent& event) {
     switch (event.getKind()) {
     case kEventWindowDrawContent:
         CallFromMainTask(RemoteCallUpdate, this);
+        drawPanes();
         return noErr;
     case kEventWindowActivated:
         activate(1);
@@ -524,8 +588,7 @@ int Frame::mouseEvent(CarbonEvent& event) {
     Component* pane = paneAt(x, y);
     if (pane == nullptr)
         return eventNotHandledErr;
-    pane->addRef();
-    lang::TRelease<Component> hold(pane);
+    auto keep = lang::retainRef(pane);
     x -= pane->m_controlBounds.x;
     y -= pane->m_controlBounds.y;
     auto make = [this, x, y](int id, int bits) {
@@ -574,6 +637,7 @@ int Frame::mouseEvent(CarbonEvent& event) {
 // ---- resizing and full screen
 
 void Frame::startUserResize(int x, int y) {
+    TESS_ASSERT_MAIN_THREAD();
     if (!m_window)
         return;
     if (!m_buttonDown) {
@@ -595,6 +659,7 @@ void Frame::trackResize(int x, int y) {
 }
 
 void Frame::safeSetFullScreen(unsigned char on) {
+    TESS_ASSERT_MAIN_THREAD();
     if (!m_window)
         return;
     if (on) {

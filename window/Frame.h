@@ -16,11 +16,19 @@ namespace window {
 // buffer, copied to the screen by changed rectangles when the event loop goes idle. Its event
 // dispatch turns host mouse events into Event objects for the top-most visible pane under the
 // pointer and carries out on the main thread what other threads post to it: sound-clip
-// requests, its own destruction, a resize from the grip and the full-screen switch.
+// requests, its own destruction, a resize from the grip and the full-screen switch. When the
+// frame draws (its draw-content event), its visible panes draw after it, back to front, as
+// the host drew a window's controls after the window.
 //
-// Threads: made, created, shown and destroyed on the main thread, where its whole event
-// handling runs. quit, setFullScreen and PostCarbonEvent may be called on any thread: they
-// only post. The pane list, the focus and the window are main-thread state.
+// Threads: made, created and destroyed (its last reference released) on the main thread,
+// where its whole event handling, its drawing and every use of the host window run (visible
+// asks the window, so it is main-thread only here); those functions assert it in debug builds.
+// Any thread may call repaint, show, quit, setFullScreen, getFullScreen and PostCarbonEvent,
+// and none of them waits for the main thread: repaint marks the window invalid (an atomic
+// flag, taken by the idle loop's draw) and, off the main thread, also queues the draw on the
+// main queue with the frame as its target; show off the main thread is queued whole. The
+// frame's destruction purges what is queued for it. The full-screen flag is atomic; the pane
+// list, the focus, the window and the other state flags are main-thread state.
 class Frame : public Component {
 public:
     Frame();
@@ -41,9 +49,10 @@ public:
     ShadowBuffer* topLevelWindow() const override;
     int handleCarbonEvent(CarbonEvent& event) override;
 
-    // Posts the switch (kind 2) when `on` differs from the full-screen state.
+    // Posts the switch (kEventWexoToggleFullScreen) when `on` differs from the full-screen
+    // state.
     virtual void setFullScreen(unsigned char on, unsigned char);
-    // Posts the frame's destruction (kind 7), which then runs on the main thread.
+    // Posts the frame's destruction (kEventWexoDestroy), which then runs on the main thread.
     virtual void quit();
     virtual void destroy();
     // Disposes of the host window (the close box).
@@ -51,7 +60,9 @@ public:
     virtual void activate(unsigned char active);
     virtual void setPosition(int x, int y);
 
-    bool getFullScreen() const { return m_fullScreen; }
+    bool getFullScreen() const { return m_fullScreen.load(); }
+    // The full-screen size, which is also the smallest content the window takes; set before
+    // create, it holds from the window's making.
     void setFullScreenSize(int width, int height);
     int getFullScreenWidth() const { return m_fullScreenWidth; }
     int getFullScreenHeight() const { return m_fullScreenHeight; }
@@ -79,8 +90,8 @@ public:
 
     // The live frame whose post target is `target`; null when there is none.
     static Frame* find(void const* target);
-    // The clip steps of kinds 3 to 6: the clip's safe operation, the semaphore signalled, the
-    // clip let go. Main thread.
+    // The clip steps of kEventWexoLoopClip to kEventWexoStopClip: the clip's safe operation,
+    // the semaphore signalled, the clip let go. Main thread.
     static int clipRequest(CarbonEvent& event);
     // The content size that a window asked for as width x height gets on a screen whose
     // available area is availableWidth x availableHeight, with window frame widths of
@@ -95,6 +106,8 @@ public:
     // Carries out what waits for an idle loop: the draw event of a repaint, then copying the
     // changed pixels to the screen.
     void idle();
+    // Main thread: the draw event, when a repaint asked for one.
+    void drawIfInvalid();
 
     bool typeof(char const* name) const override;
     char const* classname() const override { return "Frame"; }
@@ -110,12 +123,12 @@ protected:
     void trackResize(int x, int y);
 
     std::unique_ptr<host::SdlWindow> m_window;
-    ShadowBuffer* m_buffer = nullptr; // one reference
+    lang::Ref<ShadowBuffer> m_buffer;
     bool m_savedDisplayMode = false;
-    bool m_host103 = true;
     int m_fullScreenWidth = 640;
     int m_fullScreenHeight = 480;
-    bool m_fullScreen = false;
+    bool m_minimumSizeSet = false; // setFullScreenSize was called
+    std::atomic<bool> m_fullScreen{false};
 
 private:
     // The three kinds of host input, as hostInput sorts them.
@@ -125,6 +138,8 @@ private:
     friend class Component;
 
     void sendWindowEvent(unsigned long kind);
+    // After the frame's own drawing: each pane that is visible, back to front.
+    void drawPanes();
     void repaintTimerAction();
     void installRepaintTimer();
 
@@ -133,10 +148,10 @@ private:
     bool m_active = false;
     bool m_zoomed = false;
     bool m_collapsed = false;
-    bool m_invalid = false;    // a repaint waits for the idle loop
-    bool m_buttonDown = false; // between a press and its release
-    bool m_resizing = false;   // a grip resize runs
-    int m_resizeX = 0;         // where it started, and the size then
+    std::atomic<bool> m_invalid{false}; // a repaint waits for its draw event
+    bool m_buttonDown = false;          // between a press and its release
+    bool m_resizing = false;            // a grip resize runs
+    int m_resizeX = 0;                  // where it started, and the size then
     int m_resizeY = 0;
     int m_resizeWidth = 0;
     int m_resizeHeight = 0;

@@ -12,6 +12,7 @@
 #include "window/Color.h"
 #include "window/Event.h"
 #include "window/Graphics.h"
+#include "window/ShadowBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,39 @@ TEST_F(FrameOnScreen, KeysReachTheFocusedPaneAndItsParentAndControlQQuits) {
     ASSERT_FALSE(EventLoop::quitRequested());
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     EXPECT_TRUE(pumpUntil([] { return EventLoop::quitRequested(); }));
+}
+
+TEST_F(FrameOnScreen, TheFullScreenSwitchTakesTheModesSizeAndGivesTheWindowBackCentred) {
+    window::Color const green(20, 180, 90);
+    for (Component* c : {static_cast<Component*>(frame), left.get(), right.get()})
+        c->setBackground(green);
+    frame->repaint();
+    auto shows = [&](int x, int y) {
+        std::vector<uint32_t> px;
+        return tess_test::readScreen(x, y, 1, 1, px) && px[0] == green.getRGB();
+    };
+    ASSERT_TRUE(pumpUntil([&] { return shows(kLeft + 5, kTop + 5); }));
+
+    // On: the content takes the size of the virtual server's one mode, and the frame and its
+    // panes draw it. (Without a window manager the X window itself stays where it was.)
+    frame->safeSetFullScreen(1);
+    EXPECT_TRUE(frame->getFullScreen());
+    EXPECT_TRUE(pumpUntil([&] { return frame->getSize().width == 1024; }));
+    EXPECT_EQ(frame->getSize().height, 768);
+    EXPECT_EQ(frame->topLevelWindow()->getWidth(), 1024);
+    EXPECT_TRUE(pumpUntil([&] { return shows(kLeft + kWidth - 5, kTop + kHeight - 5); }));
+
+    // Off: the window's own size again, centred on the screen and drawn there.
+    frame->safeSetFullScreen(0);
+    EXPECT_FALSE(frame->getFullScreen());
+    EXPECT_TRUE(pumpUntil([&] { return frame->getSize().width == kWidth; }));
+    EXPECT_EQ(frame->getSize().height, kHeight);
+    int const centreLeft = (1024 - kWidth) / 2, centreTop = (768 - kHeight) / 2;
+    EXPECT_TRUE(pumpUntil([&] {
+        return shows(centreLeft + 5, centreTop + 5) &&
+               shows(centreLeft + kWidth - 5, centreTop + kHeight - 5) &&
+               !shows(kLeft + 5, kTop + 5);
+    }));
 }
 
 } // namespace

@@ -6,17 +6,22 @@
 #include "host/MainQueue.h"
 #include "host/ThemeCursor.h"
 #include "host/WindowInput.h"
+#include "tests/support/LoopPump.h"
 #include "window/AudioClip.h"
 #include "window/CarbonEvent.h"
 #include "window/Cursor.h"
 #include "window/Event.h"
+#include "window/Graphics.h"
 #include "window/ShadowBuffer.h"
 #include "window/WexoEvent.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
+#include <latch>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,9 +78,48 @@ private:
     bool* m_destroyed;
 };
 
+// Who drew, in order, and on which thread.
+struct Drawn {
+    std::string who;
+    std::thread::id thread;
+};
+
+std::vector<Drawn>& drawn() {
+    static std::vector<Drawn> entries;
+    return entries;
+}
+
+int drawsOf(std::string const& who) {
+    int n = 0;
+    for (Drawn const& d : drawn())
+        n += d.who == who;
+    return n;
+}
+
+// A pane that records its drawing.
+class PaintingPane : public Component {
+public:
+    explicit PaintingPane(std::string name, bool* destroyed = nullptr)
+        : m_name(std::move(name)), m_destroyed(destroyed) {}
+    ~PaintingPane() override {
+        if (m_destroyed)
+            *m_destroyed = true;
+    }
+    void paint(window::Graphics&) override {
+        drawn().push_back(Drawn{m_name, std::this_thread::get_id()});
+    }
+
+private:
+    std::string m_name;
+    bool* m_destroyed;
+};
+
 // A frame that records its hooks and whatever reaches its own dispatch.
 class TestFrame : public Frame {
 public:
+    void paint(window::Graphics&) override {
+        drawn().push_back(Drawn{"frame", std::this_thread::get_id()});
+    }
     bool keyDown(Event* e, int) override {
         log().push_back(Received{"frame", e->id, 0, 0, e->modifiers, e->key, e->clicks, e->source});
         return false;
@@ -115,6 +159,7 @@ protected:
     void SetUp() override {
         MainQueue::instance().reopen();
         log().clear();
+        drawn().clear();
         frame = new TestFrame;
         ASSERT_TRUE(frame->create(nullptr, util::RectangleNM(0, 0, 400, 300)));
         frame->show(1);
@@ -123,6 +168,7 @@ protected:
         MainQueue::instance().serve();
         frame = nullptr;
         log().clear();
+        drawn().clear();
     }
 
     // A shown pane of the frame at the rectangle; the test holds it.
@@ -154,6 +200,16 @@ protected:
         in.modifiers = modifiers;
         in.virtualKey = virtualKey;
         return in;
+    }
+
+    // A pane of the frame that records its drawing; shown unless told otherwise.
+    Component* painting(std::string name, util::RectangleNM const& r, bool show = true) {
+        auto* p = new PaintingPane(std::move(name));
+        p->create(frame.get(), r);
+        if (show)
+            p->show(1);
+        panes.emplace_back(p);
+        return p;
     }
 
     TRelease<TestFrame> frame;
@@ -474,7 +530,8 @@ TEST_F(FrameTest, AGripResizeFollowsThePointerAndKeepsTheMinimumSize) {
     frame->setFullScreenSize(300, 200);
     Component* p = pane("p", {0, 0, 400, 300});
     frame->hostInput(mouse(WindowInput::kMouseDown, 395, 295));
-    // The press point travels in 'mloc'; the pane's handler leaves kind 8 to its window.
+    // The press point travels in 'mloc'; the pane's handler leaves kEventWexoStartResize to its
+    // window.
     auto e = std::make_shared<CarbonEvent>(window::kEventClassWexo, window::kEventWexoStartResize);
     e->setPostTarget(p);
     e->setPoint(window::kEventParamMouseLocation, 395, 295);
@@ -492,6 +549,194 @@ TEST_F(FrameTest, AGripResizeFollowsThePointerAndKeepsTheMinimumSize) {
     // The pane saw neither the drag nor the release.
     for (Received const& r : log())
         EXPECT_EQ(r.id, Event::kMouseDown);
+}
+
+// ---- threads
+
+TEST_F(FrameTest, AWorkerHoldingALockThatTheMainThreadWantsShowsAndRepaintsWithoutWaiting) {
+    Component* hidden = painting("hidden", {0, 0, 100, 100}, false);
+    Component* shown = painting("shown", {100, 0, 100, 100});
+    Component* busy = painting("busy", {200, 0, 100, 100});
+    frame->idle(); // the frame's first draw
+    drawn().clear();
+
+    // The worker holds the lock the whole time; the main thread takes it, with a bound, while
+    // the worker may still be inside the calls. A call that waited for the main thread would
+    // keep the lock from it until the bound ran out.
+    std::mutex canvasLock;
+    std::latch holding(1);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        std::lock_guard lock(canvasLock);
+        holding.count_down();
+        hidden->show(1);
+        busy->repaint();
+        busy->repaint();
+        shown->show(0);
+        frame->repaint();
+        done = true;
+    });
+    holding.wait();
+    // (A try_lock loop rather than a timed mutex, whose timed lock ThreadSanitizer misreads.)
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool taken = canvasLock.try_lock();
+    while (!taken && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+        taken = canvasLock.try_lock();
+    }
+    if (!taken) {
+        tess_test::pumpUntil([&] { return done.load(); });
+        worker.join();
+        FAIL() << "the worker waited for the main thread while it held the lock";
+    }
+    canvasLock.unlock();
+    worker.join();
+
+    // The flags changed at once; the drawing waits for the main thread.
+    EXPECT_TRUE(hidden->visible());
+    EXPECT_FALSE(shown->visible());
+    EXPECT_TRUE(drawn().empty());
+    MainQueue::instance().serve();
+    EXPECT_FALSE(MainQueue::instance().hasWork());
+    for (Drawn const& d : drawn())
+        EXPECT_EQ(d.thread, std::this_thread::get_id()) << d.who;
+    EXPECT_EQ(drawsOf("frame"), 1); // the worker's request and the hidden pane's, once
+    EXPECT_GE(drawsOf("hidden"), 1);
+    EXPECT_GE(drawsOf("busy"), 1);
+    EXPECT_EQ(drawsOf("shown"), 0);
+}
+
+TEST_F(FrameTest, RequestsFromAWorkerComeToOneDrawEachAndGoWithTheirPane) {
+    bool destroyed = false;
+    auto* gone = new PaintingPane("gone", &destroyed);
+    gone->create(frame.get(), {0, 0, 50, 50});
+    gone->show(1);
+    Component* kept = painting("kept", {50, 0, 50, 50});
+    frame->idle();
+    drawn().clear();
+
+    std::thread([&] {
+        for (int i = 0; i < 100; ++i) {
+            kept->repaint();
+            gone->repaint();
+        }
+    }).join();
+    gone->release(); // the last reference: its queued draw must not outlive it
+    EXPECT_TRUE(destroyed);
+    MainQueue::instance().serve();
+    EXPECT_EQ(drawsOf("kept"), 1);
+    EXPECT_EQ(drawsOf("gone"), 0);
+    EXPECT_FALSE(MainQueue::instance().hasWork());
+
+    // Served, the pane takes requests again; and the frame's own come to one draw too.
+    drawn().clear();
+    std::thread([&] {
+        kept->repaint();
+        for (int i = 0; i < 100; ++i)
+            frame->repaint();
+    }).join();
+    MainQueue::instance().serve();
+    EXPECT_EQ(drawsOf("frame"), 1);
+    EXPECT_EQ(drawsOf("kept"), 2); // its own request, then after the frame
+}
+
+TEST_F(FrameTest, AFrameShownOrHiddenFromAWorkerChangesOnTheMainThread) {
+    TRelease<TestFrame> other(new TestFrame);
+    ASSERT_TRUE(other->create(nullptr, util::RectangleNM(0, 0, 50, 50)));
+    std::thread([&] { other->show(1); }).join();
+    EXPECT_FALSE(other->visible());
+    MainQueue::instance().serve();
+    EXPECT_TRUE(other->visible());
+    std::thread([&] { other->show(0); }).join();
+    other = nullptr; // what was queued for it goes with it
+    EXPECT_FALSE(MainQueue::instance().hasWork());
+}
+
+#ifndef NDEBUG
+TEST(FrameDeathTest, MainThreadWorkOnAnotherThreadStopsADebugBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            TRelease<Frame> f(new Frame);
+            std::thread([&] { f->setFullScreenSize(621, 360); }).join();
+        },
+        "main thread only");
+}
+#endif
+
+// ---- drawing, minimum size, full screen
+
+TEST_F(FrameTest, TheFrameDrawsItselfThenItsVisiblePanesBackToFront) {
+    painting("back", {0, 0, 200, 200})->setBackground(window::Color::green);
+    painting("hidden", {10, 10, 50, 50}, false)->setBackground(window::Color::blue);
+    painting("front", {20, 20, 50, 50})->setBackground(window::Color::red);
+    frame->idle();
+    drawn().clear();
+    frame->repaint();
+    EXPECT_TRUE(drawn().empty()); // on the main thread too, the draw waits for the idle loop
+    frame->idle();
+    std::vector<std::string> order;
+    for (Drawn const& d : drawn())
+        order.push_back(d.who);
+    EXPECT_EQ(order, (std::vector<std::string>{"frame", "back", "front"}));
+    // Each filled its background over what was drawn before it.
+    uint32_t const* pixels = frame->topLevelWindow()->getPixels();
+    int const row = frame->topLevelWindow()->getRowWords();
+    EXPECT_EQ(pixels[25 * row + 25], window::Color::red.getRGB());
+    EXPECT_EQ(pixels[150 * row + 150], window::Color::green.getRGB());
+    EXPECT_EQ(pixels[250 * row + 300], frame->getBackground().getRGB());
+}
+
+TEST_F(FrameTest, AMinimumSizeSetBeforeTheWindowIsMadeHoldsFromItsMaking) {
+    TRelease<TestFrame> small(new TestFrame);
+    small->setFullScreenSize(621, 360);
+    ASSERT_TRUE(small->create(nullptr, util::RectangleNM(0, 0, 400, 500)));
+    EXPECT_EQ(small->getSize().width, 621);
+    EXPECT_EQ(small->getSize().height, 500);
+    EXPECT_EQ(small->getBounds().width, 621);
+    EXPECT_EQ(small->topLevelWindow()->getWidth(), 621);
+    EXPECT_EQ(small->topLevelWindow()->getHeight(), 500);
+    small->resize(300, 200); // the size SDL gives comes back as an event
+    EXPECT_TRUE(tess_test::pumpUntil([&] { return small->getSize().height == 360; }));
+    EXPECT_EQ(small->getSize().width, 621);
+
+    // Without one, a small window stays small.
+    TRelease<TestFrame> plain(new TestFrame);
+    ASSERT_TRUE(plain->create(nullptr, util::RectangleNM(0, 0, 120, 90)));
+    EXPECT_EQ(plain->getSize().width, 120);
+    EXPECT_EQ(plain->topLevelWindow()->getHeight(), 90);
+}
+
+TEST_F(FrameTest, TheFullScreenSwitchGoesBothWaysAndRepaintsThePaneInTheCorner) {
+    painting("corner", {0, 0, 100, 100});
+    painting("elsewhere", {200, 200, 100, 100});
+    frame->idle();
+    drawn().clear();
+
+    // Off before on: no display mode was saved, nothing changes.
+    frame->safeSetFullScreen(0);
+    EXPECT_FALSE(frame->getFullScreen());
+
+    drawn().clear();
+    frame->safeSetFullScreen(1);
+    EXPECT_TRUE(frame->getFullScreen());
+    // The repaint timer's first run is at once: the pane under (10, 10), drawn twice (its
+    // repaint, then the timer's own draw); the frame's draw waits for the idle loop.
+    EXPECT_EQ(drawsOf("corner"), 2);
+    EXPECT_EQ(drawsOf("elsewhere"), 0);
+    EXPECT_EQ(drawsOf("frame"), 0);
+    frame->idle();
+    EXPECT_EQ(drawsOf("frame"), 1);
+
+    // Asked from a worker, the switch back is posted and made on the main thread.
+    std::thread([this] { frame->setFullScreen(0, 0); }).join();
+    EXPECT_TRUE(frame->getFullScreen());
+    MainQueue::instance().serve();
+    EXPECT_FALSE(frame->getFullScreen());
+    EXPECT_EQ(frame->wexoKinds, std::vector<unsigned long>{window::kEventWexoToggleFullScreen});
+    // Already windowed: setFullScreen(0) posts nothing.
+    frame->setFullScreen(0, 0);
+    EXPECT_FALSE(MainQueue::instance().hasWork());
 }
 
 } // namespace
