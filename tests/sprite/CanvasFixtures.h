@@ -66,6 +66,9 @@ public:
         return true;
     }
 
+    // Sets the started flag without starting the threads (what paint and the handlers see).
+    void markStarted() { started.store(true); }
+
     std::atomic<int> safeUpdates{0};
     std::function<void()> onSafeUpdate;
     std::function<void(window::Event*)> onProcessEvent; // set before start
