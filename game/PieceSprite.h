@@ -106,6 +106,8 @@ public:
     bool isConnected() const { return connected != 0; }
     bool hasShadow() const { return shadow != 0; }
     void setHasShadow(bool on) { shadow = on ? 1 : 0; }
+    // The image shown (null before it is made) and the rotation 0 image it is turned from.
+    window::Image* getImage() const { return image.get(); }
     window::Image* getUnrotatedImage() const { return unrotated.get(); }
 
     // ---- groups; every operation walks the grid row by row, columns inside rows ----
