@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace jigsaw {
 
@@ -224,71 +225,102 @@ lang::Ref<window::Image> PieceSprite::buildUnrotated(int smoothness) const {
     // The band beyond W x H stays cleared: the sprite shows only its W x H part.
     auto piece = newImage(w + 3, h + 3, 1);
     auto bevel = newImage(w, h, 0);
-    if (!piece || !bevel)
+    auto outline = drawOutline(smoothness);
+    if (!piece || !bevel || !outline)
         return nullptr;
+    Masks const masks = outlineMasks(*outline);
     auto g = lang::adoptRef(piece->getGraphics());
     g->clipRect(0, 0, w, h);
     g->drawImage(*gImage, lobe - (column - 1) * gWidth, lobe - (row - 1) * gHeight);
 
+    // Light along the top and left, dark along the bottom and right.
     window::FancyHelper* fancy = g->getFancyHelper();
     struct Rim {
         uint32_t colour;
-        int shift;
+        std::vector<uint8_t> const& alpha;
     };
-    // Light along the top and left, dark along the bottom and right.
-    for (Rim rim : {Rim{0xFFFFFFFFu, 2}, Rim{0xFF000000u, -2}}) {
-        std::fill_n(bevel->getImageBuffer(), size_t(w) * size_t(h), rim.colour);
-        if (!fillMask(*bevel, rim.shift, rim.shift, smoothness))
-            return nullptr;
-        if (fancy) {
-            AlphaBalanceGuard balance(fancy, kBevelBalance);
-            g->drawImage(*bevel, 0, 0);
-        }
+    for (Rim rim : {Rim{0xFFFFFFu, masks.light}, Rim{0x000000u, masks.dark}}) {
+        if (!fancy)
+            break;
+        uint32_t* pixels = bevel->getImageBuffer();
+        for (size_t i = 0; i < rim.alpha.size(); ++i)
+            pixels[i] = uint32_t(rim.alpha[i]) << 24 | rim.colour;
+        bevel->setHasAlpha(1);
+        AlphaBalanceGuard balance(fancy, kBevelBalance);
+        g->drawImage(*bevel, 0, 0);
     }
     g->dispose();
-    if (!fillMask(*piece, 0, 0, smoothness))
-        return nullptr;
+    // The piece's alpha is the outline's: the band keeps its alpha of 0.
+    uint32_t* pixels = piece->getImageBuffer();
+    size_t const stride = size_t(piece->getImageBufferWidth() / 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t& p = pixels[size_t(y) * stride + size_t(x)];
+            p = (p & 0x00FFFFFFu) | uint32_t(masks.outline[size_t(y) * size_t(w) + size_t(x)])
+                                        << 24;
+        }
+    piece->setHasAlpha(1);
     return piece;
 }
 
-bool PieceSprite::fillMask(window::Image& target, int dx, int dy, int smoothness) const {
-    int const w = width, h = height;
-    auto scratch = newImage(3 * w, 3 * h, 1, 0); // a host surface starts white
+lang::Ref<window::Image> PieceSprite::drawOutline(int smoothness) const {
+    auto scratch = newImage(3 * width, 3 * height, 1, 0); // a host surface starts white
     if (!scratch)
-        return false;
+        return nullptr;
     util::Polygon outline;
-    auto addSides = [&](util::Polygon& path, int ox, int oy) {
-        // The anchors of the four sides in the cell, moved to the cell's place in the sprite.
-        struct Anchor {
-            Side const* side;
-            int x;
-            int y;
-        };
-        Side const& right = sides[kRight];
-        Side const& bottom = sides[kBottom];
-        for (Anchor a : {Anchor{&sides[kTop], 0, 0}, Anchor{&right, right.getWidth(), 0},
-                         Anchor{&bottom, 0, bottom.getHeight()}, Anchor{&sides[kLeft], 0, 0}})
-            window::Graphics::bezierPoints(a.side->getBezierPoints(), a.side->getBezierCount(),
-                                           a.x + ox, a.y + oy, 3, smoothness, path);
+    // The anchors of the four sides in the cell, the cell at (gMaxLobe, gMaxLobe).
+    struct Anchor {
+        Side const* side;
+        int x;
+        int y;
     };
-    addSides(outline, gMaxLobe, gMaxLobe);
+    Side const& right = sides[kRight];
+    Side const& bottom = sides[kBottom];
+    for (Anchor a : {Anchor{&sides[kTop], 0, 0}, Anchor{&right, right.getWidth(), 0},
+                     Anchor{&bottom, 0, bottom.getHeight()}, Anchor{&sides[kLeft], 0, 0}})
+        window::Graphics::bezierPoints(a.side->getBezierPoints(), a.side->getBezierCount(),
+                                       a.x + gMaxLobe, a.y + gMaxLobe, 3, smoothness, outline);
     auto g = lang::adoptRef(scratch->getGraphics());
     g->setColor(window::Color::black);
     g->fillPolygon(&outline);
-    if (dx != 0 || dy != 0) {
-        util::Polygon moved;
-        addSides(moved, gMaxLobe + dx, gMaxLobe + dy);
-        g->setColor(window::Color::white);
-        g->fillPolygon(&moved);
-    }
     g->dispose();
-    BitmapScaler scaler(*scratch);
-    window::Image* mask = scaler.scale(w, h, nullptr, 1);
-    if (!mask)
-        return false;
-    // One tile at the origin: a band beyond W x H keeps its alpha of 0.
-    target.setAlphaAt(*mask, 0, 0);
-    return true;
+    return scratch;
+}
+
+PieceSprite::Masks PieceSprite::outlineMasks(window::Image& outline) const {
+    int const w = width, h = height, sw = outline.getWidth(), sh = outline.getHeight();
+    uint32_t const* in = outline.getImageBuffer();
+    // Black (blue 0) is inside; a rim is the outline less its copy moved by 2 pixels (6 in
+    // the 3x drawing), which a move by whole pixels gives exactly.
+    auto inside = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < sw && y < sh &&
+               (in[size_t(y) * size_t(sw) + size_t(x)] & 0xFFu) == 0;
+    };
+    // The area average of a 3 x 3 block of 0 (inside) and 255 (outside) blue values, as
+    // alpha: 255 - (255 x outside) / 9, as BitmapScaler's area average gives it.
+    auto alphaOf = [](int insideCount) { return uint8_t(255 - (255 * (9 - insideCount)) / 9); };
+    Masks m;
+    size_t const n = size_t(w) * size_t(h);
+    m.outline.resize(n);
+    m.light.resize(n);
+    m.dark.resize(n);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int all = 0, light = 0, dark = 0;
+            for (int sy = 3 * y; sy < 3 * y + 3; ++sy)
+                for (int sx = 3 * x; sx < 3 * x + 3; ++sx) {
+                    if (!inside(sx, sy))
+                        continue;
+                    ++all;
+                    light += !inside(sx - 6, sy - 6);
+                    dark += !inside(sx + 6, sy + 6);
+                }
+            size_t const i = size_t(y) * size_t(w) + size_t(x);
+            m.outline[i] = alphaOf(all);
+            m.light[i] = alphaOf(light);
+            m.dark[i] = alphaOf(dark);
+        }
+    return m;
 }
 
 lang::Ref<window::Image> PieceSprite::turned() const {

@@ -10,6 +10,7 @@
 #include "sprite/SpriteArray.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace window {
 class Graphics;
@@ -245,9 +246,18 @@ private:
     void installImage(lang::Ref<window::Image> newImage);
     // The rotation 0 image (Algorithms A); null when it cannot be made.
     lang::Ref<window::Image> buildUnrotated(int smoothness) const;
-    // Sets the alpha of the top-left W x H of `target` from the outline, less the outline moved
-    // by (dx, dy) when that is not (0, 0): drawn 3x, scaled down by area average.
-    bool fillMask(window::Image& target, int dx, int dy, int smoothness) const;
+    // The outline filled black on white at three times the sprite's size; null when the
+    // scratch image cannot be made.
+    lang::Ref<window::Image> drawOutline(int smoothness) const;
+    // The alpha of the outline and of the two bevel rims at the sprite's size: the 3x outline
+    // (less its copy moved by (2, 2) or (-2, -2)) reduced by the area average of each 3 x 3
+    // block, which is what BitmapScaler's area average gives for a 3:1 reduction.
+    struct Masks {
+        std::vector<uint8_t> outline;
+        std::vector<uint8_t> light;
+        std::vector<uint8_t> dark;
+    };
+    Masks outlineMasks(window::Image& outline) const;
     // The W x H part of the unrotated image turned by the rotation, in an image of its size
     // with the band transparent.
     lang::Ref<window::Image> turned() const;
