@@ -344,6 +344,8 @@ lang::Ref<window::Image> PieceSprite::turned() const {
 // ---- drawing ----
 
 void PieceSprite::drawSprite(window::Graphics& g) {
+    // A turn installs the image and moves the box under this lock.
+    lang::Lock lock(*this);
     AnimateSprite::drawSprite(g);
 }
 
@@ -514,16 +516,16 @@ void PieceSprite::setGroupShadow(int group, bool on) {
 }
 
 void PieceSprite::rotate(int px, int py, bool clockwise) {
+    // The whole turn under the piece's lock: a draw sees the old image at the old place or the
+    // new one at the new place.
+    lang::Lock lock(*this);
     rotation = (rotation + (clockwise ? 90 : 270)) % 360;
     util::RectangleNM before = *getBounding();
     auto next = lang::Ref<window::Image>::adopt(makeImage());
     util::RectangleNM after = *getBounding();
-    {
-        lang::Lock lock(*this);
-        installImage(std::move(next));
-        addToBounding(before);
-        addToBounding(after);
-    }
+    installImage(std::move(next));
+    addToBounding(before);
+    addToBounding(after);
     // The box turns about (px, py); W = H, as rotation needs square sprites.
     int const w = width;
     if (clockwise)

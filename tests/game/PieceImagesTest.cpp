@@ -18,7 +18,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <latch>
 #include <string>
+#include <thread>
 #include <vector>
 
 using cut_testing::CutCase;
@@ -340,6 +342,51 @@ TEST_F(PieceImages, TheActualBoundsAreTheCentralThreeQuarters) {
     piece->setPosition(10, 20);
     util::RectangleNM const b = piece->getActualBounds();
     EXPECT_EQ(box(b), (std::array<int, 4>{10 + 57 - 85 / 2, 20 + 49 - 73 / 2, 85, 73}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PieceImages, AGroupTurnsOnOneThreadWhileAnotherDrawsIt) {
+    auto image = gradientPicture(2 * 30, 2 * 30);
+    buildPuzzle(CutCase{"", 30, 30, 2, 2, jigsaw::kCutSmooth, 0, 4}, *image, true);
+    PieceSprite& first = *PieceSprite::getPiece(1, 1);
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 2; ++c)
+            PieceSprite::getPiece(r, c)->add(first);
+    std::vector<int> rotations;
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 2; ++c)
+            rotations.push_back(PieceSprite::getPiece(r, c)->getRotation());
+
+    auto back = lang::adoptRef(new window::Image(300, 300, 1, 1));
+    constexpr int kTurns = 8;
+    std::latch start(2);
+    std::thread turner([&] {
+        start.arrive_and_wait();
+        for (int i = 0; i < kTurns; ++i)
+            first.rotateGroup(150, 150, true);
+    });
+    std::thread drawer([&] {
+        auto g = lang::adoptRef(back->getGraphics());
+        start.arrive_and_wait();
+        for (int i = 0; i < 4 * kTurns; ++i)
+            for (int r = 1; r <= 2; ++r)
+                for (int c = 1; c <= 2; ++c) {
+                    PieceSprite* p = PieceSprite::getPiece(r, c);
+                    p->drawShadow(*g);
+                    p->drawSprite(*g);
+                }
+        g->dispose();
+    });
+    turner.join();
+    drawer.join();
+    // Eight quarter turns about one point: every piece is back as it was.
+    size_t i = 0;
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 2; ++c)
+            EXPECT_EQ(PieceSprite::getPiece(r, c)->getRotation(), rotations[i++]);
 }
 
 } // namespace
