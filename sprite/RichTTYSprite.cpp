@@ -18,7 +18,6 @@ lang::Object* RichTTYSprite::RichTTYSpriteClass::newInstance() {
 
 namespace {
 
-constexpr int kStyleBits = RichTTYSprite::kBold | RichTTYSprite::kItalic;
 constexpr int kColourShift = 18;
 
 } // namespace
