@@ -4,6 +4,8 @@
 #include "core/TRelease.h"
 #include "sprite/FrameClock.h"
 #include "sprite/GameCanvas.h"
+#include "sprite/InputThread.h"
+#include "sprite/RenderThread.h"
 #include "sprite/SpriteBase.h"
 #include "window/Frame.h"
 
@@ -54,6 +56,8 @@ public:
     util::Vector& queue() { return eventQueue; }
     lang::ObjectArray& soundArray() { return sounds; }
     sprite::User* userRecord() { return user.get(); }
+    lang::Ref<sprite::InputThread> input() { return inputThread; }
+    lang::Ref<sprite::RenderThread> render() { return renderThread; }
     void safeUpdate() override {
         ++safeUpdates;
         if (onSafeUpdate)
