@@ -243,3 +243,23 @@ TEST_F(CanvasThreads, StopStopsEverySoundAndDestroyUnloadsThem) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CanvasShutdown, TheLastReleaseOfARunningCanvasEndsItsThreads) {
+    host::MainQueue::instance().reopen();
+    auto frame = lang::adoptRef(new window::Frame);
+    ASSERT_TRUE(frame->create(nullptr, util::RectangleNM(0, 0, 120, 90)));
+    auto canvas = lang::adoptRef(new sprite::GameCanvas);
+    canvas->create(frame.get(), util::RectangleNM(0, 0, 120, 90));
+    canvas->show(1);
+    frame->idle();
+    canvas->start();
+    auto e = event(Event::kMouseDown, 1);
+    canvas->mouseDown(e, 0, 0);
+    canvas = nullptr; // its own destroy stops it: no thread outlives it
+    host::MainQueue::instance().serve();
+    EXPECT_EQ(e->refCount(), 1);
+}
+
+} // namespace
