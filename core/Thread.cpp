@@ -2,10 +2,9 @@
 
 #include "core/Lock.h"
 #include "core/String.h"
-#include "host/MainThread.h"
-#include "host/Semaphore.h"
+#include "host/Clock.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <system_error>
@@ -17,36 +16,29 @@ namespace {
 constexpr long kDefaultJoinMs = 3003;
 }
 
-Thread::Thread() : m_target(this) {}
+Thread::Thread() : m_runsItself(true) {}
 
-Thread::Thread(Runnable* target) : m_target(target) {
-    if (m_target)
-        m_target->addRef();
-}
+Thread::Thread(Runnable* target) : m_target(retainRef(target)) {}
 
-Thread::~Thread() {
-    if (m_target && m_target != static_cast<Runnable*>(this))
-        m_target->release();
-}
+Thread::~Thread() = default;
 
 void Thread::start() {
     if (m_active.exchange(true))
         return;
-    addRef(); // the task's own reference, dropped by RunTask
     try {
-        std::thread(&Thread::RunTask, static_cast<void*>(this)).detach();
+        // The task's own reference: handed to RunTask, or given back if no thread is made.
+        std::thread([task = retainRef(this)]() mutable { RunTask(task.detach()); }).detach();
     } catch (std::system_error const& e) {
         std::fprintf(stderr, "Tessaloon: cannot start a thread (%s)\n", e.what());
         m_active.store(false);
-        release();
     }
 }
 
 void Thread::RunTask(void* arg) {
-    Thread* thread = static_cast<Thread*>(arg);
+    auto thread = Ref<Thread>::adopt(static_cast<Thread*>(arg)); // the task's reference
     try {
-        if (thread->m_target)
-            thread->m_target->run();
+        if (Runnable* target = thread->m_runsItself ? thread.get() : thread->m_target.get())
+            target->run();
     } catch (ObjectI* error) {
         String text = error->toString();
         std::fprintf(stderr, "Tessaloon: a thread ended on an error: %s\n",
@@ -62,35 +54,26 @@ void Thread::RunTask(void* arg) {
         thread->m_active.store(false);
         thread->notify();
     }
-    thread->release();
 }
 
 void Thread::join(long ms) {
-    using Clock = std::chrono::steady_clock;
     if (!isActive())
         return;
-    Clock::time_point deadline =
-        Clock::now() + std::chrono::milliseconds(ms == 0 ? kDefaultJoinMs : ms);
+    int64_t deadline = host::Clock::deadlineAfter(ms == 0 ? kDefaultJoinMs : ms);
     Lock lock(*this, 1);
     // Test again under the monitor: the task announces its end under it, so a task that ended
     // before this point is seen here, and one that ends later finds the semaphore made.
     while (isActive()) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
+        int64_t left = deadline - host::Clock::monotonicMillis();
+        if (left <= 0)
             break;
-        wait(long(left.count()));
+        wait(long(std::min<int64_t>(left, kWaitForever - 1)));
     }
 }
 
 void Thread::sleep(long ms) {
-    if (ms <= 0)
-        return;
-    if (host::MainThread::isCurrent()) {
-        host::Semaphore never(1, 0);
-        never.wait(ms);
-    } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
+    if (ms > 0)
+        host::Clock::sleepUntil(host::Clock::deadlineAfter(ms));
 }
 
 bool Thread::typeof(char const* name) const {

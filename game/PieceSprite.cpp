@@ -2,6 +2,7 @@
 
 #include "core/CRand.h"
 #include "core/Exception.h"
+#include "core/Ref.h"
 
 #include <algorithm>
 
@@ -25,11 +26,9 @@ PieceSprite::PieceSprite(int row, int column, bool build) : row(row), column(col
         rotation = (lang::rand() % 4) * 90;
     initSides(row, column);
 
-    addRef(); // the grid's own reference
-    lang::Object* earlier = gPieces[index];
-    gPieces[index] = this;
-    if (earlier != nullptr)
-        earlier->release();
+    // The cell takes a reference of its own; an earlier occupant goes once it is replaced.
+    auto earlier = lang::adoptRef(gPieces[index]);
+    gPieces[index] = lang::retainRef(this).detach();
 }
 
 int PieceSprite::indexOf(int row, int column) {
@@ -63,10 +62,8 @@ void PieceSprite::setPuzzleSize(int rows, int columns) {
 void PieceSprite::releasePieces() {
     for (int i = 0; i < gPieces.length(); ++i) {
         // The cell is emptied first: a piece that goes finds no grid entry naming it.
-        lang::Object* piece = gPieces[i];
+        auto piece = lang::adoptRef(gPieces[i]);
         gPieces[i] = nullptr;
-        if (piece != nullptr)
-            piece->release();
     }
 }
 

@@ -1,25 +1,23 @@
 #include "host/EventLoop.h"
 
+#include "host/Clock.h"
 #include "host/MainQueue.h"
 #include "host/MainThread.h"
 #include "host/SdlEvents.h"
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <climits>
 #include <cstdio>
 #include <vector>
 
 namespace host {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
+// Times are host::Clock milliseconds.
 struct Timer {
     int id;
-    Clock::duration interval;
-    Clock::time_point due;
+    int64_t interval;
+    int64_t due;
     std::function<void()> fn;
 };
 
@@ -75,7 +73,7 @@ void dispatch(SDL_Event const& e) {
 
 void runDueTimers() {
     LoopState& s = state();
-    Clock::time_point now = Clock::now();
+    int64_t now = Clock::monotonicMillis();
     std::vector<int> due;
     for (Timer& t : s.timers)
         if (t.due <= now)
@@ -85,14 +83,17 @@ void runDueTimers() {
                                [id](Timer const& t) { return t.id == id; });
         if (it == s.timers.end())
             continue; // removed by an earlier timer
-        it->due = std::max(it->due + it->interval, now);
+        // Keep the timer's beat; one that fell behind runs once and starts a new beat.
+        it->due += it->interval;
+        if (it->due <= now)
+            it->due = now + it->interval;
         std::function<void()> fn = it->fn;
         fn();
     }
 }
 
-Clock::time_point nextTimerDue() {
-    Clock::time_point next = Clock::time_point::max();
+int64_t nextTimerDue() {
+    int64_t next = Clock::kNever;
     for (Timer const& t : state().timers)
         next = std::min(next, t.due);
     return next;
@@ -107,11 +108,11 @@ void runIdleHandlers() {
 
 // One pass: queue, timers, then host events until `until` at the latest (or a quit request,
 // for the application loop).
-void runOnce(Clock::time_point until, bool endsOnQuit) {
+void runOnce(int64_t until, bool endsOnQuit) {
     MainQueue::instance().serve();
     runDueTimers();
     runIdleHandlers();
-    Clock::time_point wakeAt = std::min(until, nextTimerDue());
+    int64_t wakeAt = std::min(until, nextTimerDue());
     if (!ensureSdlEvents()) {
         MainQueue::instance().waitServing([endsOnQuit] { return endsOnQuit && s_quit.load(); },
                                           wakeAt);
@@ -119,14 +120,9 @@ void runOnce(Clock::time_point until, bool endsOnQuit) {
     }
     if (endsOnQuit && s_quit.load())
         return; // a quit that came before the wake-up event could be pushed
-    Clock::time_point now = Clock::now();
-    int timeout = 0;
-    if (wakeAt > now) {
-        auto ms = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
-        timeout = int(std::min<long long>(ms, INT_MAX));
-    }
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, timeout))
+    auto waitForEvent = [&e](int timeoutMs) { return SDL_WaitEventTimeout(&e, timeoutMs) == 1; };
+    if (!Clock::waitOnce(wakeAt, waitForEvent, pushWake))
         return;
     dispatch(e);
     // Take what else is waiting, but let the queue and timers in again after a while.
@@ -174,15 +170,15 @@ void removeSdlHandler(int id) {
 
 void EventLoop::runApplication() {
     while (!s_quit.load())
-        runOnce(Clock::time_point::max(), true);
+        runOnce(Clock::kNever, true);
     MainQueue::instance().close();
 }
 
 void EventLoop::runFor(int64_t ms) {
-    Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
+    int64_t until = Clock::deadlineAfter(ms);
     do
         runOnce(until, false);
-    while (Clock::now() < until);
+    while (Clock::monotonicMillis() < until);
 }
 
 void EventLoop::quit() {
@@ -202,8 +198,8 @@ void EventLoop::resetQuit() {
 
 int EventLoop::addTimer(int64_t intervalMs, std::function<void()> fn) {
     LoopState& s = state();
-    auto interval = std::chrono::milliseconds(intervalMs < 1 ? 1 : intervalMs);
-    s.timers.push_back(Timer{s.nextId, interval, Clock::now() + interval, std::move(fn)});
+    int64_t interval = intervalMs < 1 ? 1 : intervalMs;
+    s.timers.push_back(Timer{s.nextId, interval, Clock::deadlineAfter(interval), std::move(fn)});
     return s.nextId++;
 }
 
@@ -216,7 +212,7 @@ void EventLoop::removeTimer(int id) {
 
 int EventLoop::addIdleHandler(std::function<void()> fn) {
     LoopState& s = state();
-    s.idlers.push_back(Timer{s.nextId, {}, {}, std::move(fn)});
+    s.idlers.push_back(Timer{s.nextId, 0, 0, std::move(fn)});
     return s.nextId++;
 }
 

@@ -7,7 +7,8 @@ namespace host {
 
 // The main thread's event loop on SDL's event subsystem. Every pass serves the main queue
 // first, then runs due timers, then waits for host events until the next timer or deadline.
-// Loops may nest (a handler may run one); all of them serve the same queue.
+// Loops may nest (a handler may run one); all of them serve the same queue. Times are
+// host::Clock milliseconds, so a test clock steps the timers and the runs.
 //
 // Threads: everything here runs on the main thread except `quit`, which any thread may call.
 class EventLoop {

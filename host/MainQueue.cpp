@@ -1,5 +1,6 @@
 #include "host/MainQueue.h"
 
+#include "host/Clock.h"
 #include "host/MainThread.h"
 
 #include <utility>
@@ -138,19 +139,20 @@ bool MainQueue::isClosed() const {
     return m_closed;
 }
 
-bool MainQueue::waitServing(std::function<bool()> const& ready, Clock::time_point deadline) {
+bool MainQueue::waitServing(std::function<bool()> const& ready, int64_t deadline) {
     TESS_ASSERT_MAIN_THREAD();
     for (;;) {
         serve();
         std::unique_lock lock(m_wakeMutex);
-        if (ready())
-            return true;
-        if (hasWork())
-            continue;
-        if (deadline == Clock::time_point::max())
-            m_wakeCv.wait(lock);
-        else if (m_wakeCv.wait_until(lock, deadline) == std::cv_status::timeout)
-            return ready();
+        bool isReady = false;
+        auto wakes = [&] {
+            isReady = ready();
+            return isReady || hasWork();
+        };
+        // Work that keeps coming is served until the deadline, not beyond it.
+        if (!Clock::waitUntil(lock, m_wakeCv, deadline, wakes) || isReady ||
+            Clock::monotonicMillis() >= deadline)
+            return isReady;
     }
 }
 

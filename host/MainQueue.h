@@ -1,7 +1,7 @@
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -17,7 +17,6 @@ namespace host {
 class MainQueue {
 public:
     using Function = void* (*)(void*);
-    using Clock = std::chrono::steady_clock;
 
     static MainQueue& instance();
 
@@ -44,9 +43,10 @@ public:
     void reopen();
     bool isClosed() const;
 
-    // Main thread: serves queued items until ready() answers true or the deadline passes.
-    // ready() is asked under the wake lock; whoever makes it true must call wake() afterwards.
-    bool waitServing(std::function<bool()> const& ready, Clock::time_point deadline);
+    // Main thread: serves queued items until ready() answers true or host::Clock reads deadline
+    // (Clock::kNever: no limit); answers ready()'s last word. ready() is asked under the wake
+    // lock; whoever makes it true must call wake() afterwards.
+    bool waitServing(std::function<bool()> const& ready, int64_t deadline);
     // Wakes a main thread that waits in waitServing. Any thread.
     void wake();
 

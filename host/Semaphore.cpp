@@ -1,9 +1,8 @@
 #include "host/Semaphore.h"
 
+#include "host/Clock.h"
 #include "host/MainQueue.h"
 #include "host/MainThread.h"
-
-#include <chrono>
 
 namespace host {
 
@@ -22,9 +21,7 @@ bool Semaphore::tryTake() {
 }
 
 bool Semaphore::wait(int64_t ms) {
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point deadline =
-        ms < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::milliseconds(ms);
+    int64_t deadline = ms < 0 ? Clock::kNever : Clock::deadlineAfter(ms);
 
     if (MainThread::isCurrent()) {
         {
@@ -38,10 +35,7 @@ bool Semaphore::wait(int64_t ms) {
     }
 
     std::unique_lock lock(m_mutex);
-    auto available = [this] { return m_count > 0; };
-    if (deadline == Clock::time_point::max())
-        m_cv.wait(lock, available);
-    else if (!m_cv.wait_until(lock, deadline, available))
+    if (!Clock::waitUntil(lock, m_cv, deadline, [this] { return m_count > 0; }))
         return false;
     --m_count;
     return true;

@@ -15,7 +15,7 @@ public:
     Semaphore(Semaphore const&) = delete;
     Semaphore& operator=(Semaphore const&) = delete;
 
-    // Takes one count, waiting up to ms milliseconds for it (ms < 0: no limit).
+    // Takes one count, waiting up to ms milliseconds of host::Clock for it (ms < 0: no limit).
     // Answers whether a count was taken.
     bool wait(int64_t ms);
     // Adds one count unless the ceiling is reached, and wakes one waiter.

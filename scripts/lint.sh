@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# House checks that a machine can see: formatting, platform libraries only in host/,
-# and none of libc's rand, srand, system or popen.
+# House checks that a machine can see: formatting, platform libraries only in host/, the layer
+# order (scripts/check-layers.sh), none of libc's rand, srand, system or popen, and no clock but
+# host::Clock above host/.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -20,10 +21,24 @@ if [ -n "$hits" ]; then
     status=1
 fi
 
+if ! hits=$(scripts/check-layers.sh . "${sources[@]}"); then
+    echo "lint: a layer includes only its own headers and those of the layers below (host < core < window < sprite < game):"
+    echo "$hits"
+    status=1
+fi
+
 banned='(^|[^_[:alnum:].:>])(std::)?(rand|srand|system|popen)\s*\('
 hits=$(printf '%s\n' "${sources[@]}" | xargs -r grep -n -E "$banned" 2>/dev/null | grep -v -E 'lang::(rand|srand)|//.*(rand|srand|system|popen)' | grep -v -E '^core/CRand\.(h|cpp):')
 if [ -n "$hits" ]; then
     echo "lint: libc's rand, srand, system and popen are not used (lang::rand and lang::srand are the program's generator):"
+    echo "$hits" | sed 's/^/  /'
+    status=1
+fi
+
+clocks='(steady_clock|system_clock|high_resolution_clock|sleep_for|sleep_until|SDL_GetTicks|SDL_Delay|clock_gettime|gettimeofday|usleep|nanosleep)\b'
+hits=$(printf '%s\n' "${sources[@]}" | grep -E '^(core|window|sprite|game)/' | xargs -r grep -n -E "$clocks" 2>/dev/null | grep -v -E '^[^:]+:[0-9]+:\s*//')
+if [ -n "$hits" ]; then
+    echo "lint: above host/, time comes from host::Clock (so that a test clock steps it):"
     echo "$hits" | sed 's/^/  /'
     status=1
 fi

@@ -2,20 +2,21 @@
 
 #include "core/HostThreading.h"
 #include "host/Alert.h"
-#include "host/Clock.h"
 #include "host/EventLoop.h"
 #include "host/MainQueue.h"
 #include "host/MainThread.h"
 #include "host/Semaphore.h"
+#include "host/TestClock.h"
 
+#include "tests/support/ClockStepper.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,29 +129,29 @@ namespace {
 
 // A program clock that moves only when the stand-in event loop runs: each run advances it by
 // `step` milliseconds at most (an event loop may come back early).
-int64_t s_now = 0;
+std::unique_ptr<host::TestClock> s_clock;
 int64_t s_step = 0;
 std::vector<int64_t> s_runs;
 
-int64_t fakeClock() {
-    return s_now;
-}
-
 void fakeLoop(int64_t ms) {
     s_runs.push_back(ms);
-    s_now += std::min(ms, s_step);
+    s_clock->advance(std::min(ms, s_step));
 }
 
 class SleepTest : public ::testing::Test {
 protected:
     void SetUp() override {
         s_runs.clear();
-        host::Clock::setSourceForTesting(fakeClock);
         SetEventLoopRunnerForTesting(fakeLoop);
     }
     void TearDown() override {
         SetEventLoopRunnerForTesting(nullptr);
-        host::Clock::setSourceForTesting(nullptr);
+        s_clock.reset();
+    }
+    // Starts the clock at `start`; a worker's sleep moves it (no loop runs there).
+    static void startClock(int64_t start) {
+        s_clock.reset();
+        s_clock = std::make_unique<host::TestClock>(start, host::TestClock::Sleeps::Advance);
     }
 };
 
@@ -175,7 +176,7 @@ TEST_F(SleepTest, SleepWithEventsRunsTheLoopForTheTimeThatIsLeft) {
     };
     for (Case const& c : cases) {
         s_runs.clear();
-        s_now = c.start;
+        startClock(c.start);
         s_step = c.step;
         SleepWithEvents(c.seconds);
         EXPECT_EQ(s_runs, c.runs) << c.name;
@@ -183,27 +184,30 @@ TEST_F(SleepTest, SleepWithEventsRunsTheLoopForTheTimeThatIsLeft) {
 }
 
 TEST_F(SleepTest, SleepRunsTheLoopOnTheMainThreadOnly) {
+    startClock(0);
     s_step = 1000;
     Sleep(250);
     Sleep(0);
     Sleep(-5);
     EXPECT_EQ(s_runs, (std::vector<int64_t>{250}));
-    std::thread worker([] { Sleep(1); }); // a plain delay: no loop off the main thread
+    std::thread worker([] { Sleep(7); }); // a plain delay: no loop off the main thread
     worker.join();
     EXPECT_EQ(s_runs.size(), 1u);
+    EXPECT_EQ(s_clock->now(), 257);
 }
 
 TEST(SleepWithEventsLoop, TimersAndQueuedCallsKeepRunningWhileItWaits) {
+    host::TestClock clock;
     int ticks = 0;
     bool served = false;
     int timer = host::EventLoop::addTimer(10, [&] { ++ticks; });
     host::MainQueue::instance().post(nullptr, [&] { served = true; });
-    auto start = std::chrono::steady_clock::now();
+    tess_test::ClockStepper stepper(clock, {10, 10, 10, 10, 10});
     SleepWithEvents(0.05);
-    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(stepper.finish());
     host::EventLoop::removeTimer(timer);
-    EXPECT_GE(elapsed, std::chrono::milliseconds(49));
-    EXPECT_GE(ticks, 1);
+    EXPECT_EQ(clock.now(), 50);
+    EXPECT_EQ(ticks, 4); // due at 10, 20, 30 and 40; the wait ends at 50
     EXPECT_TRUE(served);
 }
 

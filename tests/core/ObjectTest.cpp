@@ -4,15 +4,19 @@
 #include "core/String.h"
 #include "core/TRelease.h"
 #include "core/Thread.h"
+#include "host/TestClock.h"
+
+#include "tests/support/ClockStepper.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
+using host::TestClock;
 using lang::Object;
+using tess_test::ClockStepper;
 
 namespace {
 
@@ -25,12 +29,6 @@ public:
 private:
     std::atomic<int>& m_deaths;
 };
-
-long elapsedMs(std::chrono::steady_clock::time_point since) {
-    return long(std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::steady_clock::now() - since)
-                    .count());
-}
 
 } // namespace
 
@@ -128,50 +126,70 @@ TEST(ObjectMonitor, WaitLeavesANestedMonitorAndHoldsItAsDeeplyAfterwards) {
     o.wait(10000);
     EXPECT_TRUE(otherEntered);
     other.join();
-    // Still held three deep: two unsyncs leave it held, so another thread cannot enter.
+    // Still held three deep: after two unsyncs it is still held, which a wait shows by parking
+    // (a thread that does not hold the monitor returns from wait at once).
     o.unsync();
     o.unsync();
-    std::atomic<bool> enteredEarly{false};
+    {
+        TestClock clock;
+        ClockStepper stepper(clock, {5});
+        o.wait(5);
+        EXPECT_TRUE(stepper.finish());
+        EXPECT_EQ(clock.now(), 5);
+    }
+    o.unsync();
+    std::atomic<bool> entered{false};
     std::thread third([&] {
         o.sync();
-        enteredEarly = true;
+        entered = true;
         o.unsync();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(enteredEarly);
-    o.unsync();
     third.join();
-    EXPECT_TRUE(enteredEarly);
+    EXPECT_TRUE(entered);
 }
 
 TEST(ObjectMonitor, NotifyBeforeTheFirstWaitIsLost) {
+    TestClock clock;
     Object o;
     o.notify();
     lang::Lock lock(o, 1);
-    auto start = std::chrono::steady_clock::now();
+    ClockStepper stepper(clock, {99, 1}); // still waiting after 99 ms, done after 100
     o.wait(100);
-    EXPECT_GE(elapsedMs(start), 95);
+    EXPECT_TRUE(stepper.finish());
+    EXPECT_EQ(clock.now(), 100);
 }
 
 TEST(ObjectMonitor, AfterAFirstWaitOneSignalStaysPendingAndEndsOnlyOneWait) {
+    TestClock clock;
     Object o;
     lang::Lock lock(o, 1);
-    o.wait(1); // makes the semaphore
+    {
+        ClockStepper stepper(clock, {1});
+        o.wait(1); // makes the semaphore
+        EXPECT_TRUE(stepper.finish());
+    }
     o.notify();
     o.notify();
-    auto start = std::chrono::steady_clock::now();
-    o.wait(5000);
-    EXPECT_LT(elapsedMs(start), 1000);
-    start = std::chrono::steady_clock::now();
-    o.wait(100);
-    EXPECT_GE(elapsedMs(start), 95);
+    int64_t const parks = clock.parks();
+    {
+        ClockStepper watch(clock, {});
+        o.wait(5000); // the pending signal ends it at once
+        EXPECT_TRUE(watch.finish());
+        EXPECT_EQ(clock.parks(), parks);
+    }
+    ClockStepper stepper(clock, {99, 1});
+    o.wait(100); // the second signal was not kept
+    EXPECT_TRUE(stepper.finish());
+    EXPECT_EQ(clock.now(), 101);
 }
 
 TEST(ObjectMonitor, WaitWithoutHoldingTheMonitorIsRefused) {
+    TestClock clock;
+    ClockStepper watch(clock, {});
     Object o;
-    auto start = std::chrono::steady_clock::now();
     o.wait(2000);
-    EXPECT_LT(elapsedMs(start), 1000);
+    EXPECT_TRUE(watch.finish());
+    EXPECT_EQ(clock.parks(), 0);
 }
 
 TEST(ObjectMonitor, TwoThreadsMakingTheMonitorAtOnceShareIt) {

@@ -4,46 +4,25 @@
 #include "core/Lock.h"
 #include "core/TRelease.h"
 #include "host/MainThread.h"
+#include "host/TestClock.h"
+
+#include "tests/support/ClockStepper.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/Gate.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <climits>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
+using host::TestClock;
 using lang::Thread;
+using tess_test::ClockStepper;
+using tess_test::eventually;
+using tess_test::Gate;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-long msSince(Clock::time_point start) {
-    return long(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
-
-// A one-shot gate that a test opens to let a thread's run return.
-class Gate {
-public:
-    void open() {
-        std::lock_guard lock(m_mutex);
-        m_open = true;
-        m_cv.notify_all();
-    }
-    // Bounded, so that a fault fails the test instead of hanging it.
-    bool pass(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        std::unique_lock lock(m_mutex);
-        return m_cv.wait_for(lock, limit, [this] { return m_open; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_open = false;
-};
 
 // Runs until its gate opens; counts runs and notes where it was destroyed.
 class GatedThread : public Thread {
@@ -79,15 +58,6 @@ public:
     std::atomic<int> runs{0};
 };
 
-// The task drops its reference just after it announces its end; tests that count references
-// wait for that, bounded.
-template <class Pred>
-bool eventually(Pred pred) {
-    for (int i = 0; i < 5000 && !pred(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return pred();
-}
-
 } // namespace
 
 TEST(Thread, StartWhileActiveDoesNothingAndStartAfterTheEndRunsAgain) {
@@ -112,9 +82,13 @@ TEST(Thread, JoinReturnsAfterItsTimeOutWhileTheThreadStillRuns) {
     std::atomic<int> runs{0};
     lang::TRelease<GatedThread> thread(new GatedThread(gate, runs));
     thread->start();
-    auto start = Clock::now();
-    thread->join(50);
-    EXPECT_GE(msSince(start), 49);
+    {
+        TestClock clock;
+        ClockStepper stepper(clock, {49, 1}); // still joining after 49 ms, back after 50
+        thread->join(50);
+        EXPECT_TRUE(stepper.finish());
+        EXPECT_EQ(clock.now(), 50);
+    }
     EXPECT_TRUE(thread->isActive());
     gate.open();
     thread->join(10000);
@@ -123,21 +97,26 @@ TEST(Thread, JoinReturnsAfterItsTimeOutWhileTheThreadStillRuns) {
 
 TEST(Thread, JoinOnAThreadNeverStartedReturnsAtOnce) {
     lang::TRelease<Thread> thread(new Thread);
-    auto start = Clock::now();
+    TestClock clock;
+    ClockStepper watch(clock, {});
     thread->join(5000);
-    EXPECT_LT(msSince(start), 1000);
+    EXPECT_TRUE(watch.finish());
+    EXPECT_EQ(clock.parks(), 0);
 }
 
 TEST(Thread, JoinMissesNoWakeUpFromAThreadThatEndsAroundIt) {
-    // Threads that end immediately: whichever side wins the race, join must return promptly.
+    // Threads that end immediately: whichever side wins the race, join returns on the thread's
+    // end, never on its time limit (the clock does not move unless a join hangs).
+    TestClock clock;
+    ClockStepper watch(clock, {});
     for (int i = 0; i < 200; ++i) {
         lang::TRelease<Thread> thread(new Thread);
         thread->start();
-        auto start = Clock::now();
         thread->join(5000);
         ASSERT_FALSE(thread->isActive());
-        ASSERT_LT(msSince(start), 2500) << "round " << i;
+        ASSERT_EQ(clock.now(), 0) << "round " << i;
     }
+    EXPECT_TRUE(watch.finish());
 }
 
 TEST(Thread, AnOwnerMayReleaseRightAfterStartAndTheTaskEndsTheObject) {
@@ -183,15 +162,30 @@ TEST(Thread, TypeofAnswersThreadObjectAndRunnable) {
     EXPECT_TRUE(thread.typeof("Runnable"));
 }
 
-TEST(Thread, SleepDelaysAtLeastTheTimeGiven) {
-    std::atomic<long> slept{0};
-    std::thread worker([&] {
-        auto start = Clock::now();
-        Thread::sleep(40);
-        slept = msSince(start);
-    });
-    worker.join();
-    EXPECT_GE(slept, 39);
+TEST(Thread, SleepParksUntilTheClockHasMovedTheTimeGiven) {
+    for (bool onMain : {true, false}) {
+        SCOPED_TRACE(onMain ? "main thread" : "worker");
+        TestClock clock(500);
+        ClockStepper stepper(clock, {39, 1}); // still asleep after 39 ms, awake after 40
+        if (onMain)
+            Thread::sleep(40);
+        else
+            std::thread([] { Thread::sleep(40); }).join();
+        EXPECT_TRUE(stepper.finish());
+        EXPECT_EQ(clock.now(), 540);
+    }
+}
+
+TEST(Thread, OnAClockThatAdvancesOnSleepsASleepMovesItAtOnce) {
+    TestClock clock(100, TestClock::Sleeps::Advance);
+    Thread::sleep(40);
+    EXPECT_EQ(clock.now(), 140);
+    std::thread([] { Thread::sleep(25); }).join();
+    EXPECT_EQ(clock.now(), 165);
+    Thread::sleep(0);
+    Thread::sleep(-3);
+    EXPECT_EQ(clock.now(), 165);
+    EXPECT_EQ(clock.parks(), 0);
 }
 
 TEST(MainTaskCalls, OnTheMainThreadTheCallRunsDirectly) {
@@ -224,6 +218,7 @@ TEST(MainTaskCalls, AWorkerGetsItsAnswerWhileTheMainThreadJoinsIt) {
 }
 
 TEST(MainTaskCalls, TheMainThreadServesCallsWhileItSleeps) {
+    TestClock clock;
     std::atomic<bool> served{false};
     std::thread worker([&] {
         CallFromMainTask(
@@ -232,11 +227,12 @@ TEST(MainTaskCalls, TheMainThreadServesCallsWhileItSleeps) {
                 return nullptr;
             },
             &served);
+        clock.advance(1000); // answered while the main thread sleeps: now let it wake
     });
-    for (int i = 0; i < 500 && !served; ++i)
-        Thread::sleep(20);
+    Thread::sleep(1000);
     worker.join();
     EXPECT_TRUE(served);
+    EXPECT_EQ(clock.now(), 1000);
 }
 
 TEST(HostShims, EnterCriticalSectionMakesARegionThatWasNeverCreated) {
@@ -259,10 +255,16 @@ TEST(HostShims, InterlockedCallsAnswerTheNewValue) {
 }
 
 TEST(HostShims, WaitForSingleObjectAnswersZeroOnSignalAndTheTimeOutCodeOtherwise) {
+    TestClock clock;
     OpaqueMPSemaphoreID* s = CreateSemaphore(1, 0);
-    EXPECT_EQ(WaitForSingleObject(s, 10), kMPTimeoutErr);
+    {
+        ClockStepper stepper(clock, {10});
+        EXPECT_EQ(WaitForSingleObject(s, 10), kMPTimeoutErr);
+        EXPECT_TRUE(stepper.finish());
+    }
     SignalSemaphore(s);
     EXPECT_EQ(WaitForSingleObject(s, 10), 0);
+    EXPECT_EQ(clock.now(), 10);
     DeleteSemaphore(s);
 }
 
@@ -286,7 +288,13 @@ TEST(HostShims, MillisecondReadingsCompareAcrossTheWrap) {
     };
     for (Case const& c : cases)
         EXPECT_EQ(timeElapsed(c.earlier, c.later), c.elapsed) << c.earlier << " to " << c.later;
+}
+
+TEST(HostShims, TimeGetTimeIsTheLow32BitsOfTheClock) {
+    TestClock clock(0x1FFFFFFF0LL);
     int32_t a = timeGetTime();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_GE(timeElapsed(a, timeGetTime()), 19);
+    EXPECT_EQ(a, -16);
+    clock.advance(20);
+    EXPECT_EQ(timeGetTime(), 4);
+    EXPECT_EQ(timeElapsed(a, timeGetTime()), 20);
 }

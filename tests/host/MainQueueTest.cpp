@@ -2,16 +2,21 @@
 #include "host/EventLoop.h"
 #include "host/MainThread.h"
 #include "host/Semaphore.h"
+#include "host/TestClock.h"
+
+#include "tests/support/ClockStepper.h"
+#include "tests/support/Eventually.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
 using host::MainQueue;
 using host::Semaphore;
+using host::TestClock;
+using tess_test::ClockStepper;
 
 namespace {
 
@@ -73,6 +78,19 @@ TEST_F(MainQueueTest, AClosedQueueRefusesCallsAndDropsQueuedItems) {
     EXPECT_EQ(dropped, 2);
 }
 
+TEST_F(MainQueueTest, AWorkerBlockedInACallWhenTheQueueClosesGetsRefused) {
+    int value = 0;
+    void* answer = &value;
+    std::thread worker([&] { answer = MainQueue::instance().call(addOne, &value); });
+    // The call is queued and its worker waits for it; nobody serves the queue meanwhile.
+    ASSERT_TRUE(tess_test::eventually([] { return MainQueue::instance().hasWork(); }));
+    MainQueue::instance().close();
+    worker.join();
+    EXPECT_EQ(answer, nullptr);
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(MainQueue::instance().hasWork());
+}
+
 TEST_F(MainQueueTest, PurgeDropsOnlyTheItemsOfItsTarget) {
     int a = 0, b = 0;
     std::vector<char> order;
@@ -108,16 +126,46 @@ TEST_F(MainQueueTest, AnItemPurgedByAnEarlierItemOfTheSamePassDoesNotRun) {
     EXPECT_FALSE(ran);
 }
 
-TEST(Semaphore, TimesOutKeepsAtMostItsCeilingAndWakesAWaiter) {
+TEST(Semaphore, ATimedWaitEndsWhenTheClockPassesItsLimitOnTheMainThreadAndOnAWorker) {
+    for (bool onMain : {true, false}) {
+        SCOPED_TRACE(onMain ? "main thread" : "worker");
+        TestClock clock(1000);
+        Semaphore s(1, 0);
+        std::atomic<bool> taken{true};
+        ClockStepper stepper(clock, {9, 1}); // still waiting after 9 ms, done after 10
+        auto wait = [&] { taken = s.wait(10); };
+        if (onMain)
+            wait();
+        else
+            std::thread(wait).join();
+        EXPECT_TRUE(stepper.finish());
+        EXPECT_FALSE(taken);
+        EXPECT_EQ(clock.now(), 1010);
+    }
+}
+
+TEST(Semaphore, KeepsAtMostItsCeilingAndAnswersAtOnceWhileItHoldsACount) {
+    TestClock clock;
+    ClockStepper watch(clock, {});
     Semaphore s(1, 0);
-    EXPECT_FALSE(s.wait(10));
     s.signal();
     s.signal();
-    EXPECT_TRUE(s.wait(0));
-    EXPECT_FALSE(s.wait(10));
-    std::thread signaller([&] { s.signal(); });
-    EXPECT_TRUE(s.wait(10000));
+    EXPECT_TRUE(s.wait(10));
+    EXPECT_FALSE(s.wait(0));
+    EXPECT_TRUE(watch.finish());
+    EXPECT_EQ(clock.parks(), 0);
+}
+
+TEST(Semaphore, ASignalWakesAMainThreadThatWaitsWithoutLimit) {
+    TestClock clock;
+    Semaphore s(1, 0);
+    std::thread signaller([&] {
+        clock.awaitWaiters(1);
+        s.signal();
+    });
+    EXPECT_TRUE(s.wait(-1));
     signaller.join();
+    EXPECT_EQ(clock.now(), 0);
 }
 
 TEST(Semaphore, AWorkerWaitWithoutLimitEndsOnSignal) {
@@ -129,33 +177,67 @@ TEST(Semaphore, AWorkerWaitWithoutLimitEndsOnSignal) {
     EXPECT_TRUE(woke);
 }
 
-TEST_F(MainQueueTest, RunForServesCallsAndRunsTimers) {
+TEST_F(MainQueueTest, RunForServesCallsAndRunsTimersOnTheClock) {
+    TestClock clock;
     int ticks = 0;
     int id = host::EventLoop::addTimer(5, [&] { ++ticks; });
     int value = 0;
     std::thread worker([&] { MainQueue::instance().call(addOne, &value); });
-    auto start = std::chrono::steady_clock::now();
-    while ((ticks < 3 || value == 0) &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-        host::EventLoop::runFor(20);
+    ASSERT_TRUE(tess_test::eventually([] { return MainQueue::instance().hasWork(); }));
+    ClockStepper stepper(clock, {5, 5, 5, 5});
+    host::EventLoop::runFor(20);
+    EXPECT_TRUE(stepper.finish());
     host::EventLoop::removeTimer(id);
     worker.join();
-    EXPECT_GE(ticks, 3);
+    // Due at 5, 10 and 15; the run ends at 20 before the pass that would run it again.
+    EXPECT_EQ(ticks, 3);
     EXPECT_EQ(value, 1);
+    EXPECT_EQ(clock.now(), 20);
+}
+
+TEST_F(MainQueueTest, ATimerRunsWhenDueAndOnceAfterALatePass) {
+    TestClock clock;
+    int ticks = 0;
+    int id = host::EventLoop::addTimer(5, [&] { ++ticks; });
+    struct Step {
+        int64_t advance;
+        int ticks;
+    };
+    Step const steps[] = {
+        {4, 0}, {1, 1},  {4, 1},
+        {1, 2}, {50, 3}, // far behind: once, not once for every interval missed
+        {4, 3},          // the next is due an interval after that late run
+        {1, 4},
+    };
+    for (Step const& step : steps) {
+        clock.advance(step.advance);
+        host::EventLoop::runFor(0);
+        EXPECT_EQ(ticks, step.ticks) << "at " << clock.now();
+    }
+    host::EventLoop::removeTimer(id);
 }
 
 TEST_F(MainQueueTest, QuitFromAWorkerEndsTheApplicationLoopAndClosesTheQueue) {
-    for (int delayMs : {0, 1, 20}) {
+    enum When { kBeforeTheLoop, kWhileItWaits, kAnyTime };
+    for (When when : {kBeforeTheLoop, kWhileItWaits, kAnyTime}) {
+        SCOPED_TRACE(when);
         MainQueue::instance().reopen();
         host::EventLoop::resetQuit();
-        std::thread worker([delayMs] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        TestClock clock;
+        ClockStepper watch(clock, {});
+        bool parked = true;
+        std::thread worker([&] {
+            if (when == kWhileItWaits)
+                parked = clock.awaitWaiters(1);
             host::EventLoop::quit();
         });
-        auto start = std::chrono::steady_clock::now();
+        if (when == kBeforeTheLoop)
+            worker.join();
         host::EventLoop::runApplication();
-        worker.join();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        if (worker.joinable())
+            worker.join();
+        EXPECT_TRUE(watch.finish());
+        EXPECT_TRUE(parked);
         EXPECT_TRUE(MainQueue::instance().isClosed());
     }
 }

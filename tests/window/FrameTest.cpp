@@ -506,8 +506,8 @@ TEST_F(FrameTest, WindowEventsReachTheirHooks) {
     EXPECT_FALSE(window::IsIconic(frame->topLevelWindow()));
 
     frame->resize(500, 320);
-    host::EventLoop::runFor(20); // the size change comes back from SDL as an event
-    EXPECT_GE(frame->resizes, 1);
+    // The size change comes back from SDL as an event.
+    EXPECT_TRUE(tess_test::pumpUntil([this] { return frame->resizes >= 1; }));
     EXPECT_EQ(frame->getSize().width, 500);
     EXPECT_EQ(frame->getBounds().height, 320);
     EXPECT_EQ(frame->topLevelWindow()->getWidth(), 500);
@@ -540,9 +540,9 @@ TEST_F(FrameTest, AGripResizeFollowsThePointerAndKeepsTheMinimumSize) {
     MainQueue::instance().serve();
     int const resizesBefore = frame->resizes;
     frame->hostInput(mouse(WindowInput::kMouseDragged, 100, 100)); // below the minimum
-    host::EventLoop::runFor(10);
+    host::EventLoop::runFor(0); // one pass takes what SDL has queued
     frame->hostInput(mouse(WindowInput::kMouseUp, 455, 315));
-    host::EventLoop::runFor(10);
+    host::EventLoop::runFor(0);
     EXPECT_EQ(frame->resizes, resizesBefore + 1); // once, at the end
     EXPECT_EQ(frame->getSize().width, 460);
     EXPECT_EQ(frame->getSize().height, 320);
