@@ -7,13 +7,10 @@ namespace io {
 
 lang::String const BufferedReader::sEOF("\x01");
 
-BufferedReader::BufferedReader(Reader* r) : m_reader(r) {
-    m_reader->addRef();
-}
+BufferedReader::BufferedReader(Reader* r) : m_reader(lang::retainRef(r)) {}
 
 BufferedReader::~BufferedReader() {
     m_reader->close();
-    m_reader->release();
 }
 
 bool BufferedReader::fill() {

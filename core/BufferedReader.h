@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Reader.h"
+#include "core/Ref.h"
 #include "core/String.h"
 
 namespace io {
@@ -41,7 +42,7 @@ private:
     bool fill();
 
     lang::String m_line;
-    Reader* m_reader;
+    lang::Ref<Reader> m_reader;
     int m_count = 0;
     int m_position = 0;
     char m_buffer[kBufferSize];

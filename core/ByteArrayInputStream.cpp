@@ -2,7 +2,6 @@
 
 #include "core/ResourceFile.h"
 #include "core/ResourceItem.h"
-#include "core/TRelease.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,10 +13,7 @@ ByteArrayInputStream::ByteArrayInputStream(unsigned char const* data, int size)
 
 ByteArrayInputStream::ByteArrayInputStream(unsigned char const* data, int size,
                                            lang::Object* keeper)
-    : m_data(data), m_size(data ? std::max(size, 0) : 0), m_keeper(keeper) {
-    if (m_keeper)
-        m_keeper->addRef();
-}
+    : m_data(data), m_size(data ? std::max(size, 0) : 0), m_keeper(lang::retainRef(keeper)) {}
 
 ByteArrayInputStream::ByteArrayInputStream(lang::String const& name)
     : ByteArrayInputStream(nullptr, 0, nullptr) {
@@ -25,18 +21,12 @@ ByteArrayInputStream::ByteArrayInputStream(lang::String const& name)
     if (store == nullptr)
         return;
     lang::String itemName = name.startsWith("+") ? name.substring(1) : name;
-    lang::TRelease<lang::ResourceItem> item(store->getResource(itemName, 0));
+    auto item = lang::adoptRef(store->getResource(itemName, 0));
     if (!item)
         return;
     m_data = item->getData();
     m_size = m_data ? std::max(item->getSize(), 0) : 0;
-    m_keeper = item;
-    m_keeper->addRef();
-}
-
-ByteArrayInputStream::~ByteArrayInputStream() {
-    if (m_keeper)
-        m_keeper->release();
+    m_keeper = std::move(item);
 }
 
 int ByteArrayInputStream::read() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/InputStream.h"
+#include "core/Ref.h"
 #include "core/String.h"
 
 namespace io {
@@ -20,7 +21,6 @@ public:
     explicit ByteArrayInputStream(lang::String const& name);
     ByteArrayInputStream(ByteArrayInputStream const&) = delete;
     ByteArrayInputStream& operator=(ByteArrayInputStream const&) = delete;
-    ~ByteArrayInputStream() override;
 
     int read() override;
     int read(unsigned char* buf, int off, int len) override;
@@ -44,7 +44,7 @@ private:
     unsigned char const* m_data;
     int m_size;
     int m_position = 0;
-    lang::Object* m_keeper;
+    lang::Ref<lang::Object> m_keeper;
 };
 
 } // namespace io

@@ -21,7 +21,8 @@ namespace util {
 // values without a reference: the caller keeps the value alive while it uses it.
 class Hashtable : public lang::Object {
 public:
-    // One entry of a chain.
+    // One entry of a chain. Plain pointers, not Refs: the table releases an entry's key and value
+    // itself, under its monitor, when it unlinks the entry.
     struct HashItem {
         lang::Object* key;   // one reference
         lang::Object* value; // one reference
@@ -45,7 +46,7 @@ public:
     private:
         int m_count;
         int m_index = 0;
-        lang::Object** m_keys;
+        lang::Object** m_keys; // a plain array; the destructor releases each key
     };
 
     Hashtable();

@@ -2,13 +2,10 @@
 
 namespace io {
 
-InputStreamReader::InputStreamReader(InputStream* s) : m_stream(s) {
-    m_stream->addRef();
-}
+InputStreamReader::InputStreamReader(InputStream* s) : m_stream(lang::retainRef(s)) {}
 
 InputStreamReader::~InputStreamReader() {
     m_stream->close();
-    m_stream->release();
 }
 
 int InputStreamReader::read(lang::ByteArray& a) {

@@ -2,6 +2,7 @@
 
 #include "core/InputStream.h"
 #include "core/Reader.h"
+#include "core/Ref.h"
 
 namespace io {
 
@@ -28,7 +29,7 @@ public:
     char const* classname() const override { return "InputStreamReader"; }
 
 private:
-    InputStream* m_stream;
+    lang::Ref<InputStream> m_stream;
 };
 
 } // namespace io

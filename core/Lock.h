@@ -24,7 +24,7 @@ public:
     Lock& operator=(Lock const&) = delete;
 
 private:
-    Object* m_object;
+    Object* m_object; // counted only without noRef, so a plain pointer rather than a Ref
     unsigned char m_noRef;
 };
 

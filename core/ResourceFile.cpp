@@ -11,8 +11,8 @@
 namespace lang {
 namespace {
 
-// The first registered file (one reference); a plain pointer, constant-initialised, so that
-// static initialisation order cannot find it unmade.
+// The first registered file (one reference). A plain pointer, not a Ref: constant-initialised,
+// so that static initialisation order cannot find it unmade, and not released at exit.
 ResourceFile* g_ResourceFile = nullptr;
 
 // An archive name stays inside the resources folder: not empty, no NUL byte, no leading "/"
@@ -43,7 +43,7 @@ ResourceFile::ResourceFile(String const& name) {
     String folder = resourcesFolder();
     m_mode = (name.endsWith(".dll") || name.endsWith(".DLL")) ? 0 : 1;
     if (m_mode == 0) {
-        m_system = new SystemResources(folder);
+        m_system = adoptRef(new SystemResources(folder));
         return;
     }
     // Without a resources folder the path would start at the root of the file system.
@@ -51,24 +51,16 @@ ResourceFile::ResourceFile(String const& name) {
         throw new Exception(String("Error Opening ") + name + " (no resources folder)");
     if (!staysInFolder(name))
         throw new Exception(String("Error Opening ") + name);
-    m_header = new ResourceFileHeader(folder + "/" + name);
+    m_header = adoptRef(new ResourceFileHeader(folder + "/" + name));
 }
 
-ResourceFile::~ResourceFile() {
-    if (m_header)
-        m_header->release();
-    if (m_system)
-        m_system->release();
-    if (m_next)
-        m_next->release();
-}
+ResourceFile::~ResourceFile() = default;
 
 void ResourceFile::addResourceFile(ResourceFile* f) {
     ResourceFile* last = this;
     while (last->m_next)
         last = last->m_next;
-    f->addRef();
-    last->m_next = f;
+    last->m_next = retainRef(f);
 }
 
 String ResourceFile::getString(unsigned int id) {
@@ -87,13 +79,12 @@ ResourceItem* ResourceFile::getResource(String const& name, unsigned char shared
 }
 
 void setResourceDLL(String const& name) {
-    auto* file = new ResourceFile(name);
+    auto file = adoptRef(new ResourceFile(name));
     if (g_ResourceFile == nullptr) {
-        g_ResourceFile = file;
+        g_ResourceFile = file.detach();
         return;
     }
     g_ResourceFile->addResourceFile(file);
-    file->release();
 }
 
 ResourceFile* getResourceFile() {
@@ -101,10 +92,8 @@ ResourceFile* getResourceFile() {
 }
 
 void resetResourceFilesForTesting() {
-    ResourceFile* first = g_ResourceFile;
+    auto first = adoptRef(g_ResourceFile); // released once the store is gone
     g_ResourceFile = nullptr;
-    if (first)
-        first->release();
 }
 
 } // namespace lang

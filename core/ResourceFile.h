@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Ref.h"
 #include "core/String.h"
 
 namespace lang {
@@ -45,10 +46,11 @@ public:
     char const* classname() const override { return "ResourceFile"; }
 
 private:
-    ResourceFileHeader* m_header = nullptr;
     unsigned char m_mode;
-    ResourceFile* m_next = nullptr;
-    SystemResources* m_system = nullptr;
+    // Destroyed bottom to top: the header or system resources first, then the rest of the chain.
+    Ref<ResourceFile> m_next;
+    Ref<SystemResources> m_system;
+    Ref<ResourceFileHeader> m_header;
 };
 
 // Registers a file of the resource store: the first becomes the store (getResourceFile), later

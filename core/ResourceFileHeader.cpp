@@ -57,15 +57,14 @@ ResourceFileHeader::ResourceFileHeader(String const& path) {
     int64_t length = fileSize(path);
     if (length < 0)
         throw new Exception(String("Error Opening ") + path);
-    TRelease<io::InputStream> file(new io::FileInputStream(path));
+    auto file = adoptRef(new io::FileInputStream(path));
     try {
         if (path.endsWith(".zin")) {
             length = unpack(*file, length, path);
             file->close();
-            m_stream = new io::ByteArrayInputStream(m_unpacked, int(length));
+            m_stream = adoptRef(new io::ByteArrayInputStream(m_unpacked, int(length)));
         } else {
-            m_stream = file;
-            m_stream->addRef();
+            m_stream = std::move(file);
         }
         readTables(length, path);
     } catch (...) {
@@ -78,11 +77,10 @@ ResourceFileHeader::ResourceFileHeader(unsigned char const* bytes, int size, boo
                                        String const& name) {
     try {
         int64_t length = size < 0 ? 0 : size;
-        m_stream = new io::ByteArrayInputStream(bytes, int(length));
+        m_stream = adoptRef(new io::ByteArrayInputStream(bytes, int(length)));
         if (packed) {
             length = unpack(*m_stream, length, name);
-            m_stream->release();
-            m_stream = new io::ByteArrayInputStream(m_unpacked, int(length));
+            m_stream = adoptRef(new io::ByteArrayInputStream(m_unpacked, int(length)));
         }
         readTables(length, name);
     } catch (...) {
@@ -96,9 +94,7 @@ ResourceFileHeader::~ResourceFileHeader() {
 }
 
 void ResourceFileHeader::freeAll() {
-    if (m_stream)
-        m_stream->release();
-    m_stream = nullptr;
+    m_stream = nullptr; // first: it may read m_unpacked
     delete[] m_unpacked;
     m_unpacked = nullptr;
     delete[] m_strings;
@@ -185,14 +181,12 @@ ResourceItem* ResourceFileHeader::getResource(String const& name, unsigned char 
     if (item->isLoaded() || shared) {
         if (!item->load(*m_stream))
             return nullptr;
-        item->addRef();
-        return item;
+        return retainRef(item).detach();
     }
-    TRelease<FileItem> copy(item->copyItem());
+    auto copy = adoptRef(item->copyItem());
     if (!copy->load(*m_stream))
         return nullptr;
-    copy->addRef();
-    return copy;
+    return copy.detach();
 }
 
 } // namespace lang

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Hashtable.h"
+#include "core/Ref.h"
 #include "core/String.h"
 
 #include <cstdint>
@@ -63,7 +64,7 @@ private:
     void freeAll();
 
     unsigned char* m_unpacked = nullptr;
-    io::InputStream* m_stream = nullptr;
+    Ref<io::InputStream> m_stream;
     unsigned char* m_strings = nullptr;
     int m_stringsSize = 0;
     util::Hashtable m_items;

@@ -25,17 +25,10 @@ int hexValue(int c) {
 
 } // namespace
 
-StreamTokenizer::StreamTokenizer(InputStream* s) : m_stream(s) {
-    if (m_stream)
-        m_stream->addRef();
+StreamTokenizer::StreamTokenizer(InputStream* s) : m_stream(lang::retainRef(s)) {
     std::memset(m_classes, kWord, sizeof m_classes);
     whiteSpaceChars(0, 32);
     m_classes[int('\r')] = kEndOfLine;
-}
-
-StreamTokenizer::~StreamTokenizer() {
-    if (m_stream)
-        m_stream->release();
 }
 
 void StreamTokenizer::whiteSpaceChars(int first, int last) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/InputStream.h"
+#include "core/Ref.h"
 #include "core/String.h"
 
 namespace io {
@@ -32,7 +33,6 @@ public:
     explicit StreamTokenizer(InputStream* s);
     StreamTokenizer(StreamTokenizer const&) = delete;
     StreamTokenizer& operator=(StreamTokenizer const&) = delete;
-    ~StreamTokenizer() override;
 
     // White space for the bytes first to last (inclusive, within 0 to 255).
     void whiteSpaceChars(int first, int last);
@@ -76,7 +76,7 @@ private:
     bool m_eolSignificant = false;
     unsigned char m_classes[256];
     int m_peek = -1;
-    InputStream* m_stream;
+    lang::Ref<InputStream> m_stream;
     bool m_bomSeen = false;
     bool m_firstWordDone = false;
 };

@@ -16,36 +16,29 @@ namespace {
 constexpr long kDefaultJoinMs = 3003;
 }
 
-Thread::Thread() : m_target(this) {}
+Thread::Thread() : m_runsItself(true) {}
 
-Thread::Thread(Runnable* target) : m_target(target) {
-    if (m_target)
-        m_target->addRef();
-}
+Thread::Thread(Runnable* target) : m_target(retainRef(target)) {}
 
-Thread::~Thread() {
-    if (m_target && m_target != static_cast<Runnable*>(this))
-        m_target->release();
-}
+Thread::~Thread() = default;
 
 void Thread::start() {
     if (m_active.exchange(true))
         return;
-    addRef(); // the task's own reference, dropped by RunTask
     try {
-        std::thread(&Thread::RunTask, static_cast<void*>(this)).detach();
+        // The task's own reference: handed to RunTask, or given back if no thread is made.
+        std::thread([task = retainRef(this)]() mutable { RunTask(task.detach()); }).detach();
     } catch (std::system_error const& e) {
         std::fprintf(stderr, "Tessaloon: cannot start a thread (%s)\n", e.what());
         m_active.store(false);
-        release();
     }
 }
 
 void Thread::RunTask(void* arg) {
-    Thread* thread = static_cast<Thread*>(arg);
+    auto thread = Ref<Thread>::adopt(static_cast<Thread*>(arg)); // the task's reference
     try {
-        if (thread->m_target)
-            thread->m_target->run();
+        if (Runnable* target = thread->m_runsItself ? thread.get() : thread->m_target.get())
+            target->run();
     } catch (ObjectI* error) {
         String text = error->toString();
         std::fprintf(stderr, "Tessaloon: a thread ended on an error: %s\n",
@@ -61,7 +54,6 @@ void Thread::RunTask(void* arg) {
         thread->m_active.store(false);
         thread->notify();
     }
-    thread->release();
 }
 
 void Thread::join(long ms) {

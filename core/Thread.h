@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Runnable.h"
 
 #include <atomic>
@@ -11,7 +12,7 @@ namespace lang {
 //
 // Ownership: the creator holds the first reference. `start` takes one more for the running
 // task, dropped when `run` has returned, so an owner may release the thread right after
-// starting it; the object then dies on its own task.
+// starting it; the object then dies on its own task. A given target is held with a reference.
 //
 // Threads: start, join and isActive may be called on any thread. The active flag is atomic;
 // the end of `run` is announced under the thread object's monitor, where `join` waits.
@@ -41,7 +42,10 @@ public:
     char const* classname() const override { return "Thread"; }
 
 private:
-    Runnable* m_target;
+    // The given target (null: nothing to run). A thread made without one runs itself and
+    // holds no reference to itself.
+    Ref<Runnable> m_target;
+    bool const m_runsItself = false;
     std::atomic<bool> m_active{false};
 };
 

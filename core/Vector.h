@@ -72,6 +72,7 @@ private:
     std::atomic<int> m_count{0};
     int m_capacity = 0;
     int m_start = 0;
+    // Plain pointers, not Refs: slots are moved in blocks, and released under the monitor.
     lang::Object** m_slots = nullptr;
 };
 

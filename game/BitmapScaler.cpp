@@ -70,15 +70,10 @@ BitmapScaler::BitmapScaler(window::Image& source) {
     changeSourceImage(source);
 }
 
-BitmapScaler::~BitmapScaler() {
-    releaseImage(m_target);
-    releaseImage(m_source);
-}
+BitmapScaler::~BitmapScaler() = default;
 
 void BitmapScaler::changeSourceImage(window::Image& image) {
-    image.addRef();
-    releaseImage(m_source);
-    m_source = &image;
+    m_source = lang::retainRef(&image);
     readSource();
 }
 
@@ -103,13 +98,10 @@ bool BitmapScaler::chooseRectangle(util::RectangleNM const* rect) {
 }
 
 bool BitmapScaler::makeTarget(int width, int height) {
-    window::Image* target = getImage(width, height);
-    if (!target->valid()) {
-        target->release();
+    auto target = lang::adoptRef(getImage(width, height));
+    if (!target->valid())
         return false;
-    }
-    releaseImage(m_target);
-    m_target = target;
+    m_target = std::move(target);
     m_targetSize = util::Dimension(width, height);
     return true;
 }
@@ -318,9 +310,7 @@ void BitmapScaler::smoothRotate() {
 }
 
 window::Image* BitmapScaler::detach() {
-    window::Image* target = m_target;
-    m_target = nullptr;
-    return target;
+    return m_target.detach();
 }
 
 window::Image* BitmapScaler::getImage(int width, int height) {

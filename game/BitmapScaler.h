@@ -3,6 +3,7 @@
 #include "core/Dimension.h"
 #include "core/Object.h"
 #include "core/RectangleNM.h"
+#include "core/Ref.h"
 
 #include <cstdint>
 
@@ -79,11 +80,11 @@ private:
     void smoothRotate();
 
     uint32_t const* m_sourcePixels = nullptr;
-    window::Image* m_source = nullptr; // one reference
+    lang::Ref<window::Image> m_source;
     // width: the source row stride in pixels; height: the source height.
     util::Dimension m_sourceSize;
     int m_sourceRowExcess = 0;
-    window::Image* m_target = nullptr; // one reference, until detach
+    lang::Ref<window::Image> m_target; // until detach; released before the source
     util::Dimension m_targetSize;
     util::RectangleNM m_sourceRect;
     int32_t m_m11 = 65536;

@@ -163,11 +163,9 @@ void PieceSprite::setUpCell() {
 
 void PieceSprite::takeCell() {
     int const index = indexOf(row, column);
-    addRef(); // the grid's own reference
-    lang::Object* earlier = gPieces[index];
-    gPieces[index] = this;
-    if (earlier != nullptr)
-        earlier->release();
+    // The cell takes a reference of its own; an earlier occupant goes once it is replaced.
+    auto earlier = lang::Ref<sprite::SpriteBase>::adopt(gPieces[index]);
+    gPieces[index] = lang::retainRef(this).detach();
 }
 
 void PieceSprite::completeInit(int version) {
@@ -729,10 +727,8 @@ void PieceSprite::setPuzzleSize(int rows, int columns) {
 void PieceSprite::releasePieces() {
     for (int i = 0; i < gPieces.length(); ++i) {
         // The cell is emptied first: a piece that goes finds no grid entry naming it.
-        lang::Object* piece = gPieces[i];
+        auto piece = lang::Ref<sprite::SpriteBase>::adopt(gPieces[i]);
         gPieces[i] = nullptr;
-        if (piece != nullptr)
-            piece->release();
     }
 }
 

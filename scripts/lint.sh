@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# House checks that a machine can see: formatting, platform libraries only in host/,
-# none of libc's rand, srand, system or popen, and no clock but host::Clock above host/.
+# House checks that a machine can see: formatting, platform libraries only in host/, the layer
+# order (scripts/check-layers.sh), none of libc's rand, srand, system or popen, and no clock but
+# host::Clock above host/.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -17,6 +18,12 @@ hits=$(printf '%s\n' "${sources[@]}" | grep -v -E '^(host|tools|tests/host|tests
 if [ -n "$hits" ]; then
     echo "lint: platform libraries are included only in host/:"
     echo "$hits" | sed 's/^/  /'
+    status=1
+fi
+
+if ! hits=$(scripts/check-layers.sh . "${sources[@]}"); then
+    echo "lint: a layer includes only its own headers and those of the layers below (host < core < window < sprite < game):"
+    echo "$hits"
     status=1
 fi
 

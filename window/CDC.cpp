@@ -4,15 +4,9 @@
 
 namespace window {
 
-CDC::CDC(ShadowBuffer* window) : m_window(window) {
-    if (m_window)
-        m_window->addRef();
-}
+CDC::CDC(ShadowBuffer* window) : m_window(lang::retainRef(window)) {}
 
-CDC::~CDC() {
-    if (m_window)
-        m_window->release();
-}
+CDC::~CDC() = default;
 
 bool CDC::typeof(char const* name) const {
     return isName(name, "CDC") || lang::Object::typeof(name);

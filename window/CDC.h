@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Object.h"
+#include "core/Ref.h"
 
 namespace window {
 
@@ -25,7 +26,7 @@ public:
     char const* classname() const override { return "CDC"; }
 
 private:
-    ShadowBuffer* m_window;
+    lang::Ref<ShadowBuffer> m_window;
 };
 
 } // namespace window

@@ -7,26 +7,15 @@ namespace window {
 CarbonEvent::CarbonEvent(unsigned long eventClass, unsigned long kind)
     : m_class(eventClass), m_kind(kind) {}
 
-CarbonEvent::~CarbonEvent() {
-    for (Param& p : m_params)
-        if (p.object)
-            p.object->release();
-    if (m_target)
-        m_target->release();
-}
+// The parameters go first, then the post target (they are declared after it).
+CarbonEvent::~CarbonEvent() = default;
 
 void CarbonEvent::setPostTarget(Component* target) {
-    if (target)
-        target->addRef();
-    if (m_target)
-        m_target->release();
-    m_target = target;
+    m_target = lang::retainRef(target);
     m_targetId = target;
 }
 
 void CarbonEvent::setPostTargetId(void const* target) {
-    if (m_target)
-        m_target->release();
     m_target = nullptr;
     m_targetId = target;
 }
@@ -35,7 +24,7 @@ CarbonEvent::Param& CarbonEvent::param(unsigned long name) {
     for (Param& p : m_params)
         if (p.name == name)
             return p;
-    m_params.push_back(Param{name, 0, nullptr, nullptr});
+    m_params.push_back(Param{name, 0, nullptr, {}});
     return m_params.back();
 }
 
@@ -82,17 +71,12 @@ void* CarbonEvent::getPointer(unsigned long name) const {
 }
 
 void CarbonEvent::setObject(unsigned long name, lang::Object* value) {
-    Param& p = param(name);
-    if (value)
-        value->addRef();
-    if (p.object)
-        p.object->release();
-    p.object = value;
+    param(name).object = lang::retainRef(value);
 }
 
 lang::Object* CarbonEvent::getObject(unsigned long name) const {
     Param const* p = find(name);
-    return p ? p->object : nullptr;
+    return p ? p->object.get() : nullptr;
 }
 
 } // namespace window

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Object.h"
+#include "core/Ref.h"
 
 #include <cstdint>
 #include <vector>
@@ -105,14 +106,14 @@ private:
         unsigned long name;
         int64_t number;
         void* pointer;
-        lang::Object* object; // one reference
+        lang::Ref<lang::Object> object;
     };
     Param& param(unsigned long name);
     Param const* find(unsigned long name) const;
 
     unsigned long m_class;
     unsigned long m_kind;
-    Component* m_target = nullptr; // one reference
+    lang::Ref<Component> m_target;
     void const* m_targetId = nullptr;
     std::vector<Param> m_params;
 };

@@ -3,19 +3,7 @@
 namespace window {
 
 Event::Event(lang::Object* source, int id, lang::Object* argument)
-    : id(id), argument(argument), source(source) {
-    if (argument)
-        argument->addRef();
-    if (source)
-        source->addRef();
-}
-
-Event::~Event() {
-    if (argument)
-        argument->release();
-    if (source)
-        source->release();
-}
+    : id(id), source(lang::retainRef(source)), argument(lang::retainRef(argument)) {}
 
 int Event::keyValue(unsigned char character, unsigned virtualKey, bool keyDown) {
     if (character == kKeyFunction)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Object.h"
+#include "core/Ref.h"
 
 #include <cstdint>
 
@@ -55,14 +56,14 @@ public:
     static constexpr int kKeyDelete = 127;
     static constexpr int kFunctionKeyBase = 1000;
 
-    // Takes a reference to the argument, then to the source (either may be null); modifiers,
+    // Takes a reference to the source and to the argument (either may be null); modifiers,
     // key and clicks start at 0, and so do x, y and time until the creator sets them.
     Event(lang::Object* source, int id, lang::Object* argument);
     Event(lang::Object& source, int id, lang::Object& argument) : Event(&source, id, &argument) {}
     Event(Event const&) = delete;
     Event& operator=(Event const&) = delete;
     // Releases the argument, then the source.
-    ~Event() override;
+    ~Event() override = default;
 
     // The key value of a host key event: `character` the host's character byte, `virtualKey`
     // its virtual key code. Only a key down turns Enter into Return.
@@ -82,10 +83,11 @@ public:
     int y = 0;
     int modifiers = 0;
     int key = 0;
-    int clicks = 0;         // mouse down: the click count; key down: 1 first press, 2 auto-repeat
-    int32_t time = 0;       // lang::System::currentTimeMillis() when made
-    lang::Object* argument; // one reference held
-    lang::Object* source;   // one reference held
+    int clicks = 0;   // mouse down: the click count; key down: 1 first press, 2 auto-repeat
+    int32_t time = 0; // lang::System::currentTimeMillis() when made
+    // In this order, so that the argument is released before the source.
+    lang::Ref<lang::Object> source;
+    lang::Ref<lang::Object> argument;
 };
 
 } // namespace window

@@ -10,10 +10,7 @@ Font::Font(char const* name, int style, int size, int, int, int)
     : m_name(name ? name : ""), m_style(int16_t(style & (kBold | kItalic | kUnderline))),
       m_size(int16_t(size)) {}
 
-Font::~Font() {
-    if (m_metrics)
-        m_metrics->release();
-}
+Font::~Font() = default;
 
 void Font::apply() const {
     face();
@@ -30,13 +27,10 @@ host::FontFace const& Font::face() const {
 }
 
 FontMetrics* Font::getFontMetrics() {
-    {
-        lang::Lock lock(*this);
-        if (m_metrics == nullptr)
-            m_metrics = new FontMetrics(this);
-        m_metrics->addRef();
-    }
-    return m_metrics;
+    lang::Lock lock(*this);
+    if (!m_metrics)
+        m_metrics = lang::adoptRef(new FontMetrics(this));
+    return lang::retainRef(m_metrics.get()).detach();
 }
 
 bool Font::typeof(char const* name) const {

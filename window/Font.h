@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Object.h"
+#include "core/Ref.h"
 #include "core/String.h"
 
 #include <atomic>
@@ -48,7 +49,7 @@ private:
     lang::String m_name; // Windows-1252, as given
     int16_t m_style;
     int16_t m_size;
-    FontMetrics* m_metrics = nullptr; // one reference; guarded by this font's monitor
+    lang::Ref<FontMetrics> m_metrics; // guarded by this font's monitor
     mutable std::atomic<host::FontFace const*> m_face{nullptr};
 };
 

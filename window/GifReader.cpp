@@ -36,17 +36,10 @@ CGIFReader::CGIFReader() {
     std::memset(m_stack, 0, sizeof m_stack);
 }
 
-CGIFReader::~CGIFReader() {
-    if (m_input)
-        m_input->release();
-}
+CGIFReader::~CGIFReader() = default;
 
 bool CGIFReader::Open(io::InputStream* input) {
-    if (m_input)
-        m_input->release();
-    m_input = input;
-    if (m_input)
-        m_input->addRef();
+    m_input = lang::retainRef(input);
     return m_input && ReadHeader();
 }
 

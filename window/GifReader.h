@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Ref.h"
+
 #include <cstdint>
 
 namespace io {
@@ -95,7 +97,7 @@ private:
     bool m_hasGlobalTable = false;
     int m_globalBits = 0;
     bool m_interlaced = false;
-    io::InputStream* m_input = nullptr;
+    lang::Ref<io::InputStream> m_input;
 };
 
 // Decodes GIF data: length bytes at pathOrData when length is not 0, else the file at the

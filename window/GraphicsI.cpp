@@ -13,17 +13,10 @@
 namespace window {
 
 GraphicsI::GraphicsI(Image& image, FancyHelper* blitter)
-    : m_image(&image), m_blitter(blitter), m_clipRect(0, 0, image.getWidth(), image.getHeight()) {
-    m_image->addRef();
-    if (m_blitter)
-        m_blitter->addRef();
-}
+    : m_blitter(lang::retainRef(blitter)), m_image(lang::retainRef(&image)),
+      m_clipRect(0, 0, image.getWidth(), image.getHeight()) {}
 
-GraphicsI::~GraphicsI() {
-    m_image->release();
-    if (m_blitter)
-        m_blitter->release();
-}
+GraphicsI::~GraphicsI() = default;
 
 void GraphicsI::createDC() {
     if (m_dc)
@@ -31,8 +24,7 @@ void GraphicsI::createDC() {
     CDC* dc = m_image->getWriteDC();
     if (!dc)
         return;
-    dc->addRef();
-    m_dc = dc;
+    m_dc = lang::retainRef(dc);
     m_port = m_image;
     m_clip.reset();
     m_clip.addRect(0, 0, m_image->getWidth(), m_image->getHeight());
@@ -57,7 +49,7 @@ void GraphicsI::changed(int, int, int, int) {}
 
 FancyHelper* GraphicsI::getFancyHelper() {
     if (!m_blitter)
-        m_blitter = new FancyHelper;
+        m_blitter = lang::adoptRef(new FancyHelper);
     return m_blitter;
 }
 
@@ -80,7 +72,6 @@ void GraphicsI::clipRect(int x, int y, int w, int h) {
 Graphics* GraphicsI::create() {
     auto* g = new GraphicsI(*m_image, m_blitter);
     if (m_dc) {
-        m_dc->addRef();
         g->m_dc = m_dc;
         g->m_port = m_port;
         g->m_clip.addRegion(m_clip);

@@ -58,9 +58,10 @@ private:
     // pixels.
     uint32_t* pixelAt(int x, int y);
 
-    Image* m_image;                   // one reference
-    FancyHelper* m_blitter = nullptr; // one reference
-    util::RectangleNM m_clipRect;     // image pixels; for the software operations
+    // In this order, so that the image is released before the blitter.
+    lang::Ref<FancyHelper> m_blitter;
+    lang::Ref<Image> m_image;
+    util::RectangleNM m_clipRect; // image pixels; for the software operations
 };
 
 } // namespace window

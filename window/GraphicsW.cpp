@@ -81,33 +81,28 @@ int GraphicsW::shifted(int a, int b) {
 
 GraphicsW::GraphicsW() = default;
 
-GraphicsW::GraphicsW(CDC* dc) : m_dc(dc) {
-    if (m_dc) {
-        m_dc->addRef();
+GraphicsW::GraphicsW(CDC* dc) : m_dc(lang::retainRef(dc)) {
+    if (m_dc)
         m_port = m_dc->getWindow();
-    }
     if (ShadowBuffer* window = m_dc ? m_dc->getWindow() : nullptr)
         m_clip.addRect(0, 0, window->getWidth(), window->getHeight());
 }
 
-GraphicsW::GraphicsW(ShadowBuffer* window) : m_dc(new CDC(window)), m_port(window) {
+GraphicsW::GraphicsW(ShadowBuffer* window) : m_dc(lang::adoptRef(new CDC(window))), m_port(window) {
     if (window)
         m_clip.addRect(0, 0, window->getWidth(), window->getHeight());
 }
 
 GraphicsW::GraphicsW(GraphicsW const& other)
     : Graphics(), m_dc(other.m_dc), m_port(other.m_port), m_penWidth(other.m_penWidth) {
-    if (m_dc)
-        m_dc->addRef();
     m_clip.addRegion(const_cast<util::Region&>(other.m_clip));
 }
 
 GraphicsW::~GraphicsW() {
+    // Released here rather than as members, so that it happens under the lock.
     lang::Lock lock(gMutex);
-    if (m_dc)
-        m_dc->release();
-    if (m_font)
-        m_font->release();
+    m_dc = nullptr;
+    m_font = nullptr;
 }
 
 bool GraphicsW::typeof(char const* name) const {
@@ -197,8 +192,6 @@ Graphics* GraphicsW::create() {
 
 void GraphicsW::dispose() {
     lang::Lock lock(gMutex);
-    if (m_dc)
-        m_dc->release();
     m_dc = nullptr;
 }
 
@@ -227,13 +220,9 @@ void GraphicsW::setColor(Color const& color) {
 void GraphicsW::setFont(Font* font) {
     createDC();
     DrawInPort port(this);
-    if (font) {
+    if (font)
         font->apply();
-        font->addRef();
-    }
-    if (m_font)
-        m_font->release();
-    m_font = font;
+    m_font = lang::retainRef(font);
 }
 
 // ---- pixels ----

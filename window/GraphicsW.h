@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Ref.h"
 #include "core/Region.h"
 #include "window/Graphics.h"
 
@@ -113,8 +114,8 @@ protected:
     void copyPixels(uint32_t const* source, int sourceRowWords, int width, int height, int left,
                     int top);
 
-    CDC* m_dc = nullptr;    // one reference
-    Font* m_font = nullptr; // one reference
+    lang::Ref<CDC> m_dc;
+    lang::Ref<Font> m_font;
     int m_offsetX = 0;
     int m_offsetY = 0;
     int m_drawMode = 0;

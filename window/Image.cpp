@@ -148,7 +148,7 @@ Graphics* Image::getGraphics() {
 CDC* Image::getWriteDC() {
     makeSystemObj();
     if (!m_writeDC)
-        m_writeDC = new CDC(nullptr);
+        m_writeDC = lang::adoptRef(new CDC(nullptr));
     return m_writeDC;
 }
 
@@ -159,8 +159,6 @@ uint32_t const* Image::bitMapForCopyBits() {
 
 void Image::flush() {
     m_hasAlpha = 0;
-    if (m_writeDC)
-        m_writeDC->release();
     m_writeDC = nullptr;
     m_systemObj = false;
     delete[] m_pixels;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Ref.h"
 #include "core/String.h"
 
 #include <cstdint>
@@ -105,7 +106,7 @@ private:
     void createImageFromFile(lang::String const& path);
 
     bool m_systemObj = false;
-    CDC* m_writeDC = nullptr;     // one reference; made by getWriteDC, released by flush
+    lang::Ref<CDC> m_writeDC;     // made by getWriteDC, released by flush
     uint32_t* m_pixels = nullptr; // owned (new[])
     int m_height = 0;
     int m_width = 0;

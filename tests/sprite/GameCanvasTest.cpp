@@ -7,10 +7,14 @@
 #include "sprite/CanvasLock.h"
 #include "sprite/FancyContainer.h"
 #include "sprite/Sprite.h"
+#include "sprite/User.h"
 #include "tests/sprite/CanvasFixtures.h"
 #include "tests/sprite/SpriteFixtures.h"
 #include "window/AudioClip.h"
+#include "window/CarbonEvent.h"
+#include "window/Frame.h"
 #include "window/GraphicsW.h"
+#include "window/ImageArray.h"
 #include "window/ShadowBuffer.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +282,71 @@ TEST(GameCanvas, TheLockDepthIsCountedPerThread) {
     bool elsewhere = true;
     std::thread([&] { elsewhere = h.canvas().holdsCanvasLock(); }).join();
     EXPECT_FALSE(elsewhere);
+}
+
+} // namespace
+
+namespace {
+
+// A frame that records the quit requests and the commands that reach it, and keeps them from
+// the application (which would end the event loop).
+class QuitFrame : public window::Frame {
+public:
+    void quit() override { ++quits; }
+    int handleCarbonEvent(window::CarbonEvent& e) override {
+        if (e.getClass() == window::kEventClassCommand) {
+            int64_t command = 0;
+            e.getInt(window::kEventParamDirectObject, command);
+            commands.push_back((unsigned long)command);
+            return window::noErr;
+        }
+        return Frame::handleCarbonEvent(e);
+    }
+    int quits = 0;
+    std::vector<unsigned long> commands;
+};
+
+TEST(GameCanvas, QuitAsksTheFrameAndDeferredQuitPostsTheQuitCommand) {
+    host::MainQueue::instance().reopen();
+    auto frame = lang::adoptRef(new QuitFrame);
+    ASSERT_TRUE(frame->create(nullptr, RectangleNM(0, 0, 100, 80)));
+    auto canvas = lang::adoptRef(new sprite::GameCanvas);
+    canvas->create(frame.get(), RectangleNM(0, 0, 100, 80));
+    canvas->quit();
+    EXPECT_EQ(frame->quits, 1);
+    canvas->deferredQuit();
+    EXPECT_TRUE(frame->commands.empty()) << "handled later, on the main thread";
+    host::MainQueue::instance().serve();
+    EXPECT_EQ(frame->commands, (std::vector<unsigned long>{window::kHICommandQuit}));
+}
+
+TEST(GameCanvas, InitCanvasAndSetImagesKeepWhatTheyAreGiven) {
+    CanvasHarness h;
+    auto user = lang::adoptRef(new sprite::User);
+    h.canvas().InitCanvas(lang::String("base"), user, lang::String("+datfile"), -1);
+    EXPECT_EQ(user->refCount(), 2);
+    EXPECT_STREQ(h.canvas().getBaseFolder(), "base");
+    EXPECT_STREQ(h.canvas().getDataName(), "+datfile");
+
+    h.canvas().getImageList().setSize(1);
+    h.canvas().getImageList()[0] = new lang::String("a.png");
+    h.canvas().getSoundList().setSize(1);
+    h.canvas().getSoundList()[0] = new lang::String("b.wav");
+    window::ImageArray images(0);
+    lang::ObjectArray clips(2);
+    auto clip = lang::adoptRef(new window::AudioClip);
+    clips[1] = lang::retainRef(clip.get()).detach(); // the loader's reference, handed over
+    h.tick();
+    EXPECT_FALSE(h.canvas().isLoaded());
+    h.canvas().setImages(images, clips);
+    EXPECT_TRUE(h.canvas().isLoaded());
+    EXPECT_EQ(h.canvas().soundArray().length(), 2);
+    EXPECT_EQ(h.canvas().soundArray()[1], clip.get());
+    EXPECT_EQ(h.canvas().getImageList()[0], nullptr);
+    EXPECT_EQ(h.canvas().getSoundList()[0], nullptr);
+    EXPECT_EQ(h.canvas().getDirtyRect(), RectangleNM(0, 0, h.width(), h.height()));
+    h.tick();
+    EXPECT_EQ(clip->refCount(), 2);
 }
 
 } // namespace
