@@ -8,6 +8,9 @@
 #include "tools/makepack/Picture.h"
 #include "window/Image.h"
 
+#include "tests/support/SpecialFiles.h"
+#include "tests/support/ThrownMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -185,6 +188,55 @@ TEST_F(PackImages, PicturesOfAbsurdDeclaredSizeAreRefused) {
     TRelease<Image> picture(JigInfo::GetJPEG(path));
     EXPECT_FALSE(picture->valid());
     EXPECT_TRUE(picture->loadFailed());
+}
+
+// The gallery decodes a thumbnail of every pack it lists: a thumbnail is refused beyond 1024
+// pixels a side, before it is decoded, though a puzzle picture of that size is fine.
+TEST_F(PackImages, ThumbnailsHaveABudgetOfTheirOwn) {
+    struct Case {
+        char const* what;
+        Bytes bytes;
+        bool decodes;
+    } const cases[] = {
+        {"JPEG of 1024 x 8", gradient(1024, 8).encodeJpeg(80), true},
+        {"JPEG of 8 x 1025", gradient(8, 1025).encodeJpeg(80), false},
+        {"JPEG claiming 1025 x 16", jpegClaiming(1025, 16), false},
+        {"PNG claiming 4096 x 4096", pngClaiming(4096, 4096), false},
+        {"GIF claiming 16384 x 16", gifClaiming(16384, 16), false},
+    };
+    makepack::PackContents c = contents(5);
+    for (Case const& k : cases) {
+        c.thumbnail = k.bytes;
+        String path = write(c);
+        JigInfo info;
+        ASSERT_TRUE(info.ReadInfo(path));
+        TRelease<Image> thumb(info.ReadThumb(path));
+        EXPECT_EQ(thumb->valid(), k.decodes) << k.what;
+        EXPECT_EQ(thumb->loadFailed(), !k.decodes) << k.what;
+    }
+    // The same file as the pack's picture decodes at its size.
+    c.picture = gradient(8, 1025).encodeJpeg(80);
+    TRelease<Image> picture(JigInfo::GetJPEG(write(c)));
+    EXPECT_TRUE(picture->valid());
+    EXPECT_EQ(picture->getHeight(), 1025);
+}
+
+// A folder, a pipe or a device named like a pack: the file cannot be opened, said at once.
+TEST_F(PackImages, SpecialFilesNamedLikePacksCannotBeOpened) {
+    fs::create_directory(m_root / "folder.jig");
+    special_files::makeFifo((m_root / "pipe.jig").string());
+    special_files::makeLink((m_root / "zero.jig").string(), "/dev/zero");
+    for (char const* name : {"folder.jig", "pipe.jig", "zero.jig"}) {
+        std::string path = (m_root / name).string();
+        std::string message;
+        EXPECT_TRUE(special_files::finishesWithoutBlocking({(m_root / "pipe.jig").string()}, [&] {
+            message = thrownMessage([&] {
+                JigInfo info;
+                info.ReadInfo(String(path.c_str()));
+            });
+        })) << name;
+        EXPECT_EQ(message, "Error Opening " + path);
+    }
 }
 
 TEST_F(PackImages, GetJPEGRefusesWhatIsNotAPack) {
