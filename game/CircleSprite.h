@@ -15,6 +15,7 @@ public:
 
     CircleSprite() = default;
 
+    using Sprite::setSize;
     // Marks the old and the new area.
     void setSize(int n);
     int getSize() const { return size; }

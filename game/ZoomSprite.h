@@ -23,8 +23,9 @@ public:
     ZoomSprite(ZoomSprite const&) = delete;
     ZoomSprite& operator=(ZoomSprite const&) = delete;
 
-    // Marks the old and the new area.
-    void setSize(int radius, int factor);
+    // Marks the old and the new area. (Sprite's width and height do not apply: the area
+    // follows from these two.)
+    void setSize(int radius, int factor) override;
     int getRadius() const { return radius; }
     int getFactor() const { return factor; }
     util::RectangleNM* getBounding() override;

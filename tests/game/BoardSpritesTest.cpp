@@ -4,18 +4,21 @@
 #include "game/BackgroundSprite.h"
 #include "game/CircleSprite.h"
 #include "game/JigsawCanvas.h"
+#include "game/PictureSprite.h"
 #include "game/PieceSprite.h"
 #include "game/PreviewSprite.h"
 #include "game/ZoomSprite.h"
 #include "tests/game/PieceTesting.h"
 #include "tests/support/PixelCheck.h"
 #include "window/AudioClip.h"
+#include "window/Event.h"
 #include "window/Graphics.h"
 #include "window/Image.h"
 #include "window/ImageArray.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -327,6 +330,95 @@ TEST_F(BoardSprites, TheCarriedGroupDrawsAboveTheOtherChildrenOverItsShadow) {
         board->drawChildSprites(&g, &all);
     });
     EXPECT_EQ(pixelsOf(*hidden), std::vector<uint32_t>(100 * 100, 0xFF000000u));
+}
+
+} // namespace
+
+namespace {
+
+class PicturePreview : public BoardSprites {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 8; ++i)
+            clips.push_back(lang::adoptRef(new CountingClip));
+        canvas = lang::adoptRef(new jigsaw::JigsawCanvas);
+        window::ImageArray images(0);
+        lang::ObjectArray sounds(8);
+        for (int i = 0; i < 8; ++i)
+            sounds[i] = lang::retainRef(clips[size_t(i)].get()).detach();
+        canvas->setImages(images, sounds);
+        auto buttonImage = picture(12, 24, [](int, int) { return 0xFF808080u; });
+        preview = lang::adoptRef(new jigsaw::PictureSprite(buttonImage.get(), buttonImage.get()));
+    }
+    void TearDown() override {
+        preview = nullptr;
+        canvas->destroy();
+        canvas = nullptr;
+    }
+    int press(int x, int y) {
+        auto e = lang::adoptRef(new window::Event(nullptr, window::Event::kMouseDown, nullptr));
+        e->x = x;
+        e->y = y;
+        return preview->mouseDown(*e);
+    }
+    int clicks() const { return clips[7]->plays; }
+    std::array<int, 4> sizes() const {
+        return {preview->getPicture().getWidth(), preview->getPicture().getHeight(),
+                preview->getWidth(), preview->getHeight()};
+    }
+
+    std::vector<lang::Ref<CountingClip>> clips;
+    lang::Ref<jigsaw::JigsawCanvas> canvas;
+    lang::Ref<jigsaw::PictureSprite> preview;
+};
+
+TEST_F(PicturePreview, StartsHiddenAndDoesNothingWithoutAPicture) {
+    PieceSprite::setPuzzleImage(nullptr);
+    EXPECT_FALSE(preview->visible());
+    preview->setupImage();
+    EXPECT_EQ(preview->getWidth(), 2);
+    EXPECT_EQ(preview->getPicture().getWidth(), 0);
+}
+
+TEST_F(PicturePreview, TheSizeButtonCyclesThroughThreeHeights) {
+    auto image = picture(640, 480, [](int, int) { return 0xFF336699u; });
+    PieceSprite::setPuzzleImage(image.get());
+    preview->setPosition(100, 50);
+    preview->show(1);
+    preview->setupImage();
+    EXPECT_EQ(sizes(), (std::array<int, 4>{245, 184, 249, 188}));
+    EXPECT_EQ(preview->getCloseButton().getX(), 249 - 12);
+    struct Step {
+        int size;
+        std::array<int, 4> dims;
+    };
+    int expectedClicks = 0;
+    for (Step s : {Step{3, {368, 276, 372, 280}}, Step{1, {123, 92, 127, 96}},
+                   Step{2, {245, 184, 249, 188}}}) {
+        EXPECT_EQ(press(103, 53), jigsaw::PictureSprite::kPictureResize);
+        EXPECT_EQ(clicks(), ++expectedClicks);
+        EXPECT_EQ(preview->getSize(), s.size);
+        EXPECT_EQ(sizes(), s.dims);
+    }
+    EXPECT_EQ(press(100 + 249 - 5, 53), jigsaw::PictureSprite::kPictureClose);
+    EXPECT_EQ(press(100 + 1, 50 + 100), jigsaw::PictureSprite::kPictureDrag) << "the frame";
+    EXPECT_EQ(press(100 + 120, 50 + 90), jigsaw::PictureSprite::kPictureDrag) << "the picture";
+    expectedClicks += 3;
+    EXPECT_EQ(clicks(), expectedClicks);
+    EXPECT_EQ(press(99, 50), 0);
+    EXPECT_EQ(press(100 + 249, 60), 0);
+    EXPECT_EQ(clicks(), expectedClicks) << "silent elsewhere";
+}
+
+TEST_F(PicturePreview, ALowPictureKeepsItsOwnSize) {
+    auto image = picture(200, 80, [](int, int) { return 0xFF336699u; });
+    PieceSprite::setPuzzleImage(image.get());
+    preview->show(1);
+    for (int i = 0; i < 3; ++i) {
+        preview->setupImage();
+        EXPECT_EQ(sizes(), (std::array<int, 4>{200, 80, 204, 84}));
+        press(1, 1);
+    }
 }
 
 } // namespace
