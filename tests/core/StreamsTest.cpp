@@ -7,6 +7,7 @@
 #include "core/TRelease.h"
 
 #include "tests/support/SpecialFiles.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
@@ -30,21 +31,12 @@ class FileFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         m_old = fs::current_path();
-        char pattern[] = "/tmp/tess-streams-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        fs::current_path(m_root);
+        fs::current_path(m_folder.path());
     }
-    void TearDown() override {
-        fs::current_path(m_old);
-        fs::remove_all(m_root);
-    }
-    void write(fs::path const& name, std::string const& bytes) {
-        fs::create_directories((m_root / name).parent_path());
-        std::ofstream(m_root / name, std::ios::binary) << bytes;
-    }
+    void TearDown() override { fs::current_path(m_old); }
+    void write(std::string const& name, std::string const& bytes) { m_folder.write(name, bytes); }
 
-    fs::path m_root;
+    TempFolder m_folder;
     fs::path m_old;
 };
 
@@ -146,7 +138,7 @@ TEST_F(FileFolder, FileBytesPositionsAndClose) {
 // Only a regular file opens: a folder of that name fails like a missing file, not with a read
 // error later.
 TEST_F(FileFolder, AFolderIsRefusedAtOpen) {
-    fs::create_directory(m_root / "folder.jig");
+    fs::create_directory(m_folder.path() / "folder.jig");
     EXPECT_EQ(thrownMessage([] { io::FileInputStream s("folder.jig"); }),
               "Error Opening folder.jig");
 }
@@ -154,13 +146,14 @@ TEST_F(FileFolder, AFolderIsRefusedAtOpen) {
 // A pipe waits for a writer and a device never ends: named like a pack or a picture, both are
 // refused at once like a missing file.
 TEST_F(FileFolder, PipesAndDevicesAreRefusedWithoutBlocking) {
-    special_files::makeFifo((m_root / "pipe.jig").string());
-    special_files::makeLink((m_root / "zero.png").string(), "/dev/zero");
+    special_files::makeFifo((m_folder.path() / "pipe.jig").string());
+    special_files::makeLink((m_folder.path() / "zero.png").string(), "/dev/zero");
     for (char const* name : {"pipe.jig", "zero.png"}) {
         std::string message;
-        EXPECT_TRUE(special_files::finishesWithoutBlocking({(m_root / "pipe.jig").string()}, [&] {
-            message = thrownMessage([&] { io::FileInputStream s(name); });
-        })) << name;
+        EXPECT_TRUE(special_files::finishesWithoutBlocking(
+            {(m_folder.path() / "pipe.jig").string()},
+            [&] { message = thrownMessage([&] { io::FileInputStream s(name); }); }))
+            << name;
         EXPECT_EQ(message, std::string("Error Opening ") + name);
     }
 }

@@ -9,6 +9,7 @@
 #include "window/Image.h"
 
 #include "tests/support/SpecialFiles.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
@@ -96,17 +97,10 @@ Bytes gifClaiming(int width, int height) {
 
 class PackImages : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tess-jigimages-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-
     String write(makepack::PackContents const& c, size_t cut = 0) {
         Bytes data = makepack::PackWriter::bytes(c);
         data.resize(data.size() - cut);
-        fs::path path = m_root / "p.jig";
+        fs::path path = m_folder.path() / "p.jig";
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<char const*>(data.data()), std::streamsize(data.size()));
         return String(path.c_str());
@@ -121,7 +115,7 @@ protected:
         return makepack::PackMaker::contents(r, gradient(160, 120).encodeJpeg(90));
     }
 
-    fs::path m_root;
+    TempFolder m_folder;
 };
 
 TEST_F(PackImages, ThumbnailAndPictureOfAToolMadePackDecode) {
@@ -223,24 +217,27 @@ TEST_F(PackImages, ThumbnailsHaveABudgetOfTheirOwn) {
 
 // A folder, a pipe or a device named like a pack: the file cannot be opened, said at once.
 TEST_F(PackImages, SpecialFilesNamedLikePacksCannotBeOpened) {
-    fs::create_directory(m_root / "folder.jig");
-    special_files::makeFifo((m_root / "pipe.jig").string());
-    special_files::makeLink((m_root / "zero.jig").string(), "/dev/zero");
+    fs::create_directory(m_folder.path() / "folder.jig");
+    special_files::makeFifo((m_folder.path() / "pipe.jig").string());
+    special_files::makeLink((m_folder.path() / "zero.jig").string(), "/dev/zero");
     for (char const* name : {"folder.jig", "pipe.jig", "zero.jig"}) {
-        std::string path = (m_root / name).string();
+        std::string path = (m_folder.path() / name).string();
         std::string message;
-        EXPECT_TRUE(special_files::finishesWithoutBlocking({(m_root / "pipe.jig").string()}, [&] {
-            message = thrownMessage([&] {
-                JigInfo info;
-                info.ReadInfo(String(path.c_str()));
-            });
-        })) << name;
+        EXPECT_TRUE(
+            special_files::finishesWithoutBlocking({(m_folder.path() / "pipe.jig").string()},
+                                                   [&] {
+                                                       message = thrownMessage([&] {
+                                                           JigInfo info;
+                                                           info.ReadInfo(String(path.c_str()));
+                                                       });
+                                                   }))
+            << name;
         EXPECT_EQ(message, "Error Opening " + path);
     }
 }
 
 TEST_F(PackImages, GetJPEGRefusesWhatIsNotAPack) {
-    fs::path path = m_root / "not.jig";
+    fs::path path = m_folder.path() / "not.jig";
     std::ofstream(path) << "JIGC\x05";
     try {
         TRelease<Image> image(JigInfo::GetJPEG(String(path.c_str())));
