@@ -449,14 +449,23 @@ void NewFontSprite::drawSprite(window::Graphics& g, lang::String const& s) {
     int const length = shown.length();
     int i = marquee ? firstVisible : 0;
     int64_t penAtPassStart = walk.pen;
-    while (length > 0 && width > 0 && revealed != 0) {
+    // Legible fonts cross the visible width in far fewer steps; a font whose characters barely
+    // advance would otherwise be walked for millions of steps.
+    int64_t const marqueeSteps = 4 * (int64_t(context->getClipBounds().width) + length) + 64;
+    for (int64_t steps = 0; length > 0 && width > 0 && revealed != 0; ++steps) {
         if (marquee) {
-            if (walk.pen >= int64_t(x0) + width)
+            if (walk.pen >= int64_t(x0) + width || steps > marqueeSteps)
                 break;
             if (i >= length) {
                 // Round again only while the text advances; zero advances would loop for ever.
                 if (!marqueeRepeat || walk.pen <= penAtPassStart)
                     break;
+                // Every pass moves the pen as far: passes that would end left of the sprite are
+                // counted over, not walked.
+                int64_t const passAdvance = walk.pen - penAtPassStart;
+                int64_t const before = int64_t(x0) - walk.pen;
+                if (before > passAdvance)
+                    walk.pen += (before / passAdvance - 1) * passAdvance;
                 penAtPassStart = walk.pen;
                 i = 0;
             }
@@ -582,11 +591,13 @@ void NewFontSprite::resetScrollingParams() {
     marqueePasses = 1;
 }
 
-// Leftwards: characters that have left the sprite make way for the next; at most one pass
-// over the text per step, so that characters advancing by 0 in total cannot loop for ever.
+// Leftwards: characters that have left the sprite make way for the next. A step stops after a
+// pass over the text that brought the offset no closer to its end: characters that advance by
+// 0 or less in total would otherwise loop for ever.
 void NewFontSprite::stepLeft() {
     int const length = text.length();
-    for (int moved = 0; moved <= length; ++moved) {
+    int64_t passStart = firstOffset;
+    for (int moved = 1;; ++moved) {
         int const cw = getFirstScrollCharWidth();
         if (-int64_t(firstOffset) < cw)
             return;
@@ -602,12 +613,19 @@ void NewFontSprite::stepLeft() {
             ++firstVisible;
         }
         firstOffset = clampToInt(int64_t(firstOffset) + cw - kerning);
+        if (moved % length == 0) {
+            if (firstOffset <= passStart)
+                return;
+            passStart = firstOffset;
+        }
     }
 }
 
+// Rightwards: characters enter from the left before the first visible one; the same guard.
 void NewFontSprite::stepRight() {
     int const length = text.length();
-    for (int moved = 0; moved <= length && int64_t(firstOffset) >= -int64_t(kerning); ++moved) {
+    int64_t passStart = firstOffset;
+    for (int moved = 1; int64_t(firstOffset) >= -int64_t(kerning); ++moved) {
         if (firstVisible == 0) {
             if (!marqueeRepeat) {
                 if (firstOffset >= width) {
@@ -622,6 +640,11 @@ void NewFontSprite::stepRight() {
             --firstVisible;
         }
         firstOffset = clampToInt(int64_t(firstOffset) - getFirstScrollCharWidth());
+        if (moved % length == 0) {
+            if (firstOffset >= passStart)
+                return;
+            passStart = firstOffset;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <map>
 #include <set>
@@ -420,8 +421,20 @@ TEST(NewFontSprite, ZeroAdvancesDoNotLoop) {
         ASSERT_GT(s->getWidth(), 0);
         for (int t = 1; t <= 3; ++t)
             tick(*s, t);
+        EXPECT_LE(s->getPasses(), 1 + 3 * 2) << "at most a pass per step";
         glyphsInRow(*s, 5);
     }
+}
+
+TEST(NewFontSprite, AStepWiderThanTheTextPassesOverItSeveralTimes) {
+    auto s = make();
+    s->setWrapWidth(30);
+    s->setText("AB");
+    s->setMarquee(1, -75, 1);
+    tick(*s, 1); // offset 29 - 75 = -46: four characters leave, two passes begin
+    EXPECT_EQ(s->getFirstVisible(), 0);
+    EXPECT_EQ(s->getFirstOffset(), -6);
+    EXPECT_EQ(s->getPasses(), 3);
 }
 
 // ---- set-up, copies and bounds ----
@@ -485,5 +498,102 @@ TEST(NewFontSprite, TheCaretBarStandsAfterTheCharacterBeforeIt) {
     EXPECT_EQ(px[size_t(8 * kCanvasW + 21)], 0xFFFFFFFFu);
     EXPECT_EQ(px[size_t(8 * kCanvasW + 22)], glyphColour(g('B')));
 }
+
+} // namespace
+
+namespace {
+
+TEST(NewFontSprite, StyledCharactersUseTheirStylesFont) {
+    constexpr uint32_t kStyled = 0xFF123456u;
+    TestFont font;
+    font.changes['B'] = plain('B', 10, 0, 14); // the base font's B is wider
+    auto s = make(font);
+    TestFont styleFont;
+    auto stylePixels = makeImage(kGlyphs * kCell, kLineHeight, [](int, int) { return kStyled; });
+    auto styleMetrics = styleFont.metrics();
+    s->setStyleFont(1, stylePixels, styleMetrics);
+    s->setText("ABA");
+    EXPECT_EQ(s->getWidth(), 34);
+    s->setCharacterStyles({0, 1, 0});
+    EXPECT_EQ(s->getWidth(), 30) << "B measured with its style's metrics";
+    auto row = glyphsInRow(*s, 5);
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_EQ(row[0], std::make_pair(g('A'), 10));
+    EXPECT_EQ(row[1], std::make_pair(-1, 20)) << "drawn from the style's glyph image";
+    EXPECT_EQ(row[2], std::make_pair(g('A'), 30));
+}
+
+TEST(NewFontSprite, BalancesComeFromTheCharacterOrTheSprite) {
+    auto s = make();
+    s->setText("AB");
+    s->setCharacterBalances({0x11223344u});
+    int a = 0, r = 0, gr = 0, b = 0;
+    s->getColorBalanceAt(0, a, r, gr, b);
+    EXPECT_EQ(std::vector<int>({a, r, gr, b}), std::vector<int>({128, 0x22, 0x33, 0x44}));
+    s->getColorBalanceAt(1, a, r, gr, b);
+    EXPECT_EQ(std::vector<int>({a, r, gr, b}), std::vector<int>({128, 128, 128, 128}));
+    s->setColorBalance(100, 1, 2, 3);
+    s->getColorBalanceAt(1, a, r, gr, b);
+    EXPECT_EQ(std::vector<int>({a, r, gr, b}), std::vector<int>({100, 1, 2, 3}));
+}
+
+} // namespace
+
+namespace {
+
+// Fonts whose metrics make no sense must still measure, edit, step and draw in bounded work.
+struct MalformedCase {
+    char const* name;
+    std::vector<std::array<int32_t, 6>> entries; // glyphs for the bytes from 32
+    char const* text;
+    int kerning;
+    int marqueeStep;
+};
+
+class MalformedFonts : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedFonts, AreHandledInBoundedWork) {
+    MalformedCase const& c = GetParam();
+    auto metrics = makeImage(6, int(c.entries.size()), [&c](int x, int y) {
+        return uint32_t(c.entries[size_t(y)][size_t(x)]);
+    });
+    auto pixels = makeImage(64, 32, [](int, int) { return 0xFF00FF00u; });
+    auto s = lang::adoptRef(new NewFontSprite());
+    window::ImageArray images(2);
+    images[0] = pixels;
+    images[1] = metrics;
+    lang::IntArray ints(7);
+    int const values[] = {3, 4, 1, int(0x80808080u), 2, 0, c.kerning};
+    for (int i = 0; i < 7; ++i)
+        ints[i] = values[i];
+    ASSERT_TRUE(s->init(images, ints));
+    s->setText(c.text);
+    glyphsInRow(*s, 5);
+    s->wrapToWidth(50);
+    s->truncateToWidth(30);
+    s->setMarquee(1, c.marqueeStep, 1);
+    for (int t = 0; t < 4; ++t)
+        tick(*s, t);
+    glyphsInRow(*s, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, MalformedFonts,
+    ::testing::Values(
+        // A marquee pass that moves the pen by a pixel through a width of millions.
+        MalformedCase{"BarelyAdvancingMarquee",
+                      {{INT_MAX, INT_MIN, -855638017, -858993460, -858993460, -858993460},
+                       {1280, -1, -1, 0, 555819264, 556016676}},
+                      " !!",
+                      -1,
+                      7},
+        MalformedCase{"ExtremeValues",
+                      {{INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+                       {INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN}},
+                      "! !\n!! !",
+                      2,
+                      -7},
+        MalformedCase{"NoEntries", {}, "abc", 0, 7}),
+    [](auto const& p) { return std::string(p.param.name); });
 
 } // namespace
