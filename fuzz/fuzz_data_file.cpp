@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
@@ -27,8 +26,6 @@ void releaseEntries(lang::StringArray& list) {
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     if (size > INT_MAX)
         return 0;
-    static bool const quiet = std::freopen("/dev/null", "w", stderr) != nullptr;
-    (void)quiet;
     io::ByteArrayInputStream in(data, int(size));
     lang::StringArray images, sounds, strings;
     lang::IntArray ints;

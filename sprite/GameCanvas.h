@@ -55,7 +55,9 @@ class User;
 // Threads: the render thread runs nextFrame and doUpdate; the main thread runs safeUpdate,
 // redraw, update, paint, resize, stop and destroy and the mouse handlers; the loader thread
 // runs setImages and start; the input thread runs processEvent; any thread may call changed,
-// setEvent and clearEvents.
+// setEvent, clearEvents and the sound commands. loadDataFile runs on the main thread before the
+// threads exist. The sound switch is atomic; the fade list's monitor guards its membership test
+// and append, and the stepping in nextFrame.
 // Locks, in this order: the canvas lock (the canvas's monitor, taken through CanvasLock) guards
 // the game state, the slots, the thread pointers, the sounds and the fade-list stepping; the
 // region lock (the monitor of dirtyRegion) guards dirtyRect, dirtyRegion, the back buffer and

@@ -35,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -410,6 +411,23 @@ TEST_F(LoaderFrameTest, FailedLoadShowsOneMessageAndEndsTheLoop) {
         EXPECT_EQ(canvas->starts, 0);
         EXPECT_EQ(frame->loadedCalls, 0);
         EXPECT_EQ(frame->getUser()->getIntOption("NORMALEXIT", -1), 1);
+    }
+}
+
+TEST_F(LoaderFrameTest, ExceptionWhileLoadingStillStartsTheCanvas) {
+    for (bool standard : {false, true}) {
+        SCOPED_TRACE(standard ? "std::exception" : "lang::Exception");
+        auto [frame, canvas] = makeFrame();
+        frame->init(canvas, "game.dat", "Jigsaw");
+        canvas->inInitGame = [standard = standard] {
+            if (standard)
+                throw std::runtime_error("broken");
+            throw new lang::Exception("broken");
+        };
+        frame->start();
+        ASSERT_TRUE(tess_test::pumpUntil([&] { return frame->loadedCalls.load() == 1; }));
+        EXPECT_EQ(canvas->starts, 1);
+        EXPECT_TRUE(canvas->imagesSeen.empty()) << "no hand-over after the exception";
     }
 }
 
