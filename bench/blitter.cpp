@@ -10,6 +10,7 @@
 #include "game/BitmapScaler.h"
 #include "window/FancyHelper.h"
 #include "window/Image.h"
+#include "window/PixelBlend.h"
 
 #include <benchmark/benchmark.h>
 
@@ -147,6 +148,14 @@ void BM_ShadowPieces(benchmark::State& state) {
     drawBoard(state, Kind::Shadow, 64);
 }
 BENCHMARK(BM_ShadowPieces)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The pieces again on the baseline kernels, as a processor without AVX2 draws them.
+void BM_AlphaBlendPiecesBaselineKernels(benchmark::State& state) {
+    window::PixelBlend::useKernels(window::PixelBlend::Kernels::Baseline);
+    drawBoard(state, Kind::Blend, 128);
+    window::PixelBlend::useKernels(window::PixelBlend::best());
+}
+BENCHMARK(BM_AlphaBlendPiecesBaselineKernels)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A pack picture reduced by area average to the practical size.
 void BM_SmoothScale1600x1200To640x480(benchmark::State& state) {

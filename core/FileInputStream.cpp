@@ -1,10 +1,11 @@
 #include "core/FileInputStream.h"
 
 #include "core/Exception.h"
+#include "host/RegularFile.h"
 
 #include <algorithm>
 #include <cstring>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace io {
 namespace {
@@ -57,13 +58,25 @@ FileInputStream::~FileInputStream() {
 }
 
 void FileInputStream::open(char const* path) {
-    m_file = std::fopen(path, "rb");
-    if (!m_file)
+    host::RegularFile file;
+    if (!file.open(path))
         throw openingError(path);
+    m_size = file.size();
+    int fd = file.release();
+    m_file = fdopen(fd, "rb");
+    if (!m_file) {
+        ::close(fd);
+        throw openingError(path);
+    }
+}
+
+long long FileInputStream::left() const {
+    long long here = ftello(m_file);
+    return here < 0 ? 0 : std::max<long long>(m_size - here, 0);
 }
 
 int FileInputStream::read() {
-    if (!m_file)
+    if (!m_file || left() == 0)
         return -1;
     int c = std::fgetc(m_file);
     if (c == EOF && std::ferror(m_file))
@@ -73,6 +86,9 @@ int FileInputStream::read() {
 
 int FileInputStream::read(unsigned char* buf, int off, int len) {
     if (!m_file || len <= 0)
+        return 0;
+    len = int(std::min<long long>(len, left()));
+    if (len == 0)
         return 0;
     size_t got = std::fread(buf + off, 1, size_t(len), m_file);
     if (got == 0 && std::ferror(m_file))
@@ -84,10 +100,9 @@ long FileInputStream::moveTo(bool fromHere, long amount) {
     if (!m_file)
         return 0;
     long long here = ftello(m_file);
-    struct stat info;
-    if (here < 0 || fstat(fileno(m_file), &info) != 0)
+    if (here < 0)
         return 0;
-    long long size = std::max<long long>(info.st_size, here);
+    long long size = std::max<long long>(m_size, here);
     // Clamped before adding, so that no distance can overflow.
     long long target =
         std::clamp<long long>(amount, fromHere ? -here : 0, fromHere ? size - here : size);

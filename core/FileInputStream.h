@@ -7,7 +7,9 @@
 
 namespace io {
 
-// Bytes of a file, read through the C library. Opening failures throw a lang::Exception
+// Bytes of a file, read through the C library. Only a regular file opens, without waiting (a
+// pipe, a device or a folder of that name is refused like a missing file), and reading stops at
+// the size it had when it was opened. Opening failures throw a lang::Exception
 // "Error Opening <path>"; a read error throws "File error".
 class FileInputStream : public InputStream {
 public:
@@ -31,6 +33,8 @@ public:
     void reset() override;
     // Closes the file once; later reads answer -1 or 0.
     void close() override;
+    // The file's size when it was opened: no read goes past it.
+    long long size() const { return m_size; }
 
     bool typeof(char const* name) const override {
         return isName(name, "FileInputStream") || InputStream::typeof(name);
@@ -42,8 +46,11 @@ private:
     // Moves by amount from here, or to byte amount, staying within the file; answers the new
     // position minus the old one.
     long moveTo(bool fromHere, long amount);
+    // Bytes between the position and the size at open.
+    long long left() const;
 
     std::FILE* m_file = nullptr;
+    long long m_size = 0; // at open
 };
 
 } // namespace io

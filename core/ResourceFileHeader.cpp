@@ -10,7 +10,6 @@
 #include <zlib.h>
 
 #include <climits>
-#include <sys/stat.h>
 
 namespace lang {
 namespace {
@@ -44,20 +43,15 @@ bool readWord(io::InputStream& in, int32_t& out) {
     return true;
 }
 
-// The size of the plain file at path, or -1.
-int64_t fileSize(String const& path) {
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
-}
+// The largest plain archive a packed one may unpack to.
+constexpr int64_t kMaxUnpackedBytes = int64_t(256) << 20;
 
 } // namespace
 
 ResourceFileHeader::ResourceFileHeader(String const& path) {
-    // Only a plain file: a folder or a pipe of that name is no archive.
-    int64_t length = fileSize(path);
-    if (length < 0)
-        throw new Exception(String("Error Opening ") + path);
+    // Only a plain file opens: a folder or a pipe of that name is no archive.
     auto file = adoptRef(new io::FileInputStream(path));
+    int64_t length = file->size();
     try {
         if (path.endsWith(".zin")) {
             length = unpack(*file, length, path);
@@ -108,7 +102,7 @@ int64_t ResourceFileHeader::unpack(io::InputStream& packed, int64_t length, Stri
         corrupt(name);
     // A plain archive has at least its three words.
     if (packedSize < 0 || packedSize > length - 12 || plainSize < 12 ||
-        plainSize > int64_t(packedSize) * kMaxInflateRatio)
+        plainSize > int64_t(packedSize) * kMaxInflateRatio || plainSize > kMaxUnpackedBytes)
         corrupt(name);
     unsigned char* data = new unsigned char[size_t(packedSize)];
     if (!readFully(packed, data, packedSize)) {

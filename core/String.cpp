@@ -6,6 +6,7 @@
 #include "core/TRelease.h"
 #include "host/Windows1252.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -75,10 +76,12 @@ String::String(String const& s, int minCapacity) : String(&s, minCapacity) {}
 String::String(char const* s, int from, int to) {
     if (s == nullptr)
         return;
-    if (from < 0)
-        from = 0;
     int end = to > 0 ? int(strnlen(s, size_t(to))) : 0;
-    assign(s + (from < end ? from : end), from < end ? end - from : 0);
+    assignRange(s, end, from, to);
+}
+
+String::String(String const& s, int from, int to) : Object() {
+    assignRange(s, s.m_length, from, to);
 }
 
 String::String(char c, int minCapacity) {
@@ -170,11 +173,7 @@ int String::lastIndexOf(char c) const {
 }
 
 String String::substring(int begin) const {
-    if (begin < 0)
-        begin = 0;
-    if (begin > m_length)
-        begin = m_length;
-    return String(static_cast<char const*>(*this) + begin);
+    return String(*this, begin, m_length);
 }
 
 String String::substring(int begin, int end) const {
@@ -190,7 +189,7 @@ String String::trim() const {
         ++begin;
     while (end > begin && blank(m_buffer[end - 1]))
         --end;
-    return String(static_cast<char const*>(*this), begin, end);
+    return String(*this, begin, end);
 }
 
 int String::hashValue() const {
@@ -235,6 +234,12 @@ String String::getResourceString(String const& name) {
     if (!host::Windows1252::fromUtf8(std::string_view(data, size_t(size)), text))
         return String();
     return String(text.c_str(), 0, int(text.size()));
+}
+
+void String::assignRange(char const* s, int length, int from, int to) {
+    from = std::clamp(from, 0, length);
+    to = std::clamp(to, from, length);
+    assign(s + from, to - from);
 }
 
 void String::assign(char const* s, int n) {

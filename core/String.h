@@ -21,8 +21,12 @@ public:
     String(String const* s, int minCapacity);
     String(String const& s, int minCapacity);
     // The bytes s[from] to s[to - 1]; only the part of that range that exists in s (negative
-    // `from` counts as 0; reversed or out-of-range bounds give what exists, or "").
+    // `from` counts as 0; reversed or out-of-range bounds give what exists, or ""). A C text
+    // ends at its first zero byte, so the range stops there.
     String(char const* s, int from, int to);
+    // The same range of a string's own text, which ends at its length: zero bytes that were
+    // appended inside it are part of it.
+    String(String const& s, int from, int to);
     String(char c, int minCapacity);
     explicit String(int n);
     // Scientific notation with 9 significant digits.
@@ -89,6 +93,8 @@ private:
     // Copies n bytes of s in, reallocating by the capacity rule when the buffer is absent,
     // borrowed or too small; s may point into this string's own buffer.
     void assign(char const* s, int n);
+    // assign of the bytes s[from] to s[to - 1], the range first clamped to 0 to length.
+    void assignRange(char const* s, int length, int from, int to);
     void appendBytes(char const* s, int n);
 
     char* m_buffer = nullptr;

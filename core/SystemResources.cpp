@@ -2,16 +2,14 @@
 
 #include "core/DLLItem.h"
 #include "core/Lock.h"
+#include "host/RegularFile.h"
 #include "host/Windows1252.h"
 
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <vector>
 
 namespace lang {
 namespace {
@@ -29,26 +27,11 @@ bool isSafeName(String const& name) {
 // The whole of a plain file (not a folder, pipe or device), at most INT_MAX bytes; false when
 // there is no such file or it cannot be read.
 bool readWholeFile(std::string const& path, std::string& out) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    std::vector<unsigned char> bytes;
+    if (!host::RegularFile::readAll(path.c_str(), bytes, size_t(INT_MAX)))
         return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= INT_MAX;
-    if (ok) {
-        out.resize(size_t(st.st_size));
-        size_t filled = 0;
-        while (ok && filled < out.size()) {
-            ssize_t n = read(fd, out.data() + filled, out.size() - filled);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                ok = false; // the file shrank or cannot be read
-            else
-                filled += size_t(n);
-        }
-    }
-    close(fd);
-    return ok;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 // Windows-1252 text of UTF-8 bytes, or "" when they have none.

@@ -1,16 +1,17 @@
 #pragma once
 
 // The shared body of the image readers' fuzz targets: a size-only read first (as the loader
-// does for hidden containers), then a full decode of pictures small enough to keep runs quick.
+// does for hidden containers), then a full decode of every picture the budget admits, so that
+// files declaring huge pictures are decoded as the game would.
 
 #include "sprite/DataLoader.h"
+#include "window/PictureBudget.h"
+#include "window/PixelBuffer.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace fuzzing {
-
-constexpr long kMaxFuzzPixels = 4L << 20;
 
 // read(data, size, pixels, width, height) calls one reader and answers its result.
 template <class Read>
@@ -22,7 +23,7 @@ int readImage(Read read, uint8_t const* data, size_t size, int& width, int& heig
         // Touch the last pixel, so that a buffer shorter than its size shows under ASan.
         volatile uint32_t last = pixels[static_cast<size_t>(width) * height - 1];
         (void)last;
-        delete[] pixels;
+        window::freePixels(pixels);
     }
     return result;
 }
@@ -37,8 +38,13 @@ int fuzzImageReader(Read read, uint8_t const* data, size_t size) {
     int sized = readImage(read, data, size, width, height);
     sprite::DataLoader::g_hiddenContainers = 0;
     sprite::DataLoader::setAlwaysLoad(1);
-    if (sized != 0 && static_cast<long>(width) * height <= kMaxFuzzPixels)
+    if (sized != 0)
         readImage(read, data, size, width, height);
+    // Nothing a decode holds at once may pass the budget's pixels plus the decoders' working
+    // memory of the same order.
+    if (window::PictureBudget::peakBytes() > 2 * 4 * size_t(window::PictureBudget::kMaxPixels))
+        __builtin_trap();
+    window::PictureBudget::resetPeak();
     return 0;
 }
 

@@ -1,10 +1,13 @@
-// Reads any bytes as a puzzle pack file and, when they pass for one, its picture. The picture
-// must come back at its declared size, equal to the stored bytes except bytes 4 to 7, with
-// the bytes that the file lacks zero.
+// Reads any bytes as a puzzle pack file and, when they pass for one, its thumbnail and its
+// picture, as the gallery does. The thumbnail decodes within its own budget; the picture must
+// come back at its declared size, equal to the stored bytes except bytes 4 to 7, with the
+// bytes that the file lacks zero.
 #include "core/ByteArray.h"
 #include "core/Exception.h"
 #include "core/TRelease.h"
 #include "game/JigInfo.h"
+#include "window/Image.h"
+#include "window/PictureBudget.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +30,12 @@ void check(uint8_t const* data, size_t size, lang::String const& path) {
     if (info.thumbOffset < 16 || info.pictureOffset < 16 || info.thumbSize < 0 ||
         info.pictureSize < 0 || info.pictureSize > jighandler::JigInfo::kMaxChunkSize)
         __builtin_trap();
+    {
+        lang::TRelease<window::Image> thumb(info.ReadThumb(path));
+        int side = window::PictureBudget::kMaxThumbnailSide;
+        if (thumb->valid() && (thumb->getWidth() > side || thumb->getHeight() > side))
+            __builtin_trap();
+    }
     lang::ByteArray bytes;
     jighandler::JigInfo::GetJPEG(path, bytes);
     if (bytes.length() != info.pictureSize)

@@ -4,6 +4,7 @@
 #include "core/FileInputStream.h"
 #include "game/JigReading.h"
 #include "window/Image.h"
+#include "window/PictureBudget.h"
 
 #include <algorithm>
 
@@ -179,9 +180,12 @@ void JigInfo::restorePicture(lang::ByteArray& bytes) const {
         bytes[i] ^= uint8_t(packID.charAt(i - 4));
 }
 
+// The thumbnail is decoded within a budget of its own: the gallery decodes one per pack it
+// lists, so a pack's thumbnail may not cost what a puzzle picture may.
 window::Image* JigInfo::ReadThumb(lang::String const& path) {
     lang::ByteArray bytes;
     readSpan(path, thumbOffset, thumbSize, bytes);
+    window::PictureBudget thumbnails(window::PictureBudget::kMaxThumbnailSide);
     return new window::Image(bytes, bytes.length());
 }
 

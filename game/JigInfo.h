@@ -51,7 +51,8 @@ public:
 
     // After a successful ReadInfo of the same path: the thumbnail decoded (GIF, PNG or JPEG).
     // The caller owns the image's one reference. A thumbnail that does not decode, or whose
-    // size the image readers refuse, gives an image without pixels.
+    // size the image readers refuse (more than PictureBudget::kMaxThumbnailSide a side), gives
+    // an image without pixels.
     window::Image* ReadThumb(lang::String const& path);
 
     // After a successful ReadInfo of the same path: the picture's JPEG bytes, as they were

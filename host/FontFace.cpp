@@ -1,5 +1,6 @@
 #include "host/FontFace.h"
 
+#include "host/CoverageCanvas.h"
 #include "host/Windows1252.h"
 
 #include <cairo-ft.h>
@@ -109,22 +110,115 @@ void unite(int box[4], int left, int top, int right, int bottom) {
     box[3] = std::max(box[3], bottom);
 }
 
-// The fontconfig match for the family, bold and italic, at `size` pixels; null without one.
+// The font files that the game's text is set in, from the Debian packages it depends on
+// (fonts-liberation2, fonts-dejavu-core). Faces are matched among these files only, so that
+// text looks and measures the same whatever other fonts a machine has.
+constexpr char const* kPackagedFiles[] = {
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-BoldItalic.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationMono-Italic.ttf",
+    "/usr/share/fonts/truetype/liberation2/LiberationMono-BoldItalic.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+};
+
+// Names of other systems' families and the packaged family that stands in for each (the
+// Liberation families are metric-compatible with the first ones); any other name that is not
+// a packaged family gets kFallbackFamily.
+struct FamilyAlias {
+    char const* name;
+    char const* family;
+};
+constexpr FamilyAlias kAliases[] = {
+    {"Helvetica", "Liberation Sans"}, {"Arial", "Liberation Sans"},
+    {"Times", "Liberation Serif"},    {"Times New Roman", "Liberation Serif"},
+    {"Courier", "Liberation Mono"},   {"Courier New", "Liberation Mono"},
+    {"Verdana", "DejaVu Sans"},       {"sans-serif", "DejaVu Sans"},
+    {"serif", "DejaVu Serif"},        {"monospace", "DejaVu Sans Mono"},
+};
+constexpr char kFallbackFamily[] = "DejaVu Sans";
+
+// A fontconfig configuration whose only fonts are the packaged files and which has no rules;
+// made on first use and kept until exit. Null when none of the files is there (not a Debian
+// system), after saying so once: faces then come from the system's configuration.
+FcConfig* packagedFonts() {
+    static FcConfig* config = [] {
+        FcConfig* made = FcConfigCreate();
+        int added = 0;
+        for (char const* file : kPackagedFiles)
+            if (made && FcConfigAppFontAddFile(made, (FcChar8 const*)file))
+                ++added;
+        if (added > 0)
+            return made;
+        if (made)
+            FcConfigDestroy(made);
+        std::fprintf(stderr, "Tessaloon: the packaged fonts (fonts-liberation2, fonts-dejavu-core) "
+                             "are missing; text uses the system's fonts\n");
+        return static_cast<FcConfig*>(nullptr);
+    }();
+    return config;
+}
+
+// Family names compare as fontconfig compares them: blanks and the case of ASCII letters aside.
+bool sameFamily(char const* a, char const* b) {
+    auto fold = [](char const* s) {
+        std::string folded;
+        for (; *s; ++s)
+            if (*s != ' ')
+                folded += (*s >= 'A' && *s <= 'Z') ? char(*s - 'A' + 'a') : *s;
+        return folded;
+    };
+    return fold(a) == fold(b);
+}
+
+// The packaged family that text asked for in `family` is set in: a packaged family by its own
+// name, else the stand-in for the name, else the fallback.
+std::string packagedFamily(FcConfig* config, std::string const& family) {
+    if (FcFontSet* fonts = FcConfigGetFonts(config, FcSetApplication))
+        for (int i = 0; i < fonts->nfont; ++i) {
+            FcChar8* name = nullptr;
+            for (int n = 0;
+                 FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n)
+                if (sameFamily((char const*)name, family.c_str()))
+                    return (char const*)name;
+        }
+    for (FamilyAlias const& alias : kAliases)
+        if (sameFamily(alias.name, family.c_str()))
+            return alias.family;
+    return kFallbackFamily;
+}
+
+// The match for the family, bold and italic, at `size` pixels, among the packaged files (or
+// the system's fonts without them); null without one.
 Pattern matchFont(std::string const& familyUtf8, int style, int size) {
+    FcConfig* packaged = packagedFonts();
+    std::string family = packaged ? packagedFamily(packaged, familyUtf8) : familyUtf8;
     Pattern want(FcPatternCreate());
     if (!want)
         return nullptr;
-    FcPatternAddString(want.get(), FC_FAMILY, (FcChar8 const*)familyUtf8.c_str());
+    FcPatternAddString(want.get(), FC_FAMILY, (FcChar8 const*)family.c_str());
     FcPatternAddInteger(want.get(), FC_WEIGHT,
                         (style & FontFace::kBold) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(want.get(), FC_SLANT,
                         (style & FontFace::kItalic) ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddDouble(want.get(), FC_PIXEL_SIZE, size);
-    if (!FcConfigSubstitute(nullptr, want.get(), FcMatchPattern))
+    if (!packaged && !FcConfigSubstitute(nullptr, want.get(), FcMatchPattern))
         return nullptr;
     FcDefaultSubstitute(want.get());
     FcResult result = FcResultNoMatch;
-    Pattern found(FcFontMatch(nullptr, want.get(), &result));
+    Pattern found(FcFontMatch(packaged, want.get(), &result));
     FcChar8* file = nullptr;
     if (!found || FcPatternGetString(found.get(), FC_FILE, 0, &file) != FcResultMatch)
         return nullptr;
@@ -175,9 +269,18 @@ cairo_font_face_t* openFace(FcPattern* found) {
     return cairoFace;
 }
 
-// Bold or slant that the file lacks and fontconfig asked to fake.
-unsigned synthesis(FcPattern* found) {
+// Bold or slant that the style asks for and the matched file lacks, made by Cairo; or that
+// the system's configuration asked to fake.
+unsigned synthesis(FcPattern* found, int style) {
     unsigned flags = 0;
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(found, FC_SLANT, 0, &slant);
+    if ((style & FontFace::kBold) && weight < FC_WEIGHT_DEMIBOLD)
+        flags |= CAIRO_FT_SYNTHESIZE_BOLD;
+    if ((style & FontFace::kItalic) && slant == FC_SLANT_ROMAN)
+        flags |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
     FcBool embolden = FcFalse;
     if (FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden) == FcResultMatch && embolden)
         flags |= CAIRO_FT_SYNTHESIZE_BOLD;
@@ -233,7 +336,7 @@ void FontFace::open(std::string const& family) {
     cairo->face = openFace(found.get());
     if (!cairo->face || cairo_font_face_status(cairo->face) != CAIRO_STATUS_SUCCESS)
         return;
-    cairo_ft_font_face_set_synthesize(cairo->face, synthesis(found.get()));
+    cairo_ft_font_face_set_synthesize(cairo->face, synthesis(found.get(), m_style));
     cairo->font = scaledFont(cairo->face, m_size);
     if (cairo_scaled_font_status(cairo->font) != CAIRO_STATUS_SUCCESS)
         return;
@@ -329,15 +432,11 @@ TextMask FontFace::rasterise(char const* bytes, size_t length, TextRect const& c
     if (box[0] >= box[2] || left >= right || top >= bottom)
         return mask;
 
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_A8, right - left, bottom - top);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    CoverageCanvas canvas(right - left, bottom - top);
+    if (!canvas.ready())
         return mask;
-    }
-    cairo_t* cr = cairo_create(surface);
+    cairo_t* cr = canvas.context();
     cairo_set_scaled_font(cr, font);
-    cairo_set_source_rgba(cr, 0, 0, 0, 1);
     for (size_t i = 0; i < lines.size(); ++i) {
         GlyphRun& run = runs[i];
         // Whole-pixel shifts keep the glyphs on the pixel grid that hinting aimed at.
@@ -354,17 +453,8 @@ TextMask FontFace::rasterise(char const* bytes, size_t length, TextRect const& c
             cairo_fill(cr);
         }
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-
+    mask.coverage = canvas.coverage();
     mask.bounds = TextRect{left, top, right - left, bottom - top};
-    mask.coverage.resize(size_t(mask.bounds.width) * size_t(mask.bounds.height));
-    unsigned char const* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < mask.bounds.height; ++y)
-        std::memcpy(&mask.coverage[size_t(y) * size_t(mask.bounds.width)],
-                    data + size_t(y) * stride, size_t(mask.bounds.width));
-    cairo_surface_destroy(surface);
     return mask;
 }
 

@@ -37,9 +37,10 @@ struct TextMask {
     }
 };
 
-// A font face at one size: fontconfig finds the file by family name, weight and slant, and Cairo
-// lays out and rasterises text with it. Text arrives as Windows-1252 bytes; lines break at CR,
-// LF or CR LF and follow each other by ascent + descent + leading. Sizes are pixels per em.
+// A font face at one size: fontconfig finds the file by family name, weight and slant among the
+// packaged Liberation and DejaVu files only (so text looks the same on every machine), and
+// Cairo lays out and rasterises text with it. Text arrives as Windows-1252 bytes; lines break at
+// CR, LF or CR LF and follow each other by ascent + descent + leading. Sizes are pixels per em.
 //
 // Threads: `find` and every operation of a face may be called on any thread. Faces are made
 // once, under the cache's lock, and live until the program ends; afterwards they never change.
@@ -53,9 +54,10 @@ public:
     // A mask is never taller or wider than this; longer runs keep their first part.
     static constexpr int kMaxMaskSide = 16384;
 
-    // The face for a family name (Windows-1252), style bits and size. A name that fontconfig
-    // does not know gives its best substitute; without any usable font the face measures
-    // everything as 0 and draws nothing.
+    // The face for a family name (Windows-1252), style bits and size. Helvetica, Arial,
+    // Times and Courier take the Liberation family of the same widths, Verdana and names of
+    // no packaged family take DejaVu Sans; a style that the files lack is made from the plain
+    // face. Without any usable font the face measures everything as 0 and draws nothing.
     static FontFace const& find(std::string const& family, int style, int size);
 
     ~FontFace();

@@ -1,28 +1,13 @@
 #include "host/MusicModule.h"
 
+#include "host/RegularFile.h"
+
 #include <xmp.h>
 
-#include <fstream>
 #include <vector>
 
 namespace host {
 namespace {
-
-// The whole file, or nothing when it cannot be read or is larger than `limit`.
-std::vector<unsigned char> readFile(char const* path, size_t limit) {
-    std::vector<unsigned char> bytes;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return bytes;
-    std::streamoff size = in.tellg();
-    if (size <= 0 || uint64_t(size) > limit)
-        return bytes;
-    bytes.resize(size_t(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-        bytes.clear();
-    return bytes;
-}
 
 bool startPlayer(xmp_context context, int rate) {
     if (xmp_start_player(context, rate, 0) != 0)
@@ -37,7 +22,9 @@ std::shared_ptr<MusicModule> MusicModule::load(char const* path, int rate) {
     if (path == nullptr || *path == 0)
         return nullptr;
     // Read here rather than by libxmp, so that every module goes through the one memory path.
-    std::vector<unsigned char> bytes = readFile(path, kMaxFileBytes);
+    std::vector<unsigned char> bytes;
+    if (!RegularFile::readAll(path, bytes, kMaxFileBytes))
+        return nullptr;
     return load(bytes.data(), bytes.size(), rate);
 }
 

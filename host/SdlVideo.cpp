@@ -5,8 +5,23 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace host {
+namespace {
+
+// Window surfaces on X11 use the server's own framebuffer: changed rectangles go to the X server
+// as they are. SDL's default puts the surface on a GL texture and uploads the whole window on
+// every update, through a software GL with threads of its own when there is no GPU. Other
+// drivers keep SDL's default: some of them have no framebuffer but the texture. A setting in
+// the environment (SDL_FRAMEBUFFER_ACCELERATION) still wins over this one.
+void preferPlainFramebuffer() {
+    char const* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+} // namespace
 
 bool ensureSdlVideo() {
     // Main-thread state: tried once, so a missing display costs one message, not one per call.
@@ -17,7 +32,9 @@ bool ensureSdlVideo() {
     if (!tried) {
         tried = true;
         ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (!ready)
+        if (ready)
+            preferPlainFramebuffer(); // before any window asks for its surface
+        else
             std::fprintf(stderr, "Tessaloon: no video (%s)\n", SDL_GetError());
     }
     return ready;

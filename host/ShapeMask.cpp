@@ -1,10 +1,9 @@
 #include "host/ShapeMask.h"
 
-#include <cairo.h>
+#include "host/CoverageCanvas.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace host {
 
@@ -48,37 +47,33 @@ std::vector<Vec> convexHull(std::vector<Vec> points) {
 
 } // namespace
 
-// An A8 surface over the part of the window that a shape's bounds reach, with anti-aliasing
-// off; paths are given in target pixels and moved to the surface here.
+namespace {
+
+// The part of the window that a shape's bounds reach; empty when they miss it.
+ShapeMask::Window within(ShapeMask::Window const& bounds, ShapeMask::Window const& window) {
+    return ShapeMask::Window{std::max(bounds.left, window.left), std::max(bounds.top, window.top),
+                             std::min(bounds.right, window.right),
+                             std::min(bounds.bottom, window.bottom)};
+}
+
+} // namespace
+
+// A coverage canvas over the part of the window that a shape's bounds reach, with
+// anti-aliasing off; paths are given in target pixels and moved to the canvas here.
 struct ShapeCanvas {
-    ShapeMask::Window area{0, 0, 0, 0};
-    cairo_surface_t* surface = nullptr;
-    cairo_t* cr = nullptr;
+    ShapeMask::Window area;
+    CoverageCanvas canvas;
+    cairo_t* cr;
 
-    ShapeCanvas(ShapeMask::Window const& bounds, ShapeMask::Window const& window) {
-        area = ShapeMask::Window{
-            std::max(bounds.left, window.left), std::max(bounds.top, window.top),
-            std::min(bounds.right, window.right), std::min(bounds.bottom, window.bottom)};
-        if (area.left >= area.right || area.top >= area.bottom)
-            return;
-        surface = cairo_image_surface_create(CAIRO_FORMAT_A8, area.right - area.left,
-                                             area.bottom - area.top);
-        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-            return;
-        cr = cairo_create(surface);
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    }
-    ~ShapeCanvas() {
+    ShapeCanvas(ShapeMask::Window const& bounds, ShapeMask::Window const& window)
+        : area(within(bounds, window)),
+          canvas(std::max(area.right - area.left, 0), std::max(area.bottom - area.top, 0)),
+          cr(canvas.context()) {
         if (cr)
-            cairo_destroy(cr);
-        if (surface)
-            cairo_surface_destroy(surface);
+            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     }
-    ShapeCanvas(ShapeCanvas const&) = delete;
-    ShapeCanvas& operator=(ShapeCanvas const&) = delete;
 
-    bool ready() const { return cr != nullptr; }
+    bool ready() const { return canvas.ready(); }
 
     double sx(double x) const { return std::clamp(x - area.left, -kFar, kFar); }
     double sy(double y) const { return std::clamp(y - area.top, -kFar, kFar); }
@@ -93,25 +88,17 @@ struct ShapeCanvas {
     }
 
     ShapeMask fill(cairo_fill_rule_t rule) {
-        ShapeMask mask;
         cairo_set_fill_rule(cr, rule);
         cairo_fill(cr);
-        cairo_surface_flush(surface);
+        ShapeMask mask;
+        mask.m_coverage = canvas.coverage();
+        if (std::none_of(mask.m_coverage.begin(), mask.m_coverage.end(),
+                         [](uint8_t c) { return c != 0; }))
+            return ShapeMask();
         mask.m_left = area.left;
         mask.m_top = area.top;
-        mask.m_width = area.right - area.left;
-        mask.m_height = area.bottom - area.top;
-        mask.m_coverage.resize(size_t(mask.m_width) * size_t(mask.m_height));
-        unsigned char const* data = cairo_image_surface_get_data(surface);
-        int stride = cairo_image_surface_get_stride(surface);
-        bool any = false;
-        for (int y = 0; y < mask.m_height; ++y) {
-            uint8_t* row = &mask.m_coverage[size_t(y) * size_t(mask.m_width)];
-            std::memcpy(row, data + size_t(y) * size_t(stride), size_t(mask.m_width));
-            any = any || std::any_of(row, row + mask.m_width, [](uint8_t c) { return c != 0; });
-        }
-        if (!any)
-            return ShapeMask();
+        mask.m_width = canvas.width();
+        mask.m_height = canvas.height();
         return mask;
     }
 };

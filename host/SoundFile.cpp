@@ -49,14 +49,52 @@ sf_count_t memoryTell(void* user) {
 
 SF_VIRTUAL_IO s_memoryIo = {memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
 
+// A file on disk, read through RegularFile so that a pipe or device is never opened and no
+// read passes the size the file had at open.
+using Disk = SoundFile::Disk;
+
+sf_count_t diskLength(void* user) {
+    return sf_count_t(static_cast<Disk*>(user)->file.size());
+}
+
+sf_count_t diskSeek(sf_count_t offset, int whence, void* user) {
+    Disk* d = static_cast<Disk*>(user);
+    sf_count_t size = d->file.size();
+    sf_count_t base = whence == SEEK_CUR ? d->position : (whence == SEEK_END ? size : 0);
+    if ((offset < 0 && -offset > base) || (offset > 0 && offset > size - base))
+        return -1;
+    d->position = base + offset;
+    return d->position;
+}
+
+sf_count_t diskRead(void* ptr, sf_count_t count, void* user) {
+    Disk* d = static_cast<Disk*>(user);
+    if (count <= 0)
+        return 0;
+    long got = d->file.readAt(d->position, ptr, size_t(count));
+    if (got <= 0)
+        return 0;
+    d->position += got;
+    return got;
+}
+
+sf_count_t diskTell(void* user) {
+    return static_cast<Disk*>(user)->position;
+}
+
+SF_VIRTUAL_IO s_diskIo = {diskLength, diskSeek, diskRead, memoryWrite, diskTell};
+
 } // namespace
 
 std::unique_ptr<SoundFile> SoundFile::open(char const* path) {
     if (path == nullptr || *path == 0)
         return nullptr;
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path, SFM_READ, &info);
     std::unique_ptr<SoundFile> result(new SoundFile);
+    result->m_disk = std::make_unique<Disk>();
+    if (!result->m_disk->file.open(path))
+        return nullptr;
+    SF_INFO info{};
+    SNDFILE* file = sf_open_virtual(&s_diskIo, SFM_READ, &info, result->m_disk.get());
     if (!result->adopt(file, info.channels, info.samplerate))
         return nullptr;
     return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/RegularFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,7 +16,8 @@ namespace host {
 // Threads: one thread at a time (the owner's, or the mixer's under its lock).
 class SoundFile {
 public:
-    // Answer null when the data is not a sound that can be read.
+    // Answer null when the data is not a sound that can be read; a path must name a regular
+    // file (a pipe or device is refused without waiting).
     static std::unique_ptr<SoundFile> open(char const* path);
     static std::unique_ptr<SoundFile> open(std::vector<unsigned char> bytes);
     ~SoundFile();
@@ -30,6 +33,10 @@ public:
         std::vector<unsigned char> bytes;
         int64_t position = 0;
     };
+    struct Disk {
+        RegularFile file;
+        int64_t position = 0;
+    };
 
 private:
     SoundFile() = default;
@@ -37,6 +44,7 @@ private:
 
     void* m_file = nullptr; // SNDFILE*
     std::unique_ptr<Memory> m_memory;
+    std::unique_ptr<Disk> m_disk;
     std::vector<int16_t> m_scratch;
     int m_channels = 0;
     int m_rate = 0;

@@ -3,6 +3,7 @@
 #include "core/PlatformIndependent.h"
 #include "core/Vector.h"
 #include "host/OptionsDatabase.h"
+#include "host/RegularFile.h"
 #include "host/ResourcesFolder.h"
 #include "sprite/NewFontSprite.h"
 #include "sprite/ScoreObject.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -34,7 +34,7 @@ lang::String stringOf(std::string_view bytes) {
 }
 
 // The bytes of <resources>/named/<type>/<name>, at most limit of them; none when the name
-// would leave that folder or the file cannot be read.
+// would leave that folder or it names no readable regular file (a pipe there would block).
 std::optional<std::string> readOverride(char const* type, lang::String const& name, size_t limit) {
     std::string_view n = bytesOf(name);
     if (n.empty() || n == "." || n == ".." || n.size() > 255 ||
@@ -43,12 +43,18 @@ std::optional<std::string> readOverride(char const* type, lang::String const& na
     std::string folder = host::ResourcesFolder::path();
     if (folder.empty())
         return std::nullopt;
-    std::ifstream in(folder + "/named/" + type + "/" + std::string(n), std::ios::binary);
-    if (!in)
+    host::RegularFile file;
+    if (!file.open((folder + "/named/" + type + "/" + std::string(n)).c_str()))
         return std::nullopt;
-    std::string bytes(limit, '\0');
-    in.read(bytes.data(), std::streamsize(limit));
-    bytes.resize(size_t(in.gcount()));
+    std::string bytes(std::min(limit, size_t(file.size())), '\0');
+    size_t filled = 0;
+    while (filled < bytes.size()) {
+        long got = file.readAt(int64_t(filled), bytes.data() + filled, bytes.size() - filled);
+        if (got <= 0)
+            break;
+        filled += size_t(got);
+    }
+    bytes.resize(filled);
     return bytes;
 }
 

@@ -128,13 +128,16 @@ void FancyHelper::drawWith(Mode mode, uint32_t* dst, int dstRowBytes, int dstWid
                                       limit255(m_blueBalance)};
     bool const neutral =
         balance.red == kNeutral && balance.green == kNeutral && balance.blue == kNeutral;
+    if (mode == Mode::Blend && !dstHasAlpha && neutral) {
+        PixelBlend::overOpaqueRows(p.dst, p.dstRowLength, p.src, p.srcRowLength, p.columns, p.rows,
+                                   alpha);
+        return;
+    }
     for (int row = 0; row < p.rows; ++row) {
         uint32_t* d = p.dst + row * p.dstRowLength;
         uint32_t const* s = p.src + row * p.srcRowLength;
         if (mode == Mode::Add)
             PixelBlend::add(d, s, p.columns, alpha, balance, dstHasAlpha);
-        else if (!dstHasAlpha && neutral)
-            PixelBlend::overOpaque(d, s, p.columns, alpha);
         else if (!dstHasAlpha)
             PixelBlend::balancedOverOpaque(d, s, p.columns, alpha, balance);
         else if (!neutral)
@@ -157,9 +160,7 @@ void FancyHelper::shadowAt(uint32_t* dst, int dstRowLength, int dstHeight, int64
     Placement p;
     if (alpha == 0 || !place(dst, dstRowLength, dstRowLength, dstHeight, x, y, clip, srcRect, p))
         return;
-    for (int row = 0; row < p.rows; ++row)
-        PixelBlend::shadow(p.dst + row * p.dstRowLength, p.src + row * p.srcRowLength, p.columns,
-                           alpha);
+    PixelBlend::shadowRows(p.dst, p.dstRowLength, p.src, p.srcRowLength, p.columns, p.rows, alpha);
 }
 
 bool FancyHelper::place(uint32_t* dst, int64_t dstRowLength, int64_t dstWidth, int64_t dstHeight,

@@ -26,6 +26,10 @@ int word(unsigned char const* p) {
     return p[0] | p[1] << 8;
 }
 
+struct BudgetFree {
+    void operator()(unsigned char* block) const { PictureBudget::release(block); }
+};
+
 } // namespace
 
 CGIFReader::CGIFReader() {
@@ -109,8 +113,8 @@ bool CGIFReader::readExtension() {
     }
 }
 
-bool CGIFReader::GetNextImage(unsigned char* indices, tagRGBQUAD* palette, int stride,
-                              tagRECT* frame) {
+bool CGIFReader::GetNextImage(unsigned char*& indices, tagRGBQUAD* palette, tagRECT* frame,
+                              tagRECT* visible) {
     for (;;) {
         int block = readByte();
         if (block < 0)
@@ -142,12 +146,34 @@ bool CGIFReader::GetNextImage(unsigned char* indices, tagRGBQUAD* palette, int s
                 return false;
         }
 
-        int fill = m_transIndex >= 0 ? m_transIndex : 0;
-        std::memset(indices, fill, static_cast<size_t>(stride) * m_height);
-        std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[width + 1]);
-        if (!row)
+        // Only the part within the logical screen is ever allocated.
+        *visible = {left < m_width ? left : m_width, top < m_height ? top : m_height,
+                    frame->right < m_width ? frame->right : m_width,
+                    frame->bottom < m_height ? frame->bottom : m_height};
+        int visibleWidth = visible->right - visible->left;
+        int visibleRows = visible->bottom - visible->top;
+        size_t bytes = static_cast<size_t>(visibleWidth) * static_cast<size_t>(visibleRows);
+        std::unique_ptr<unsigned char, BudgetFree> kept(
+            static_cast<unsigned char*>(PictureBudget::allocate(bytes)));
+        std::unique_ptr<unsigned char, BudgetFree> row(
+            static_cast<unsigned char*>(PictureBudget::allocate(static_cast<size_t>(width) + 1)));
+        if (!kept || !row)
             return false;
-        Raster raster{indices, stride, left, top, width, height, row.get(), 0, 0, 0, 0};
+        std::memset(kept.get(), m_transIndex >= 0 ? m_transIndex : 0, bytes);
+        Raster raster{kept.get(),
+                      visibleWidth,
+                      visible->left,
+                      visible->top,
+                      visibleRows,
+                      left,
+                      top,
+                      width,
+                      height,
+                      row.get(),
+                      0,
+                      0,
+                      0,
+                      0};
         if (!ReadRaster(raster))
             return false;
 
@@ -155,6 +181,7 @@ bool CGIFReader::GetNextImage(unsigned char* indices, tagRGBQUAD* palette, int s
             initColors(palette, m_localTable, 1 << localBits);
         else
             initColors(palette, m_globalTable, 1 << m_globalBits);
+        indices = kept.release();
         return true;
     }
 }
@@ -272,14 +299,13 @@ void CGIFReader::emit(unsigned char index, Raster& raster) {
         finishRow(raster);
 }
 
-// Copies the finished frame row into the logical screen, clipped to it, and moves to the
-// next frame row in raster order (the interlace passes when the image is interlaced).
+// Copies the finished frame row into the visible part, clipped to the logical screen, and
+// moves to the next frame row in raster order (the interlace passes when it is interlaced).
 void CGIFReader::finishRow(Raster& raster) {
-    int y = raster.top + raster.frameRow;
-    if (y < m_height && raster.left < m_width) {
-        int n = raster.width < m_width - raster.left ? raster.width : m_width - raster.left;
-        std::memcpy(raster.indices + static_cast<size_t>(y) * raster.stride + raster.left,
-                    raster.row, static_cast<size_t>(n));
+    int y = raster.top + raster.frameRow - raster.visibleTop;
+    if (y < raster.visibleRows && raster.stride > 0) {
+        std::memcpy(raster.indices + static_cast<size_t>(y) * raster.stride, raster.row,
+                    static_cast<size_t>(raster.stride));
     }
     raster.column = 0;
     ++raster.rowsDone;
@@ -296,7 +322,9 @@ void CGIFReader::finishRow(Raster& raster) {
 
 namespace {
 
-// Decodes the first image of a header that was accepted; 1, 2 or 0 as ReadGIF answers.
+// Decodes the first image of a header that was accepted; 1, 2 or 0 as ReadGIF answers. The
+// logical screen is allocated only once its image has been decoded: a huge screen around a
+// tiny frame costs nothing before that, and nothing at all beyond the picture budget.
 int decodeFirstImage(CGIFReader& reader, int& width, int& height, uint32_t*& pixels) {
     int w = reader.GetWidth(), h = reader.GetHeight();
     if (!imageSizeAcceptable(w, h))
@@ -306,14 +334,12 @@ int decodeFirstImage(CGIFReader& reader, int& width, int& height, uint32_t*& pix
         height = h;
         return 2;
     }
-    size_t stride = (static_cast<size_t>(w) + 3) & ~static_cast<size_t>(3);
-    std::unique_ptr<unsigned char[]> indices(new (std::nothrow) unsigned char[stride * h]);
-    if (!indices)
-        return 0;
+    unsigned char* decoded = nullptr;
     tagRGBQUAD palette[256] = {};
-    tagRECT frame{};
-    if (!reader.GetNextImage(indices.get(), palette, static_cast<int>(stride), &frame))
+    tagRECT frame{}, visible{};
+    if (!reader.GetNextImage(decoded, palette, &frame, &visible))
         return 0;
+    std::unique_ptr<unsigned char, BudgetFree> indices(decoded);
 
     uint32_t table[256];
     for (int i = 0; i < 256; ++i) {
@@ -322,13 +348,16 @@ int decodeFirstImage(CGIFReader& reader, int& width, int& height, uint32_t*& pix
     }
     if (reader.TransIndex() >= 0)
         table[reader.TransIndex()] = 0;
-    uint32_t* out = newPixels(w, h, 0);
+    // Pixels the frame does not cover take the index its own uncovered pixels take.
+    uint32_t* out = newPixels(w, h, table[reader.TransIndex() >= 0 ? reader.TransIndex() : 0]);
     if (!out)
         return 0;
-    for (int y = 0; y < h; ++y) {
-        unsigned char const* s = indices.get() + static_cast<size_t>(y) * stride;
-        uint32_t* d = out + static_cast<size_t>(y) * w;
-        for (int x = 0; x < w; ++x)
+    int visibleWidth = visible.right - visible.left;
+    for (int y = visible.top; y < visible.bottom; ++y) {
+        unsigned char const* s =
+            indices.get() + static_cast<size_t>(y - visible.top) * visibleWidth;
+        uint32_t* d = out + static_cast<size_t>(y) * w + visible.left;
+        for (int x = 0; x < visibleWidth; ++x)
             d[x] = table[s[x]];
     }
     width = w;

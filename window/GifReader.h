@@ -40,10 +40,14 @@ public:
     // Keeps the stream (one reference) and reads the header; true when it is a GIF.
     bool Open(io::InputStream* input);
     bool ReadHeader();
-    // Decodes the first image into `indices` (the logical screen, `stride` bytes per row) and
-    // fills the 256-entry palette from its colour table. Pixels that the image does not cover
-    // take the transparent index when one is declared, else index 0.
-    bool GetNextImage(unsigned char* indices, tagRGBQUAD* palette, int stride, tagRECT* frame);
+    // Decodes the first image and fills the 256-entry palette from its colour table. `frame`
+    // becomes the image's rectangle as declared and `visible` its part within the logical
+    // screen; only that part is kept, in a new buffer of visible width x height indices (the
+    // caller owns it, PictureBudget::release), allocated once the descriptor has been read.
+    // Pixels of it that the raster does not reach take the transparent index when one is
+    // declared, else index 0.
+    bool GetNextImage(unsigned char*& indices, tagRGBQUAD* palette, tagRECT* frame,
+                      tagRECT* visible);
 
     int TransIndex() const { return m_transIndex; }
     int GetWidth() const { return m_width; }
@@ -54,11 +58,13 @@ public:
 private:
     static constexpr int kTableSize = 4096;
 
-    // Where decoded raster rows go: the index buffer, the frame within the logical screen and
+    // Where decoded raster rows go: the index buffer of the visible part (stride bytes a row,
+    // its top-left corner at visibleLeft, visibleTop), the frame within the logical screen and
     // the raster row being filled.
     struct Raster {
         unsigned char* indices;
         int stride;
+        int visibleLeft, visibleTop, visibleRows;
         int left, top, width, height;
         unsigned char* row; // one frame row
         int column;
@@ -103,8 +109,10 @@ private:
 // Decodes GIF data: length bytes at pathOrData when length is not 0, else the file at the
 // path pathOrData. Answers 1 with width and height (the logical screen) and a new[] buffer of
 // ARGB words (the caller owns it); 2 for a size-only load (sprite::DataLoader::okToLoadImage()
-// false: size only, no pixels); 0 on failure, pixels and size untouched. hasAlpha is set in
-// every case: whether the data declared a transparent index. Never throws.
+// false: size only, no pixels); 0 on failure, pixels and size untouched. A logical screen
+// beyond the picture budget (PictureBudget) is refused, and the screen's pixels are allocated
+// only once its first image has been decoded. hasAlpha is set in every case: whether the data
+// declared a transparent index. A path must name a regular file. Never throws.
 int ReadGIF(char const* pathOrData, int length, int& width, int& height, uint32_t*& pixels,
             unsigned char& hasAlpha);
 

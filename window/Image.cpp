@@ -161,7 +161,7 @@ void Image::flush() {
     m_hasAlpha = 0;
     m_writeDC = nullptr;
     m_systemObj = false;
-    delete[] m_pixels;
+    freePixels(m_pixels);
     m_pixels = nullptr;
 }
 
@@ -202,8 +202,9 @@ void Image::createImageFromStore(lang::String const& name) {
     createImage(item->getData(), item->getSize());
 }
 
-// Reads the whole file into one buffer that doubles when it is full, then decodes it. A file
-// too large for an int length fails like an unreadable one.
+// Reads the whole file into one buffer that doubles when it is full, then decodes it. Only a
+// regular file of at most PictureBudget::kMaxFileBytes is read (FileInputStream refuses
+// pipes and devices and stops at the size at open).
 void Image::createImageFromFile(lang::String const& path) {
     if (!platform_independent::FileExists(path)) {
         m_loadFailed = 1;
@@ -213,6 +214,10 @@ void Image::createImageFromFile(lang::String const& path) {
     int filled = 0;
     try {
         lang::TRelease<io::FileInputStream> stream(new io::FileInputStream(path));
+        if (stream->size() > static_cast<long long>(PictureBudget::kMaxFileBytes)) {
+            m_loadFailed = 1;
+            return;
+        }
         int capacity = kFirstReadCapacity;
         buffer.reset(new (std::nothrow) unsigned char[capacity]);
         for (;;) {
@@ -246,14 +251,16 @@ void Image::createImageFromFile(lang::String const& path) {
 }
 
 void Image::createImage(unsigned char const* data, int length) {
-    delete[] m_pixels;
+    freePixels(m_pixels);
     m_pixels = nullptr;
     m_systemObj = false;
     m_width = m_height = 0;
     m_hasAlpha = 0;
     m_loadFailed = 0;
-    if (!data || length < 7)
+    if (!data || length < 7) {
+        m_loadFailed = 1; // no decoder takes so few bytes; a reload would only fail again
         return;
+    }
 
     uint32_t* pixels = nullptr;
     int width = 0, height = 0;

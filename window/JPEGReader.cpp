@@ -1,11 +1,14 @@
 #include "window/JPEGReader.h"
 
+#include "host/RegularFile.h"
 #include "sprite/DataLoader.h"
 #include "window/PixelBuffer.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -20,15 +23,27 @@ constexpr size_t kChunkBytes = 4096;
 // An end-of-image marker that ends a truncated picture.
 JOCTET const kEndOfImage[2] = {0xFF, JPEG_EOI};
 
-// The standard error manager followed by the jump back into the reader.
+// The standard error manager followed by the jump back into the reader, and whether the
+// library has said that the picture's data ended before the picture did.
 struct ErrorRecord {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    void (*standardEmit)(j_common_ptr, int);
+    bool dataEnded;
 };
 
 void my_error_exit(j_common_ptr cinfo) {
     (*cinfo->err->output_message)(cinfo);
     std::longjmp(reinterpret_cast<ErrorRecord*>(cinfo->err)->jump, 1);
+}
+
+// The data ends early either at the end of the bytes or at a marker inside a scan (an end of
+// image right after the scan's first bytes); the library warns in both cases.
+void emitMessage(j_common_ptr cinfo, int level) {
+    auto* err = reinterpret_cast<ErrorRecord*>(cinfo->err);
+    if (level < 0 && (err->pub.msg_code == JWRN_JPEG_EOF || err->pub.msg_code == JWRN_HIT_MARKER))
+        err->dataEnded = true;
+    err->standardEmit(cinfo, level);
 }
 
 // A data source over the caller's bytes. Named apart from the library's own jpeg_mem_src.
@@ -104,11 +119,11 @@ void jpeg_memory_src(j_decompress_ptr cinfo, JOCTET const* data, size_t length) 
 struct Job {
     jpeg_decompress_struct cinfo;
     ErrorRecord err;
-    FILE* file;
     JOCTET const* data;
     size_t length;
     bool sizeOnly;
     uint32_t* pixels;
+    int rowsAllocated;
 };
 
 void convertRow(JSAMPLE const* s, int components, uint32_t* d, JDIMENSION width) {
@@ -120,36 +135,66 @@ void convertRow(JSAMPLE const* s, int components, uint32_t* d, JDIMENSION width)
     }
 }
 
+// A truncated picture is finished as the library makes it after its end only up to this size;
+// a larger one whose data ends early fails before its whole declared size is committed.
+constexpr int64_t kMaxFinishedPixels = int64_t(4) << 20;
+constexpr int kFirstRows = 64;
+
+bool endedEarly(Job& job) {
+    return job.err.dataEnded;
+}
+
+// Makes room for rows up to `rows`, growing by doubling as rows arrive.
+bool reserveRows(Job& job, int rows) {
+    if (rows <= job.rowsAllocated)
+        return true;
+    int height = static_cast<int>(job.cinfo.output_height);
+    int wanted = std::max({job.rowsAllocated * 2, rows, kFirstRows});
+    wanted = wanted < height ? wanted : height;
+    uint32_t* grown = growPixels(job.pixels, static_cast<int>(job.cinfo.output_width), wanted);
+    if (!grown)
+        return false;
+    job.pixels = grown;
+    job.rowsAllocated = wanted;
+    return true;
+}
+
 // The library calls made under the error jump. No object with a destructor lives here, since
 // a library error leaves this function by longjmp.
 int readImage(Job& job) {
     j_decompress_ptr cinfo = &job.cinfo;
     jpeg_create_decompress(cinfo);
-    if (job.file)
-        jpeg_stdio_src(cinfo, job.file);
-    else
-        jpeg_memory_src(cinfo, job.data, job.length);
+    // The library's own working memory (a progressive picture's coefficients) stays within
+    // the picture budget too: beyond it the library fails instead of allocating.
+    cinfo->mem->max_memory_to_use = static_cast<long>(PictureBudget::kMaxPixels * 4);
+    jpeg_memory_src(cinfo, job.data, job.length);
     jpeg_read_header(cinfo, TRUE);
     jpeg_calc_output_dimensions(cinfo);
 
     int components = cinfo->output_components;
     if (components != 1 && components != 3)
         return 0;
-    if (cinfo->output_width > static_cast<JDIMENSION>(kMaxImageSide) ||
-        cinfo->output_height > static_cast<JDIMENSION>(kMaxImageSide))
+    // Before anything of the picture's size is allocated.
+    if (cinfo->output_width > static_cast<JDIMENSION>(PictureBudget::kMaxSide) ||
+        cinfo->output_height > static_cast<JDIMENSION>(PictureBudget::kMaxSide) ||
+        !imageSizeAcceptable(static_cast<int>(cinfo->output_width),
+                             static_cast<int>(cinfo->output_height)))
         return 0;
     if (job.sizeOnly)
         return 1;
 
     jpeg_start_decompress(cinfo);
     JDIMENSION width = cinfo->output_width;
+    int height = static_cast<int>(cinfo->output_height);
+    bool large = int64_t(width) * height > kMaxFinishedPixels;
     JSAMPARRAY line = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo),
                                                   JPOOL_IMAGE, width * components, 1);
-    job.pixels = newPixels(static_cast<int>(width), static_cast<int>(cinfo->output_height), 0);
-    if (!job.pixels)
-        return 0;
     while (cinfo->output_scanline < cinfo->output_height) {
-        // The memory and file sources never suspend; a read of no line would loop forever.
+        if (large && endedEarly(job))
+            return 0;
+        if (!reserveRows(job, static_cast<int>(cinfo->output_scanline) + 1))
+            return 0;
+        // The memory source never suspends; a read of no line would loop forever.
         if (jpeg_read_scanlines(cinfo, line, 1) != 1)
             return 0;
         convertRow(line[0], components,
@@ -172,26 +217,29 @@ int ReadJPEG(char const* pathOrData, int length, uint32_t*& pixels, int& width, 
         return 0;
     Job job{};
     job.sizeOnly = !sprite::DataLoader::okToLoadImage();
+    // A file is read whole first: only a regular one, and never more than its size at open.
+    std::vector<unsigned char> file;
     if (length == 0) {
-        job.file = std::fopen(pathOrData, "rb");
-        if (!job.file)
+        if (!host::RegularFile::readAll(pathOrData, file, PictureBudget::kMaxFileBytes))
             return 0;
+        job.data = file.data();
+        job.length = file.size();
     } else {
         job.data = reinterpret_cast<JOCTET const*>(pathOrData);
         job.length = static_cast<size_t>(length);
     }
     job.cinfo.err = jpeg_std_error(&job.err.pub);
     job.err.pub.error_exit = my_error_exit;
+    job.err.standardEmit = job.err.pub.emit_message;
+    job.err.pub.emit_message = emitMessage;
 
     int result = readGuarded(job);
     int decodedWidth = static_cast<int>(job.cinfo.output_width);
     int decodedHeight = static_cast<int>(job.cinfo.output_height);
     jpeg_destroy_decompress(&job.cinfo);
-    if (job.file)
-        std::fclose(job.file);
 
     if (result != 1) {
-        delete[] job.pixels;
+        freePixels(job.pixels);
         return 0;
     }
     width = decodedWidth;

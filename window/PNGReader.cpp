@@ -1,12 +1,14 @@
 #include "window/PNGReader.h"
 
+#include "host/RegularFile.h"
 #include "sprite/DataLoader.h"
 #include "window/PixelBuffer.h"
 
 #include <png.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace window {
 
@@ -37,81 +39,119 @@ void user_read_fn(png_structp png, png_bytep dst, size_t count) {
 struct Job {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    FILE* file = nullptr;
     MemoryData memory{};
     bool sizeOnly = false;
     uint32_t* pixels = nullptr;
+    int rowsAllocated = 0;
     int width = 0;
     int height = 0;
     unsigned char hasAlpha = 0;
 };
 
-// Converts the decoded rows (8-bit samples, colour in blue-green-red order) into ARGB words.
-bool convertRows(Job& job) {
-    int channels = png_get_channels(job.png, job.info);
-    if (channels < 1 || channels > 4)
+// libpng's own memory goes through the picture budget's accounting.
+png_voidp budgetMalloc(png_structp, png_alloc_size_t bytes) {
+    return PictureBudget::allocate(bytes);
+}
+
+void budgetFree(png_structp, png_voidp block) {
+    PictureBudget::release(block);
+}
+
+// Rows of 8-bit samples, grey expanded to colour and a filler of 255 where there is no alpha:
+// every pixel comes out as blue, green, red, alpha bytes, which on a little-endian machine is
+// the ARGB word, so libpng writes straight into the final buffer.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "PNG rows are read as ARGB words");
+void setTransforms(Job& job) {
+    png_byte colourType = png_get_color_type(job.png, job.info);
+    job.hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 ||
+                           png_get_valid(job.png, job.info, PNG_INFO_tRNS) != 0
+                       ? 1
+                       : 0;
+    png_set_strip_16(job.png);
+    png_set_expand(job.png);
+    png_set_gray_to_rgb(job.png);
+    png_set_bgr(job.png);
+    png_set_filler(job.png, 0xFF, PNG_FILLER_AFTER);
+}
+
+// Makes room for rows up to `rows`, growing by doubling so that a picture whose data ends
+// early never costs its whole declared size.
+bool reserveRows(Job& job, int rows) {
+    if (rows <= job.rowsAllocated)
+        return true;
+    int wanted = job.rowsAllocated * 2 > rows ? job.rowsAllocated * 2 : rows;
+    wanted = wanted < job.height ? wanted : job.height;
+    uint32_t* grown = growPixels(job.pixels, job.width, wanted);
+    if (!grown)
         return false;
-    job.pixels = newPixels(job.width, job.height, 0);
-    if (!job.pixels)
+    job.pixels = grown;
+    job.rowsAllocated = wanted;
+    return true;
+}
+
+constexpr int kFirstRows = 64;
+
+// Non-interlaced pictures arrive row by row into a growing buffer; interlaced ones revisit
+// every row in each pass, so their buffer is whole from the start (within the budget).
+bool readRows(Job& job) {
+    int passes = png_set_interlace_handling(job.png);
+    png_read_update_info(job.png, job.info);
+    if (png_get_rowbytes(job.png, job.info) != static_cast<size_t>(job.width) * 4)
         return false;
-    png_bytepp rows = png_get_rows(job.png, job.info);
-    for (int y = 0; y < job.height; ++y) {
-        png_const_bytep s = rows[y];
-        uint32_t* d = job.pixels + static_cast<size_t>(y) * job.width;
-        for (int x = 0; x < job.width; ++x, s += channels) {
-            uint32_t a = 255, r, g, b;
-            switch (channels) {
-            case 1:
-                r = g = b = s[0];
-                break;
-            case 2:
-                r = g = b = s[0], a = s[1];
-                break;
-            case 3:
-                b = s[0], g = s[1], r = s[2];
-                break;
-            default:
-                b = s[0], g = s[1], r = s[2], a = s[3];
-                break;
-            }
-            d[x] = a << 24 | r << 16 | g << 8 | b;
+    if (!reserveRows(job, passes > 1 ? job.height : std::min(kFirstRows, job.height)))
+        return false;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < job.height; ++y) {
+            if (!reserveRows(job, y + 1))
+                return false;
+            png_read_row(
+                job.png,
+                reinterpret_cast<png_bytep>(job.pixels + static_cast<size_t>(y) * job.width),
+                nullptr);
         }
     }
-    job.hasAlpha = (channels == 2 || channels == 4) ? 1 : 0;
+    png_read_end(job.png, nullptr);
     return true;
 }
 
 // The library calls made under the error jump. No object with a destructor lives here, since
 // a libpng error leaves this function by longjmp.
 int readImage(Job& job) {
-    if (job.file)
-        png_init_io(job.png, job.file);
-    else
-        png_set_read_fn(job.png, &job.memory, user_read_fn);
+    png_set_read_fn(job.png, &job.memory, user_read_fn);
     png_set_sig_bytes(job.png, 0);
-    png_set_user_limits(job.png, kMaxImageSide, kMaxImageSide);
+    png_set_user_limits(job.png, PictureBudget::maxSide(), PictureBudget::maxSide());
     png_set_chunk_malloc_max(job.png, kMaxChunkBytes);
     png_set_chunk_cache_max(job.png, kMaxCachedChunks);
 
-    if (job.sizeOnly) {
-        png_read_info(job.png, job.info);
-    } else {
-        png_read_png(job.png, job.info,
-                     PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_BGR, nullptr);
-    }
+    png_read_info(job.png, job.info);
     job.width = static_cast<int>(png_get_image_width(job.png, job.info));
     job.height = static_cast<int>(png_get_image_height(job.png, job.info));
+    // Before any pixel is allocated.
     if (!imageSizeAcceptable(job.width, job.height))
         return 0;
     if (job.sizeOnly)
         return 1;
-    return convertRows(job) ? 1 : 0;
+    setTransforms(job);
+    return readRows(job) ? 1 : 0;
 }
 
 int readGuarded(Job& job) {
     if (setjmp(png_jmpbuf(job.png)))
         return 0;
     return readImage(job);
+}
+
+int decode(Job& job) {
+    int result = 0;
+    job.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr, nullptr,
+                                       budgetMalloc, budgetFree);
+    if (job.png) {
+        job.info = png_create_info_struct(job.png);
+        if (job.info)
+            result = readGuarded(job);
+        png_destroy_read_struct(&job.png, job.info ? &job.info : nullptr, nullptr);
+    }
+    return result;
 }
 
 } // namespace
@@ -126,28 +166,19 @@ int ReadPNG(char const* pathOrData, int length, uint32_t*& pixels, int& width, i
         return 0;
     Job job;
     job.sizeOnly = !sprite::DataLoader::okToLoadImage();
+    // A file is read whole first: only a regular one, and never more than its size at open.
+    std::vector<unsigned char> file;
     if (length == 0) {
-        job.file = std::fopen(pathOrData, "rb");
-        if (!job.file)
+        if (!host::RegularFile::readAll(pathOrData, file, PictureBudget::kMaxFileBytes))
             return 0;
+        job.memory = {file.data(), file.size(), 0};
     } else {
         job.memory = {reinterpret_cast<png_const_bytep>(pathOrData), static_cast<size_t>(length),
                       0};
     }
 
-    int result = 0;
-    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (job.png) {
-        job.info = png_create_info_struct(job.png);
-        if (job.info)
-            result = readGuarded(job);
-        png_destroy_read_struct(&job.png, job.info ? &job.info : nullptr, nullptr);
-    }
-    if (job.file)
-        std::fclose(job.file);
-
-    if (result != 1) {
-        delete[] job.pixels;
+    if (decode(job) != 1) {
+        freePixels(job.pixels);
         return 0;
     }
     width = job.width;

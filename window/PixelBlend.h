@@ -10,15 +10,27 @@ namespace window {
 // already limited to 0..255 by the caller, so every channel result stays within 0..255.
 //
 // The two hot cases (any alpha balance with a neutral colour over an opaque destination, and
-// the drop shadow) have a fast form and a plain form. The fast form looks at steps of eight
-// pixels: it passes over steps that change nothing, copies runs of steps that the rules copy
-// with one memcpy, and blends the other steps in 16-bit lanes, in loops the compiler
-// vectorises. The plain form applies the rules one pixel at a time. Both give the same words;
-// the plain forms exist to be checked against. The translucent fill uses the fast blend too.
+// the drop shadow) and the translucent fill have a fast form and a plain form. The fast form
+// looks at steps of eight pixels: it passes over steps that change nothing, copies steps that
+// the rules copy, and blends the other steps in 16-bit lanes of vectors. The plain form applies
+// the rules one pixel at a time. Both give the same words; the plain forms exist to be checked
+// against. The fast forms are compiled for the baseline instruction set and, on x86-64, for
+// AVX2 too (PixelRows); the best set that the processor runs is chosen on first use.
 //
-// Threads: stateless; any thread.
+// Threads: stateless but for the chosen kernel set, an atomic; any thread. useKernels is for
+// the tests, which check every set against the plain forms, and the benchmarks.
 class PixelBlend {
 public:
+    enum class Kernels { Baseline, Avx2 };
+    // Whether this build holds the set and the processor runs it.
+    static bool available(Kernels kernels);
+    // The best available set, the one in use unless a test chose another.
+    static Kernels best();
+    static Kernels inUse();
+    // Makes an available set the one that the fast forms use; false (and no change) if the set
+    // is not available.
+    static bool useKernels(Kernels kernels);
+
     struct Balance {
         int red = 128;
         int green = 128;
@@ -33,6 +45,13 @@ public:
     // Darkens the destination under the source's alpha: u = (sA x alpha balance) >> 8.
     static void shadow(uint32_t* dst, uint32_t const* src, int n, int alphaBalance);
     static void shadowPlain(uint32_t* dst, uint32_t const* src, int n, int alphaBalance);
+
+    // overOpaque and shadow over rows of columns pixels, each row a row length (in words)
+    // after the one above: the blitter's calls, which pay for the choice of kernel once.
+    static void overOpaqueRows(uint32_t* dst, int64_t dstRowLength, uint32_t const* src,
+                               int64_t srcRowLength, int columns, int rows, int alphaBalance);
+    static void shadowRows(uint32_t* dst, int64_t dstRowLength, uint32_t const* src,
+                           int64_t srcRowLength, int columns, int rows, int alphaBalance);
 
     // Colour balance over an opaque destination; the balanced source is blended.
     static void balancedOverOpaque(uint32_t* dst, uint32_t const* src, int n, int alphaBalance,
@@ -51,6 +70,7 @@ public:
                     Balance const& balance, bool dstHasAlpha);
     // Blends the colour's channels with its alpha a (1 to 255) into n pixels, alpha 255.
     static void fillAlpha(uint32_t* dst, int n, uint32_t argb);
+    static void fillAlphaPlain(uint32_t* dst, int n, uint32_t argb);
 };
 
 } // namespace window

@@ -7,6 +7,7 @@
 #include "core/String.h"
 #include "core/TRelease.h"
 #include "tests/support/ScopedResourceStore.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ThrownMessage.h"
 #include "tools/resarchive/ArchiveWriter.h"
@@ -213,6 +214,15 @@ TEST(ResourceArchiveItems, MalformedArchivesAreRefusedWithAClearError) {
         {"packed: plain size smaller than the data", patched(goodPacked, 4, 20), true},
         {"packed: data that does not inflate", patched(goodPacked, 14, 0xDEADBEEFu), true},
         {"packed: plain archive inside is broken", packedOf(cut(good, 11)), true},
+        // Refused before 256 MB are allocated for it, though zlib could reach that size.
+        {"packed: plain size above 256 MB",
+         [] {
+             Bytes b(12 + 300000, 0);
+             putLittle(b, 4, (256u << 20) + 1);
+             putLittle(b, 8, 300000);
+             return b;
+         }(),
+         true},
     };
     for (Case const& c : cases) {
         std::string message = thrownMessage([&] {
@@ -242,6 +252,21 @@ TEST_F(ResourceStoreTest, OpeningFailuresNameThePath) {
     folder.write("broken.zin", "not an archive at all");
     EXPECT_EQ(thrownMessage([] { ResourceFile f(String("broken.zin")); }),
               "Corrupt resource archive " + folder.path().string() + "/broken.zin");
+}
+
+// A pipe or a device named like an archive is refused at once: opening it must not wait for a
+// writer, nor read without end.
+TEST_F(ResourceStoreTest, SpecialFilesNamedLikeArchivesAreRefusedWithoutBlocking) {
+    std::string const root = folder.path().string();
+    special_files::makeFifo(root + "/pipe.zin");
+    special_files::makeLink(root + "/zero.res", "/dev/zero");
+    for (char const* name : {"pipe.zin", "zero.res"}) {
+        std::string message;
+        EXPECT_TRUE(special_files::finishesWithoutBlocking({root + "/pipe.zin"}, [&] {
+            message = thrownMessage([&] { ResourceFile f{String(name)}; });
+        })) << name;
+        EXPECT_EQ(message, "Error Opening " + root + "/" + name);
+    }
 }
 
 TEST_F(ResourceStoreTest,

@@ -6,6 +6,8 @@
 #include "core/InputStreamReader.h"
 #include "core/TRelease.h"
 
+#include "tests/support/SpecialFiles.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
@@ -29,21 +31,12 @@ class FileFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         m_old = fs::current_path();
-        char pattern[] = "/tmp/tess-streams-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        fs::current_path(m_root);
+        fs::current_path(m_folder.path());
     }
-    void TearDown() override {
-        fs::current_path(m_old);
-        fs::remove_all(m_root);
-    }
-    void write(fs::path const& name, std::string const& bytes) {
-        fs::create_directories((m_root / name).parent_path());
-        std::ofstream(m_root / name, std::ios::binary) << bytes;
-    }
+    void TearDown() override { fs::current_path(m_old); }
+    void write(std::string const& name, std::string const& bytes) { m_folder.write(name, bytes); }
 
-    fs::path m_root;
+    TempFolder m_folder;
     fs::path m_old;
 };
 
@@ -142,12 +135,39 @@ TEST_F(FileFolder, FileBytesPositionsAndClose) {
     EXPECT_EQ(s.skip(1), 0);
 }
 
-TEST_F(FileFolder, ReadErrorThrowsFileError) {
-    fs::create_directory(m_root / "folder");
-    io::FileInputStream s("folder"); // opens, but a folder cannot be read
-    EXPECT_EQ(thrownMessage([&] { s.read(); }), "File error");
-    unsigned char buf[4];
-    EXPECT_EQ(thrownMessage([&] { s.read(buf, 0, 4); }), "File error");
+// Only a regular file opens: a folder of that name fails like a missing file, not with a read
+// error later.
+TEST_F(FileFolder, AFolderIsRefusedAtOpen) {
+    fs::create_directory(m_folder.path() / "folder.jig");
+    EXPECT_EQ(thrownMessage([] { io::FileInputStream s("folder.jig"); }),
+              "Error Opening folder.jig");
+}
+
+// A pipe waits for a writer and a device never ends: named like a pack or a picture, both are
+// refused at once like a missing file.
+TEST_F(FileFolder, PipesAndDevicesAreRefusedWithoutBlocking) {
+    special_files::makeFifo((m_folder.path() / "pipe.jig").string());
+    special_files::makeLink((m_folder.path() / "zero.png").string(), "/dev/zero");
+    for (char const* name : {"pipe.jig", "zero.png"}) {
+        std::string message;
+        EXPECT_TRUE(special_files::finishesWithoutBlocking(
+            {(m_folder.path() / "pipe.jig").string()},
+            [&] { message = thrownMessage([&] { io::FileInputStream s(name); }); }))
+            << name;
+        EXPECT_EQ(message, std::string("Error Opening ") + name);
+    }
+}
+
+TEST_F(FileFolder, ReadingStopsAtTheSizeAtOpen) {
+    write("grows", "abc");
+    io::FileInputStream s("grows");
+    std::ofstream("grows", std::ios::app) << "def";
+    EXPECT_EQ(s.skip(10), 3);
+    EXPECT_EQ(s.read(), -1);
+    s.reset();
+    unsigned char buf[8] = {};
+    EXPECT_EQ(s.read(buf, 0, 8), 3);
+    EXPECT_EQ(s.read(buf, 0, 8), 0);
 }
 
 TEST(ByteArrayInputStream, ReadsBytesAsUnsignedThenEnds) {

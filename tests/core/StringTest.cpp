@@ -246,6 +246,7 @@ TEST(StringParts, RangesGiveOnlyWhatExists) {
     String hello("hello");
     for (Case const& c : cases) {
         EXPECT_EQ(text(String("hello", c.from, c.to)), c.expected) << c.from << ".." << c.to;
+        EXPECT_EQ(text(String(hello, c.from, c.to)), c.expected) << c.from << ".." << c.to;
         EXPECT_EQ(text(hello.substring(c.from, c.to)), c.expected) << c.from << ".." << c.to;
     }
     String none(static_cast<char const*>(nullptr), 0, 3);
@@ -267,6 +268,37 @@ TEST(StringParts, TrimDropsBytesBelow33AndHighBytesAtBothEnds) {
     for (auto [s, expected] : cases)
         EXPECT_EQ(text(String(s).trim()), expected) << s;
     EXPECT_EQ(text(String().trim()), "");
+}
+
+// A zero byte appended inside a string is text like any other: the parts of the string follow
+// its length, as copies and assignments do; only a C text ends at its first zero byte.
+TEST(StringParts, PartsFollowTheLengthPastAZeroByte) {
+    String withZero("a");
+    withZero.append('\0');
+    withZero.append('b');
+    ASSERT_EQ(withZero.length(), 3);
+    std::string const all("a\0b", 3);
+    struct Case {
+        char const* what;
+        String part;
+        std::string expected;
+    } const cases[] = {
+        {"substring(0)", withZero.substring(0), all},
+        {"substring(1)", withZero.substring(1), std::string("\0b", 2)},
+        {"substring(0, 3)", withZero.substring(0, 3), all},
+        {"substring(1, 99)", withZero.substring(1, 99), std::string("\0b", 2)},
+        {"range of the string", String(withZero, 0, 3), all},
+        {"copy", String(withZero), all},
+        {"trim", withZero.trim(), all},
+        {"trim of blanks around it", (String(" ") + withZero + " ").trim(), all},
+        {"trim of a zero byte at the end", withZero.substring(0, 2).trim(), "a"},
+        {"range of the C text", String(static_cast<char const*>(withZero), 0, 3), "a"},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(text(c.part), c.expected) << c.what;
+        EXPECT_EQ(static_cast<char const*>(c.part)[c.part.length()], 0)
+            << c.what << ": the text stays NUL-ended";
+    }
 }
 
 TEST(StringParts, CharAtAnswers0OutsideTheText) {

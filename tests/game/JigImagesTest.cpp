@@ -8,6 +8,10 @@
 #include "tools/makepack/Picture.h"
 #include "window/Image.h"
 
+#include "tests/support/SpecialFiles.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ThrownMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -93,17 +97,10 @@ Bytes gifClaiming(int width, int height) {
 
 class PackImages : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tess-jigimages-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-
     String write(makepack::PackContents const& c, size_t cut = 0) {
         Bytes data = makepack::PackWriter::bytes(c);
         data.resize(data.size() - cut);
-        fs::path path = m_root / "p.jig";
+        fs::path path = m_folder.path() / "p.jig";
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<char const*>(data.data()), std::streamsize(data.size()));
         return String(path.c_str());
@@ -118,7 +115,7 @@ protected:
         return makepack::PackMaker::contents(r, gradient(160, 120).encodeJpeg(90));
     }
 
-    fs::path m_root;
+    TempFolder m_folder;
 };
 
 TEST_F(PackImages, ThumbnailAndPictureOfAToolMadePackDecode) {
@@ -187,8 +184,60 @@ TEST_F(PackImages, PicturesOfAbsurdDeclaredSizeAreRefused) {
     EXPECT_TRUE(picture->loadFailed());
 }
 
+// The gallery decodes a thumbnail of every pack it lists: a thumbnail is refused beyond 1024
+// pixels a side, before it is decoded, though a puzzle picture of that size is fine.
+TEST_F(PackImages, ThumbnailsHaveABudgetOfTheirOwn) {
+    struct Case {
+        char const* what;
+        Bytes bytes;
+        bool decodes;
+    } const cases[] = {
+        {"JPEG of 1024 x 8", gradient(1024, 8).encodeJpeg(80), true},
+        {"JPEG of 8 x 1025", gradient(8, 1025).encodeJpeg(80), false},
+        {"JPEG claiming 1025 x 16", jpegClaiming(1025, 16), false},
+        {"PNG claiming 4096 x 4096", pngClaiming(4096, 4096), false},
+        {"GIF claiming 16384 x 16", gifClaiming(16384, 16), false},
+    };
+    makepack::PackContents c = contents(5);
+    for (Case const& k : cases) {
+        c.thumbnail = k.bytes;
+        String path = write(c);
+        JigInfo info;
+        ASSERT_TRUE(info.ReadInfo(path));
+        TRelease<Image> thumb(info.ReadThumb(path));
+        EXPECT_EQ(thumb->valid(), k.decodes) << k.what;
+        EXPECT_EQ(thumb->loadFailed(), !k.decodes) << k.what;
+    }
+    // The same file as the pack's picture decodes at its size.
+    c.picture = gradient(8, 1025).encodeJpeg(80);
+    TRelease<Image> picture(JigInfo::GetJPEG(write(c)));
+    EXPECT_TRUE(picture->valid());
+    EXPECT_EQ(picture->getHeight(), 1025);
+}
+
+// A folder, a pipe or a device named like a pack: the file cannot be opened, said at once.
+TEST_F(PackImages, SpecialFilesNamedLikePacksCannotBeOpened) {
+    fs::create_directory(m_folder.path() / "folder.jig");
+    special_files::makeFifo((m_folder.path() / "pipe.jig").string());
+    special_files::makeLink((m_folder.path() / "zero.jig").string(), "/dev/zero");
+    for (char const* name : {"folder.jig", "pipe.jig", "zero.jig"}) {
+        std::string path = (m_folder.path() / name).string();
+        std::string message;
+        EXPECT_TRUE(
+            special_files::finishesWithoutBlocking({(m_folder.path() / "pipe.jig").string()},
+                                                   [&] {
+                                                       message = thrownMessage([&] {
+                                                           JigInfo info;
+                                                           info.ReadInfo(String(path.c_str()));
+                                                       });
+                                                   }))
+            << name;
+        EXPECT_EQ(message, "Error Opening " + path);
+    }
+}
+
 TEST_F(PackImages, GetJPEGRefusesWhatIsNotAPack) {
-    fs::path path = m_root / "not.jig";
+    fs::path path = m_folder.path() / "not.jig";
     std::ofstream(path) << "JIGC\x05";
     try {
         TRelease<Image> image(JigInfo::GetJPEG(String(path.c_str())));

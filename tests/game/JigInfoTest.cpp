@@ -6,6 +6,7 @@
 #include "game/JigReading.h"
 #include "tools/makepack/PackWriter.h"
 
+#include "tests/support/TempFolder.h"
 #include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
@@ -78,17 +79,8 @@ std::string text(String const& s) {
 // A fresh folder for the files of one test.
 class PackFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tess-jiginfo-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-
     String write(Bytes const& bytes, std::string const& name = "p.jig") {
-        fs::path path = m_root / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return String(path.c_str());
+        return String(m_folder.write(name, bytes).c_str());
     }
 
     // ReadInfo of the bytes written to a file.
@@ -99,7 +91,7 @@ protected:
         return file.substr(size_t(offset), size_t(size));
     }
 
-    fs::path m_root;
+    TempFolder m_folder;
 };
 
 TEST_F(PackFiles, RequiredChunksInAnyOrderRead) {
@@ -426,7 +418,7 @@ TEST_F(PackFiles, GetJPEGRefusesWhatIsNotAPack) {
     String notAPack = write("JIGC nothing");
     lang::ByteArray bytes;
     EXPECT_EQ(thrownMessage([&] { JigInfo::GetJPEG(notAPack, bytes); }), "Error Reading JIG Info");
-    String missing((m_root / "missing.jig").c_str());
+    String missing((m_folder.path() / "missing.jig").c_str());
     EXPECT_EQ(thrownMessage([&] { JigInfo::GetJPEG(missing, bytes); }),
               "Error Opening " + text(missing));
     JigInfo info;
@@ -438,7 +430,7 @@ TEST_F(PackFiles, GetJPEGRefusesWhatIsNotAPack) {
 TEST_F(PackFiles, AFileTooLargeToBeAPackIsRefused) {
     Required r;
     auto sparsePack = [&](int bigChunks) {
-        fs::path path = m_root / ("big" + std::to_string(bigChunks) + ".jig");
+        fs::path path = m_folder.path() / ("big" + std::to_string(bigChunks) + ".jig");
         int fd = open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
         EXPECT_GE(fd, 0);
         Bytes start = header() + r.all();

@@ -53,12 +53,60 @@ int coverageAt(TextMask const& m, int px, int py) {
 
 } // namespace
 
+// Faces come from the packaged Liberation and DejaVu files only, whatever else the machine has
+// installed (the URW fonts, for one, would otherwise take Helvetica).
 TEST(FontFace, HelveticaAndVerdanaResolveToInstalledFaces) {
-    EXPECT_EQ(helvetica().resolvedFamily(), "Liberation Sans");
-    EXPECT_EQ(helvetica(FontFace::kBold | FontFace::kItalic).resolvedFamily(), "Liberation Sans");
-    FontFace const& verdana = FontFace::find("Verdana", 0, 12);
-    EXPECT_FALSE(verdana.resolvedFamily().empty());
-    EXPECT_GT(verdana.info().ascent, 0);
+    struct Case {
+        char const* family;
+        char const* resolved;
+    } const cases[] = {
+        {"Helvetica", "Liberation Sans"},
+        {"Verdana", "DejaVu Sans"},
+        {"Times", "Liberation Serif"},
+        {"Courier", "Liberation Mono"},
+        {"liberation serif", "Liberation Serif"},
+        {"DejaVu Sans Mono", "DejaVu Sans Mono"},
+        {"No Such Family", "DejaVu Sans"},
+        {"", "DejaVu Sans"},
+    };
+    int const styles[] = {0, FontFace::kBold, FontFace::kItalic,
+                          FontFace::kBold | FontFace::kItalic};
+    for (Case const& c : cases)
+        for (int style : styles) {
+            FontFace const& face = FontFace::find(c.family, style, 12);
+            EXPECT_EQ(face.resolvedFamily(), c.resolved) << c.family << ", style " << style;
+            EXPECT_GT(face.info().ascent, 0) << c.family << ", style " << style;
+        }
+}
+
+// The pinned faces measure the same on every machine: Liberation Sans keeps Helvetica's
+// widths, and a style that the packaged files lack is made from the plain face.
+TEST(FontFace, PinnedFacesMeasureTheSameEverywhere) {
+    struct Case {
+        char const* family;
+        int style;
+        int width, ascent, descent;
+    } const cases[] = {
+        {"Helvetica", 0, 76, 11, 3},
+        {"Helvetica", FontFace::kBold, 79, 11, 3},
+        {"Helvetica", FontFace::kItalic, 76, 11, 3},
+        {"Verdana", 0, 80, 12, 3},
+        {"Verdana", FontFace::kBold, 91, 12, 3},
+        {"Verdana", FontFace::kItalic, 80, 12, 3},
+    };
+    std::string const text = "Hello, Jigsaw!";
+    for (Case const& c : cases) {
+        FontFace const& face = FontFace::find(c.family, c.style, 12);
+        EXPECT_EQ(face.layoutBox(text.data(), text.size()).width, c.width)
+            << c.family << ", style " << c.style;
+        EXPECT_EQ(face.info().ascent, c.ascent) << c.family << ", style " << c.style;
+        EXPECT_EQ(face.info().descent, c.descent) << c.family << ", style " << c.style;
+    }
+    for (char const* family : {"Helvetica", "Verdana"}) {
+        TextMask upright = rasterise(FontFace::find(family, 0, 24), "l");
+        TextMask slanted = rasterise(FontFace::find(family, FontFace::kItalic, 24), "l");
+        EXPECT_GT(inkBox(slanted).width, inkBox(upright).width) << family << " italic leans";
+    }
 }
 
 TEST(FontFace, SizesOutsideTheRangeFallBackOrStop) {

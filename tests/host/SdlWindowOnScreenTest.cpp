@@ -70,6 +70,20 @@ TEST_F(SdlWindowOnScreen, ChangedRectanglesReachTheScreen) {
         [&] { return tess_test::readScreen(kLeft, kTop, 64, 48, shown) && shown == pixels; }));
 }
 
+// On X11 the window's surface is the server's own framebuffer, not a GL texture that SDL
+// uploads whole on every update (through a software GL with threads of its own on a machine
+// without a GPU).
+TEST_F(SdlWindowOnScreen, UpdatesGoToTheServerWithoutAGlTexture) {
+    if (std::getenv("SDL_FRAMEBUFFER_ACCELERATION") != nullptr)
+        GTEST_SKIP() << "the environment chooses the window framebuffer";
+    std::vector<uint32_t> pixels(64 * 48, 0xFF102030u);
+    window->present(pixels.data(), 64, 64, 48, {});
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(window->id());
+    ASSERT_NE(sdlWindow, nullptr);
+    EXPECT_EQ(SDL_GetRenderer(sdlWindow), nullptr) << "SDL drew the window through a renderer";
+}
+
 TEST_F(SdlWindowOnScreen, AClickArrivesInWindowCoordinates) {
     std::vector<std::string> const args = {
         "xdotool", "mousemove", "--sync", std::to_string(kLeft + 7), std::to_string(kTop + 9),

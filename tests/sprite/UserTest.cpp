@@ -4,6 +4,7 @@
 #include "core/Ref.h"
 #include "sprite/NewFontSprite.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/SpecialFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,22 @@ TEST_F(UserTest, NamedResourcesOverrideIntegersAndStrings) {
     // A malformed item is none.
     EXPECT_EQ(user->getIntOption("SHORT", 1), 9);
     EXPECT_STREQ(user->getStringOption("CUT", ""), "kept");
+}
+
+// A pipe or a device in the resources folder's named items is no override, and reading it
+// neither waits for a writer nor runs on without end.
+TEST_F(UserTest, PipesAndDevicesAreNoOverrides) {
+    writeOverride("RegI", "PLACEHOLDER", "");
+    std::string const named = m_tmp.path("res/named/");
+    special_files::makeFifo(named + "RegI/FULLSCREEN");
+    special_files::makeLink(named + "RegI/SOUND", "/dev/zero");
+    auto user = loadedUser();
+    user->setIntOption("FULLSCREEN", 7);
+    user->setIntOption("SOUND", 8);
+    EXPECT_TRUE(special_files::finishesWithoutBlocking({named + "RegI/FULLSCREEN"}, [&] {
+        EXPECT_EQ(user->getIntOption("FULLSCREEN", 1), 7);
+        EXPECT_EQ(user->getIntOption("SOUND", 1), 8);
+    }));
 }
 
 TEST_F(UserTest, DeletingANameRemovesItsSubKeysOrElseThePlainKey) {

@@ -5,6 +5,8 @@
 #include "tools/makepack/Picture.h"
 #include "tools/makepack/Windows1252Text.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -112,13 +114,7 @@ PackRequest request() {
 
 class PackFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tess-makepack-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-    fs::path m_root;
+    TempFolder m_folder;
 };
 
 TEST(Windows1252Text, StorableTextConverts) {
@@ -344,7 +340,7 @@ TEST_F(PackFolder, WrittenPacksReadBackInTheGame) {
             r.packName = "Cities";
             r.desktopPicture = named;
             PackContents c = PackMaker::contents(r, jpeg);
-            std::string path = (m_root / "p.jig").string();
+            std::string path = (m_folder.path() / "p.jig").string();
             PackWriter::write(path, c);
 
             jighandler::JigInfo info;
@@ -361,7 +357,9 @@ TEST_F(PackFolder, WrittenPacksReadBackInTheGame) {
                             static_cast<unsigned char*>(bytes) + bytes.length()),
                       jpeg);
             // Only the pack is left in the folder, readable by everyone who may read new files.
-            EXPECT_EQ(std::distance(fs::directory_iterator(m_root), fs::directory_iterator()), 1);
+            EXPECT_EQ(
+                std::distance(fs::directory_iterator(m_folder.path()), fs::directory_iterator()),
+                1);
             EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_read, fs::perms::none);
         }
     }
@@ -369,7 +367,7 @@ TEST_F(PackFolder, WrittenPacksReadBackInTheGame) {
 
 TEST_F(PackFolder, VerifyNoticesAPackThatReadsBackWrong) {
     PackContents c = PackMaker::contents(request(), gradient(32, 32).encodeJpeg(90));
-    std::string path = (m_root / "p.jig").string();
+    std::string path = (m_folder.path() / "p.jig").string();
     PackWriter::write(path, c);
     EXPECT_EQ(refusal([&] { PackWriter::verify(path, c); }), "");
 
@@ -406,11 +404,11 @@ TEST_F(PackFolder, VerifyNoticesAPackThatReadsBackWrong) {
 TEST_F(PackFolder, AFailedWriteLeavesNothingBehind) {
     PackContents c = PackMaker::contents(request(), gradient(8, 8).encodeJpeg(90));
     std::string message =
-        refusal([&] { PackWriter::write((m_root / "no/such/p.jig").string(), c); });
+        refusal([&] { PackWriter::write((m_folder.path() / "no/such/p.jig").string(), c); });
     EXPECT_NE(message.find("no/such/p.jig"), std::string::npos) << message;
     c.version = 7;
-    EXPECT_NE(refusal([&] { PackWriter::write((m_root / "p.jig").string(), c); }), "");
-    EXPECT_TRUE(fs::is_empty(m_root));
+    EXPECT_NE(refusal([&] { PackWriter::write((m_folder.path() / "p.jig").string(), c); }), "");
+    EXPECT_TRUE(fs::is_empty(m_folder.path()));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // sheets, the layout that the integers give, the sounds, the strings and the named items.
 #include "ToolSupport.h"
 
-#include "tools/resgen/Windows1252.h"
+#include "host/Windows1252.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -514,7 +514,8 @@ TEST_F(ResourceFolder, StringsFileHoldsEveryNumberedString) {
     for (long id : ids) {
         ASSERT_TRUE(strings.count(id)) << "string " << id << " is missing";
         EXPECT_FALSE(strings[id].empty()) << "string " << id;
-        EXPECT_TRUE(resgen::utf8ToWindows1252(strings[id])) << "string " << id;
+        std::string stored;
+        EXPECT_TRUE(host::Windows1252::fromUtf8(strings[id], stored)) << "string " << id;
     }
     EXPECT_EQ(strings[102], "`l");
     EXPECT_EQ(strings[1002], "Tessaloon");

@@ -1,47 +1,22 @@
-// The tool's parts that have rules of their own: text conversion, the data file and strings
-// writers, the WAV writer, the sample scaling and the picture's pixel hand-over.
+// The tool's parts that have rules of their own: the data file (with its text conversion) and
+// strings writers, the WAV writer, the sample scaling and the picture's pixel hand-over.
 #include "ToolSupport.h"
 
+#include "host/Windows1252.h"
 #include "tools/resgen/DataFile.h"
 #include "tools/resgen/Picture.h"
 #include "tools/resgen/StringsFile.h"
 #include "tools/resgen/Synth.h"
 #include "tools/resgen/Wav.h"
-#include "tools/resgen/Windows1252.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 using namespace resgen;
-
-TEST(Windows1252, ConvertsWhatTheCodePageHoldsAndRefusesTheRest) {
-    struct Case {
-        char const* what;
-        std::string utf8;
-        std::optional<std::string> stored;
-    } const cases[] = {
-        {"ASCII", "Page %d of %d", std::string("Page %d of %d")},
-        {"empty", "", std::string()},
-        {"Latin-1 letter", "caf\xC3\xA9", std::string("caf\xE9")},
-        {"euro sign", "\xE2\x82\xAC", std::string("\x80")},
-        {"curly quotes", "\xE2\x80\x9Cx\xE2\x80\x9D", std::string("\x93x\x94")},
-        {"dash", "\xE2\x80\x93", std::string("\x96")},
-        {"no-break space", "\xC2\xA0", std::string("\xA0")},
-        {"Greek letter", "\xCE\xB1", std::nullopt},
-        {"emoji", "\xF0\x9F\x98\x80", std::nullopt},
-        {"C1 control", "\xC2\x81", std::nullopt},
-        {"lone continuation byte", "\x80", std::nullopt},
-        {"truncated sequence", "caf\xC3", std::nullopt},
-        {"overlong slash", "\xC0\xAF", std::nullopt},
-        {"surrogate", "\xED\xA0\x80", std::nullopt},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", std::nullopt},
-    };
-    for (Case const& c : cases)
-        EXPECT_EQ(utf8ToWindows1252(c.utf8), c.stored) << c.what;
-}
 
 namespace {
 
@@ -55,6 +30,49 @@ GameDataFile smallFile() {
 }
 
 } // namespace
+
+// The data file stores its texts with the host's converter, so the game reads back every
+// character that the tool accepts, the five controls that Windows-1252 leaves undefined too.
+TEST(DataFileWriter, StoresTextsInWindows1252AndRefusesTheRest) {
+    struct Case {
+        char const* what;
+        std::string utf8;
+        std::optional<std::string> stored;
+    } const cases[] = {
+        {"ASCII", "Page %d of %d", std::string("Page %d of %d")},
+        {"empty", "", std::string()},
+        {"Latin-1 letter", "caf\xC3\xA9", std::string("caf\xE9")},
+        {"euro sign", "\xE2\x82\xAC", std::string("\x80")},
+        {"curly quotes", "\xE2\x80\x9Cx\xE2\x80\x9D", std::string("\x93x\x94")},
+        {"dash", "\xE2\x80\x93", std::string("\x96")},
+        {"no-break space", "\xC2\xA0", std::string("\xA0")},
+        {"undefined in the code page", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D",
+         std::string("\x81\x8D\x8F\x90\x9D")},
+        {"Greek letter", "\xCE\xB1", std::nullopt},
+        {"emoji", "\xF0\x9F\x98\x80", std::nullopt},
+        {"C1 control whose byte is the euro sign", "\xC2\x80", std::nullopt},
+        {"lone continuation byte", "\x80", std::nullopt},
+        {"truncated sequence", "caf\xC3", std::nullopt},
+        {"overlong slash", "\xC0\xAF", std::nullopt},
+        {"surrogate", "\xED\xA0\x80", std::nullopt},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", std::nullopt},
+    };
+    for (Case const& c : cases) {
+        GameDataFile f = smallFile();
+        f.strings[0].text = c.utf8;
+        if (!c.stored) {
+            EXPECT_THROW(formatDataFile(f), std::invalid_argument) << c.what;
+            continue;
+        }
+        toolsupport::DataLists lists = toolsupport::readDataLists(formatDataFile(f));
+        ASSERT_EQ(lists.strings.size(), 1u) << c.what;
+        EXPECT_EQ(lists.strings[0].text, *c.stored) << c.what;
+        EXPECT_EQ(
+            host::Windows1252::toUtf8(lists.strings[0].text.data(), lists.strings[0].text.size()),
+            c.utf8)
+            << c.what << ": the game reads back what the tool was given";
+    }
+}
 
 TEST(DataFileWriter, WritesCountedQuotedListsWithCrLf) {
     std::string text = formatDataFile(smallFile());

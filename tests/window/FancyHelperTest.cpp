@@ -1,6 +1,7 @@
 #include "window/FancyHelper.h"
 #include "window/Image.h"
 #include "window/PixelBlend.h"
+#include "window/PixelRows.h"
 
 #include "core/TRelease.h"
 #include "tests/support/PixelCheck.h"
@@ -453,9 +454,41 @@ std::vector<uint32_t> randomWords(std::mt19937& random, int count, bool opaque) 
     return out;
 }
 
-TEST(FancyHelperTest, FastRowsGiveTheWordsOfThePlainRules) {
+// The fast forms are compiled once per instruction set; each test below runs with every set
+// that this build and processor have, against the plain rules.
+class FancyHelperKernelsTest : public ::testing::TestWithParam<PixelBlend::Kernels> {
+protected:
+    void SetUp() override {
+        if (!PixelBlend::useKernels(GetParam()))
+            GTEST_SKIP() << "this build or processor has no such kernel set";
+        ASSERT_EQ(PixelBlend::inUse(), GetParam());
+    }
+    void TearDown() override { PixelBlend::useKernels(PixelBlend::best()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryKernelSet, FancyHelperKernelsTest,
+                         ::testing::Values(PixelBlend::Kernels::Baseline,
+                                           PixelBlend::Kernels::Avx2),
+                         [](auto const& param) {
+                             return param.param == PixelBlend::Kernels::Baseline ? "Baseline"
+                                                                                 : "Avx2";
+                         });
+
+TEST(FancyHelperTest, TheBestKernelSetIsInUseAndTheBaselineIsAlwaysThere) {
+    EXPECT_EQ(PixelBlend::inUse(), PixelBlend::best());
+    EXPECT_TRUE(PixelBlend::available(PixelBlend::Kernels::Baseline));
+#if defined(__x86_64__)
+    // A build that lost the AVX2 compile options would quietly fall back to the baseline.
+    EXPECT_NE(window::PixelRows::avx2(), nullptr);
+    if (__builtin_cpu_supports("avx2")) {
+        EXPECT_EQ(PixelBlend::best(), PixelBlend::Kernels::Avx2);
+    }
+#endif
+}
+
+TEST_P(FancyHelperKernelsTest, FastRowsGiveTheWordsOfThePlainRules) {
     std::mt19937 random(7);
-    for (int alphaBalance : {128, 1, 64, 127, 129, 200, 255}) {
+    for (int alphaBalance : {128, 0, 1, 64, 127, 129, 200, 255}) {
         for (int n = 0; n <= 40; ++n) {
             std::vector<uint32_t> src = runsOfAlpha(random, n);
             std::vector<uint32_t> dst = randomWords(random, n, true);
@@ -487,14 +520,16 @@ TEST(FancyHelperTest, FastRowsGiveTheWordsOfThePlainRules) {
     }
 }
 
-TEST(FancyHelperTest, FastFillGivesTheWordsOfThePlainBlend) {
+TEST_P(FancyHelperKernelsTest, FastFillGivesTheWordsOfThePlainBlend) {
     std::mt19937 random(5);
     for (uint32_t alpha = 1; alpha < 256; ++alpha) {
+        // Lengths below one step, of whole steps, and with every remainder.
+        int const n = alpha < 16 ? 13 : int(alpha % 27);
         uint32_t const colour = alpha << 24 | (uint32_t(random()) & 0xFFFFFF);
-        std::vector<uint32_t> dst = randomWords(random, 13, false);
+        std::vector<uint32_t> dst = randomWords(random, n, false);
         std::vector<uint32_t> fast = dst;
-        PixelBlend::fillAlpha(fast.data(), 13, colour);
-        for (int i = 0; i < 13; ++i) {
+        PixelBlend::fillAlpha(fast.data(), n, colour);
+        for (int i = 0; i < n; ++i) {
             uint32_t expected = 0xFF000000u;
             for (int shift = 0; shift < 24; shift += 8) {
                 int c = int(colour >> shift & 255), d = int(dst[i] >> shift & 255);
@@ -507,7 +542,7 @@ TEST(FancyHelperTest, FastFillGivesTheWordsOfThePlainBlend) {
 
 // The blitter on whole random pictures, at offsets that put the pixels at every position of
 // the fast path's steps, against the plain rules applied row by row.
-TEST(FancyHelperTest, FastDrawingOfRandomPicturesMatchesThePlainRules) {
+TEST_P(FancyHelperKernelsTest, FastDrawingOfRandomPicturesMatchesThePlainRules) {
     std::mt19937 random(11);
     int const width = 61, height = 23, dstWidth = 97, dstHeight = 41;
     TRelease<Image> source(sourceImage(width, height, runsOfAlpha(random, width * height)));

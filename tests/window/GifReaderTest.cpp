@@ -253,7 +253,7 @@ TEST(GifReader, ReadsAFileByPath) {
     uint32_t* pixels = nullptr;
     unsigned char hasAlpha = 0;
     ASSERT_EQ(window::ReadGIF(file.path().c_str(), 0, width, height, pixels, hasAlpha), 1);
-    std::unique_ptr<uint32_t[]> owned(pixels);
+    window::PixelsHolder owned(pixels);
     EXPECT_EQ(hasAlpha, 1);
     EXPECT_TRUE(
         tess_test::pixelsMatch("gif-file", pixels, 4, expectedPixels(indices, kFour, 0), 4, 4));
@@ -358,9 +358,13 @@ TEST(GifReader, MalformedDataIsRefused) {
         EXPECT_EQ(d.pixels, nullptr) << c.name;
         EXPECT_EQ(d.width, -1) << c.name;
     }
-    // The largest screen passes the size check (size-only, so nothing is allocated).
+    // The largest screens within the picture budget pass the size check (size-only, so nothing
+    // is allocated); one pixel more of either is too large.
     fixtures::SizeOnlyScope sizeOnly;
-    EXPECT_EQ(readGif(withBlocks(16384, 16384, kFour, normal)).result, 2);
+    EXPECT_EQ(readGif(withBlocks(16384, 4096, kFour, normal)).result, 2);
+    EXPECT_EQ(readGif(withBlocks(8192, 8192, kFour, normal)).result, 2);
+    EXPECT_EQ(readGif(withBlocks(16384, 4097, kFour, normal)).result, 0);
+    EXPECT_EQ(readGif(withBlocks(16384, 16384, kFour, normal)).result, 0);
 }
 
 // Every prefix of several GIFs decodes or fails without reading or writing outside the

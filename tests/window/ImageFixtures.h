@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/PixelBuffer.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,7 +17,7 @@ using Bytes = std::vector<unsigned char>;
 // What one call of an image reader gave back; hasAlpha keeps 77 when the reader has no such output.
 struct Decoded {
     int result = -1;
-    std::unique_ptr<uint32_t[]> pixels;
+    window::PixelsHolder pixels;
     int width = -1, height = -1;
     unsigned char hasAlpha = 77;
 };

@@ -127,7 +127,7 @@ TEST(Image, ShortOrUndecodableBytes) {
     unsigned char six[] = {'G', 'I', 'F', '8', '9', 'a'};
     TRelease<Image> tooShort(new Image(six, 6));
     EXPECT_FALSE(tooShort->valid());
-    EXPECT_FALSE(tooShort->loadFailed()); // fewer than 7 bytes are not a failure
+    EXPECT_TRUE(tooShort->loadFailed()); // no decoder takes fewer than 7 bytes
 
     unsigned char junk[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     TRelease<Image> bad(new Image(junk, int(sizeof junk)));
@@ -199,14 +199,17 @@ TEST(Image, AMissingFileFailsForGood) {
     std::remove(path.c_str());
 }
 
-TEST(Image, ASixByteFileIsNotAFailureAndIsReadAgainOnReload) {
-    fixtures::TempFile file(Bytes{'G', 'I', 'F', '8', '9', 'a'}, ".gif");
-    TRelease<Image> image(new Image(nameOf(file.path())));
-    EXPECT_FALSE(image->valid());
-    EXPECT_FALSE(image->loadFailed());
-    writeFile(file.path(), pngOf(opaque(3, 3), 3, 3));
-    EXPECT_TRUE(image->validAfterReload());
-    EXPECT_EQ(image->getWidth(), 3);
+// A file too short for any decoder is a failure like any other: reload does not read it again
+// and again.
+TEST(Image, AFileTooShortForAnyDecoderFailsForGood) {
+    for (Bytes const& bytes : {Bytes{}, Bytes{'G', 'I', 'F', '8', '9', 'a'}}) {
+        fixtures::TempFile file(bytes, ".gif");
+        TRelease<Image> image(new Image(nameOf(file.path())));
+        EXPECT_FALSE(image->valid());
+        EXPECT_TRUE(image->loadFailed()) << bytes.size();
+        writeFile(file.path(), pngOf(opaque(3, 3), 3, 3));
+        EXPECT_FALSE(image->validAfterReload()) << bytes.size();
+    }
 }
 
 // "colour|mask": alpha = 255 - the mask's blue byte, the mask tiled from the top left.
@@ -415,7 +418,7 @@ TEST_F(ImageStoreTest, PlusNamesComeFromTheResourceStore) {
 
     TRelease<Image> shortItem(new Image(lang::String("+short")));
     EXPECT_FALSE(shortItem->valid());
-    EXPECT_FALSE(shortItem->loadFailed());
+    EXPECT_TRUE(shortItem->loadFailed());
 
     TRelease<Image> missing(new Image(lang::String("+missing")));
     EXPECT_FALSE(missing->valid());

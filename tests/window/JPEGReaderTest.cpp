@@ -71,7 +71,7 @@ TEST(JPEGReader, DecodesGreyColourAndProgressivePictures) {
         EXPECT_TRUE(tess_test::pixelsMatch(std::string("jpeg-") + c.name, d.pixels.get(), 37,
                                            p.expected, 37, 21, kTolerance));
         for (int i = 0; i < 37 * 21; ++i) {
-            uint32_t v = d.pixels[i];
+            uint32_t v = d.pixels.get()[i];
             ASSERT_EQ(v >> 24, 255u) << "pixel " << i;
             if (c.components == 1) {
                 ASSERT_TRUE((v & 255) == (v >> 8 & 255) && (v & 255) == (v >> 16 & 255)) << i;
@@ -86,7 +86,7 @@ TEST(JPEGReader, ReadsAFileByPath) {
     uint32_t* pixels = nullptr;
     int width = 0, height = 0;
     ASSERT_EQ(window::ReadJPEG(file.path().c_str(), 0, pixels, width, height), 1);
-    std::unique_ptr<uint32_t[]> owned(pixels);
+    window::PixelsHolder owned(pixels);
     EXPECT_TRUE(tess_test::pixelsMatch("jpeg-file", pixels, 16, p.expected, 16, 16, kTolerance));
 }
 

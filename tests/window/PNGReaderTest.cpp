@@ -159,7 +159,7 @@ TEST(PNGReader, ReadsAFileByPath) {
     int width = 0, height = 0;
     unsigned char hasAlpha = 0;
     ASSERT_EQ(window::ReadPNG(file.path().c_str(), 0, pixels, width, height, hasAlpha), 1);
-    std::unique_ptr<uint32_t[]> owned(pixels);
+    window::PixelsHolder owned(pixels);
     EXPECT_EQ(hasAlpha, 1);
     EXPECT_TRUE(tess_test::pixelsMatch("png-file", pixels, width, c.expected, 6, 4));
 }

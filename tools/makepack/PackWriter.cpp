@@ -4,6 +4,7 @@
 #include "core/Exception.h"
 #include "core/TRelease.h"
 #include "game/JigInfo.h"
+#include "tools/common/OutputFile.h"
 #include "window/Image.h"
 
 #include <algorithm>
@@ -84,17 +85,6 @@ std::string messageOf(lang::Exception* e) {
     return std::string(static_cast<char const*>(e->getMessage()));
 }
 
-void writeFile(std::string const& path, std::vector<uint8_t> const& data) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok)
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-}
-
 } // namespace
 
 std::vector<uint8_t> PackWriter::bytes(PackContents const& contents) {
@@ -154,28 +144,14 @@ void PackWriter::verifyAs(std::string const& path, std::string const& shown,
 }
 
 void PackWriter::write(std::string const& path, PackContents const& contents) {
-    std::vector<uint8_t> data = bytes(contents);
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        throw std::runtime_error("cannot write next to " + path + ": " + std::strerror(errno));
-    // mkstemp makes the file private; a pack gets the permissions of any new file.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    try {
-        writeFile(temporary, data);
-        verifyAs(temporary, path, contents);
-    } catch (...) {
-        std::remove(temporary.c_str());
-        throw;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::string reason = std::strerror(errno);
-        std::remove(temporary.c_str());
-        throw std::runtime_error("cannot write " + path + ": " + reason);
-    }
+    tools::OutputFile output(path, {});
+    write(output, contents);
+}
+
+void PackWriter::write(tools::OutputFile& output, PackContents const& contents) {
+    output.write(bytes(contents));
+    verifyAs(output.temporary(), output.path(), contents);
+    output.commit();
 }
 
 } // namespace makepack

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace tools {
+class OutputFile;
+}
+
 namespace makepack {
 
 // What one puzzle pack file holds. Texts are Windows-1252 bytes; the picture is JPEG data as
@@ -34,8 +38,10 @@ public:
 
     // Writes the pack to path by way of a temporary file in the same folder, reads it back with
     // the game's own reader and checks it (verify) before it takes the name; nothing is left
-    // behind on failure.
+    // behind on failure. An existing path that is not a regular file is refused.
     static void write(std::string const& path, PackContents const& contents);
+    // The same into an output already checked against the tool's inputs.
+    static void write(tools::OutputFile& output, PackContents const& contents);
 
     // Reads the pack at path as the game does and checks that it gives back the contents: the
     // texts as the game sees them, the flags, the thumbnail's size and the picture's bytes, and

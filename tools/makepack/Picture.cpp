@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -14,11 +15,20 @@
 namespace makepack {
 namespace {
 
+// The game's picture budget, applied from the header before anything of the picture's size is
+// allocated or decoded.
+bool sizeFits(long width, long height) {
+    return width >= 1 && height >= 1 && width <= Picture::kMaxSide && height <= Picture::kMaxSide &&
+           int64_t(width) * height <= Picture::kMaxPixels;
+}
+
 void checkSize(long width, long height) {
-    if (width < 1 || height < 1 || width > Picture::kMaxSide || height > Picture::kMaxSide)
+    if (!sizeFits(width, height))
         throw std::runtime_error("the picture is " + std::to_string(width) + " x " +
-                                 std::to_string(height) + " pixels; the game decodes pictures of " +
-                                 "1 to " + std::to_string(Picture::kMaxSide) + " pixels a side");
+                                 std::to_string(height) +
+                                 " pixels; the game decodes pictures of 1 to " +
+                                 std::to_string(Picture::kMaxSide) + " pixels a side and at most " +
+                                 std::to_string(Picture::kMaxPixels >> 20) + " M pixels in all");
 }
 
 // libjpeg reports errors through these: the message is kept and the jump leads back to the
@@ -78,8 +88,7 @@ bool runJpegDecode(DecodeJob& job) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    if (cinfo.image_width > unsigned(Picture::kMaxSide) ||
-        cinfo.image_height > unsigned(Picture::kMaxSide)) {
+    if (!sizeFits(long(cinfo.image_width), long(cinfo.image_height))) {
         job.sizeRefused = true;
         jpeg_destroy_decompress(&cinfo);
         return false;
@@ -118,7 +127,7 @@ Picture decodePng(std::vector<uint8_t> const& bytes) {
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
         throw std::runtime_error(std::string("the PNG picture does not decode: ") + image.message);
-    if (image.width > unsigned(Picture::kMaxSide) || image.height > unsigned(Picture::kMaxSide)) {
+    if (!sizeFits(long(image.width), long(image.height))) {
         png_image_free(&image);
         checkSize(long(image.width), long(image.height));
     }

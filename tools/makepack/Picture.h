@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/PictureBudget.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -11,8 +13,9 @@ namespace makepack {
 // thrown as std::runtime_error with a message for the person who runs the tool.
 class Picture {
 public:
-    // The largest width or height that the game decodes.
-    static constexpr int kMaxSide = 16384;
+    // The largest width or height, and the most pixels, that the game decodes.
+    static constexpr int kMaxSide = window::PictureBudget::kMaxSide;
+    static constexpr int64_t kMaxPixels = window::PictureBudget::kMaxPixels;
 
     Picture() = default;
     // Black pixels.

@@ -1,6 +1,9 @@
 // tess-makepack: makes a puzzle pack file (".jig") from a JPEG or PNG picture.
+#include "tools/common/InputFile.h"
+#include "tools/common/OutputFile.h"
 #include "tools/makepack/PackMaker.h"
 #include "tools/makepack/PackWriter.h"
+#include "window/PictureBudget.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -30,21 +33,6 @@ char const kUsage[] =
     "  -q, --quality N          JPEG quality, 1 to 100, of the thumbnail and of a picture\n"
     "                           that is encoded (default 90)\n"
     "  -h, --help               this text\n";
-
-std::vector<uint8_t> readFile(char const* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f)
-        throw std::runtime_error(std::string("cannot read ") + path + ": " + std::strerror(errno));
-    std::vector<uint8_t> bytes;
-    uint8_t buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed)
-        throw std::runtime_error(std::string("cannot read ") + path);
-    return bytes;
-}
 
 // A whole decimal number within [low, high], or a thrown message naming the option.
 int number(char const* text, char const* option, int low, int high) {
@@ -125,9 +113,11 @@ int main(int argc, char** argv) {
         std::string picture, output;
         if (!parse(argc, argv, request, picture, output))
             return 0;
-        makepack::PackContents contents =
-            makepack::PackMaker::contents(request, readFile(picture.c_str()));
-        makepack::PackWriter::write(output, contents);
+        // Checked before the picture is even read: the pack must never replace its picture.
+        tools::OutputFile pack(output, {picture});
+        makepack::PackContents contents = makepack::PackMaker::contents(
+            request, tools::InputFile::read(picture, window::PictureBudget::kMaxFileBytes));
+        makepack::PackWriter::write(pack, contents);
         return 0;
     } catch (std::exception const& e) {
         std::fprintf(stderr, "tess-makepack: %s\n", e.what());

@@ -1,6 +1,7 @@
 // tess_puzzlegen: paints the sample puzzles and writes them as puzzle packs, with their
 // category labels, into the puzzles folder of a resources folder; on request also a review
 // sheet of every pack's thumbnail and the pictures themselves as PNG files.
+#include "tools/common/CommandLine.h"
 #include "tools/puzzlegen/SamplePacks.h"
 #include "tools/puzzlegen/ThumbnailSheet.h"
 #include "tools/resgen/Fonts.h"
@@ -29,30 +30,12 @@ struct Options {
     std::string pictures;
 };
 
-std::optional<Options> parse(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (arg == "--out" && hasValue)
-            options.out = argv[++i];
-        else if (arg == "--sheet" && hasValue)
-            options.sheet = argv[++i];
-        else if (arg == "--pictures" && hasValue)
-            options.pictures = argv[++i];
-        else if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            std::exit(0);
-        } else {
-            std::cerr << "tess_puzzlegen: unexpected argument '" << arg << "'\n" << kUsage;
-            return std::nullopt;
-        }
-    }
-    if (options.out.empty()) {
-        std::cerr << "tess_puzzlegen: --out is required\n" << kUsage;
-        return std::nullopt;
-    }
-    return options;
+std::optional<int> parse(int argc, char** argv, Options& options) {
+    tools::CommandLine line("tess_puzzlegen", kUsage);
+    line.required("--out", options.out);
+    line.optional("--sheet", options.sheet);
+    line.optional("--pictures", options.pictures);
+    return line.parse(argc, argv);
 }
 
 void run(Options const& options) {
@@ -76,12 +59,12 @@ void run(Options const& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::optional<Options> options = parse(argc, argv);
-    if (!options)
-        return 2;
+    Options options;
+    if (std::optional<int> status = parse(argc, argv, options))
+        return *status;
     int status = 0;
     try {
-        run(*options);
+        run(options);
     } catch (std::exception const& e) {
         std::cerr << "tess_puzzlegen: " << e.what() << "\n";
         status = 1;

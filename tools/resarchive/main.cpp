@@ -7,13 +7,14 @@
 // in UTF-8. An OUTPUT whose name ends in ".zin" is written zlib-packed, as the game reads it.
 
 #include "host/Windows1252.h"
+#include "tools/common/InputFile.h"
+#include "tools/common/OutputFile.h"
 #include "tools/resarchive/ArchiveWriter.h"
 #include "tools/resarchive/StringsFile.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,16 +22,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(fs::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw ArchiveWriter::Error("cannot read " + path.string());
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The archive can hold no more than this.
+constexpr size_t kMaxInputBytes = size_t(INT32_MAX);
+
+std::string readFile(std::string const& path) {
+    std::vector<uint8_t> bytes = tools::InputFile::read(path, kMaxInputBytes);
+    return std::string(bytes.begin(), bytes.end());
 }
 
-void addItems(fs::path const& folder, ArchiveWriter& archive) {
+struct Item {
+    std::string name; // Windows-1252
+    std::string path;
+};
+
+// Every regular file under folder, named by its path below it.
+std::vector<Item> listItems(fs::path const& folder) {
     if (!fs::is_directory(folder))
         throw ArchiveWriter::Error(folder.string() + " is not a folder");
+    std::vector<Item> items;
     for (auto const& entry : fs::recursive_directory_iterator(folder)) {
         if (!entry.is_regular_file())
             continue;
@@ -39,20 +48,9 @@ void addItems(fs::path const& folder, ArchiveWriter& archive) {
         if (!host::Windows1252::fromUtf8(relative, name))
             throw ArchiveWriter::Error("the item name " + relative +
                                        " has a character that Windows-1252 cannot store");
-        std::string bytes = readFile(entry.path());
-        archive.addItem(name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        items.push_back({name, entry.path().string()});
     }
-}
-
-void writeFile(std::string const& path, std::vector<uint8_t> const& bytes) {
-    std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<char const*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out)
-            throw ArchiveWriter::Error("cannot write " + temporary);
-    }
-    fs::rename(temporary, path);
+    return items;
 }
 
 int usage() {
@@ -77,13 +75,25 @@ int main(int argc, char** argv) {
     if (output.empty())
         return usage();
     try {
+        std::vector<Item> itemFiles = items.empty() ? std::vector<Item>() : listItems(items);
+        // Checked before anything is read or written: the archive never replaces an input.
+        std::vector<std::string> inputs;
+        if (!strings.empty())
+            inputs.push_back(strings);
+        for (Item const& item : itemFiles)
+            inputs.push_back(item.path);
+        tools::OutputFile archiveFile(output, inputs);
+
         ArchiveWriter archive;
         if (!strings.empty())
             StringsFile::read(readFile(strings), archive);
-        if (!items.empty())
-            addItems(items, archive);
+        for (Item const& item : itemFiles) {
+            std::string bytes = readFile(item.path);
+            archive.addItem(item.name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        }
         bool packed = output.size() >= 4 && output.compare(output.size() - 4, 4, ".zin") == 0;
-        writeFile(output, packed ? archive.packed() : archive.plain());
+        archiveFile.write(packed ? archive.packed() : archive.plain());
+        archiveFile.commit();
     } catch (std::exception const& e) {
         std::fprintf(stderr, "resarchive: %s\n", e.what());
         return 1;

@@ -1,6 +1,6 @@
 #include "tools/resgen/DataFile.h"
 
-#include "tools/resgen/Windows1252.h"
+#include "host/Windows1252.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -21,12 +21,12 @@ std::string comment(std::size_t index, std::string const& note) {
 }
 
 std::string quoted(std::string const& utf8) {
-    std::optional<std::string> stored = utf8ToWindows1252(utf8);
-    if (!stored)
+    std::string stored;
+    if (!host::Windows1252::fromUtf8(utf8, stored))
         throw std::invalid_argument("not storable in Windows-1252: " + utf8);
-    if (stored->find('"') != std::string::npos)
+    if (stored.find('"') != std::string::npos)
         throw std::invalid_argument("a data-file text cannot hold a double quote: " + utf8);
-    return "\"" + *stored + "\"";
+    return "\"" + stored + "\"";
 }
 
 void textList(std::string& out, char const* title, std::vector<TextEntry> const& entries) {

@@ -1,6 +1,6 @@
 #include "tools/resgen/StringsFile.h"
 
-#include "tools/resgen/Windows1252.h"
+#include "host/Windows1252.h"
 
 #include <set>
 #include <stdexcept>
@@ -45,7 +45,8 @@ std::string formatStringsFile(std::vector<NumberedString> const& strings) {
     for (NumberedString const& s : strings) {
         if (!seen.insert(s.id).second)
             throw std::invalid_argument("string " + std::to_string(s.id) + " is given twice");
-        if (!utf8ToWindows1252(s.text))
+        std::string stored;
+        if (!host::Windows1252::fromUtf8(s.text, stored))
             throw std::invalid_argument("string " + std::to_string(s.id) +
                                         " is not storable in Windows-1252");
         if (s.text.find_first_of("\t\r\n") != std::string::npos)

@@ -1,10 +1,10 @@
 // tess_resgen: writes the game's resources folder (data file, texts, pictures, sounds) and,
 // on request, a contact sheet of every picture.
+#include "tools/common/CommandLine.h"
 #include "tools/resgen/Fonts.h"
 #include "tools/resgen/OutputFolder.h"
 #include "tools/resgen/ResourceFolder.h"
 
-#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -22,44 +22,26 @@ struct Options {
     std::optional<std::string> contactSheet;
 };
 
-// Answers no value after printing why the arguments do not do.
-std::optional<Options> parse(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (arg == "--out" && hasValue)
-            options.out = argv[++i];
-        else if (arg == "--contact-sheet" && hasValue)
-            options.contactSheet = argv[++i];
-        else if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
-            std::exit(0);
-        } else {
-            std::cerr << "tess_resgen: unexpected argument '" << arg << "'\n" << kUsage;
-            return std::nullopt;
-        }
-    }
-    if (options.out.empty()) {
-        std::cerr << "tess_resgen: --out is required\n" << kUsage;
-        return std::nullopt;
-    }
-    return options;
+std::optional<int> parse(int argc, char** argv, Options& options) {
+    tools::CommandLine line("tess_resgen", kUsage);
+    line.required("--out", options.out);
+    line.optional("--contact-sheet", options.contactSheet);
+    return line.parse(argc, argv);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::optional<Options> options = parse(argc, argv);
-    if (!options)
-        return 2;
+    Options options;
+    if (std::optional<int> status = parse(argc, argv, options))
+        return *status;
     int status = 0;
     try {
-        resgen::OutputFolder out(options->out);
+        resgen::OutputFolder out(options.out);
         resgen::ResourceFolder resources;
         resources.write(out);
-        if (options->contactSheet)
-            resources.writeContactSheet(*options->contactSheet);
+        if (options.contactSheet)
+            resources.writeContactSheet(*options.contactSheet);
     } catch (std::exception const& e) {
         std::cerr << "tess_resgen: " << e.what() << "\n";
         status = 1;

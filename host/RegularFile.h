@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace host {
+
+// A plain file opened for reading from a path that comes from outside (packs, pictures,
+// sounds, modules, archives, the data file). Opening never waits: a pipe or a device of that
+// name would block open() or read without end, so the file is opened without blocking and
+// refused unless it is a regular file. Reads stop at the size the file had when it was opened,
+// so a file that grows meanwhile is not followed.
+//
+// Threads: one thread at a time.
+class RegularFile {
+public:
+    RegularFile() = default;
+    ~RegularFile();
+    RegularFile(RegularFile const&) = delete;
+    RegularFile& operator=(RegularFile const&) = delete;
+
+    // False when path names no readable regular file (missing, a folder, a pipe, a device).
+    bool open(char const* path);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+    // The size at open.
+    int64_t size() const { return m_size; }
+    // Up to n bytes from offset, never past size(): the count, 0 at the end, -1 on an error.
+    long readAt(int64_t offset, void* buffer, size_t n);
+    // Hands the descriptor on (the receiver closes it); this object is closed afterwards.
+    int release();
+
+    // The whole of the regular file at path when it holds at most `limit` bytes; false when
+    // there is no such file, it is larger, or it cannot be read to its size at open.
+    static bool readAll(char const* path, std::vector<unsigned char>& out, size_t limit);
+
+private:
+    int m_fd = -1;
+    int64_t m_size = 0;
+};
+
+} // namespace host
