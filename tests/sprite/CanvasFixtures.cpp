@@ -9,43 +9,6 @@
 
 namespace canvas_test {
 
-int64_t TestFrameClock::now() {
-    std::lock_guard lock(m_mutex);
-    return m_now;
-}
-
-void TestFrameClock::sleep(int64_t ms) {
-    if (ms <= 0)
-        return;
-    std::unique_lock lock(m_mutex);
-    if (m_mode == kAdvance) {
-        m_now += ms;
-        return;
-    }
-    int64_t const deadline = m_now + ms;
-    ++m_sleepers;
-    m_moved.notify_all();
-    m_moved.wait(lock, [&] { return m_now >= deadline; });
-    --m_sleepers;
-}
-
-void TestFrameClock::advance(int64_t ms) {
-    std::lock_guard lock(m_mutex);
-    m_now += ms;
-    m_moved.notify_all();
-}
-
-void TestFrameClock::set(int64_t t) {
-    std::lock_guard lock(m_mutex);
-    m_now = t;
-    m_moved.notify_all();
-}
-
-int TestFrameClock::sleepers() {
-    std::lock_guard lock(m_mutex);
-    return m_sleepers;
-}
-
 CanvasHarness::CanvasHarness(int width, int height)
     : m_width(width), m_height(height), m_frame(new window::Frame),
       m_canvas(lang::adoptRef(new TestCanvas)) {

@@ -2,7 +2,6 @@
 
 #include "core/Ref.h"
 #include "core/TRelease.h"
-#include "sprite/FrameClock.h"
 #include "sprite/GameCanvas.h"
 #include "sprite/InputThread.h"
 #include "sprite/RenderThread.h"
@@ -24,29 +23,6 @@ class Sprite;
 }
 
 namespace canvas_test {
-
-// A frame clock that moves only when told. Its sleep either advances it by the time asked
-// (a test that runs passes itself) or parks the sleeper until the test has advanced it past
-// the deadline (a test of a running thread).
-class TestFrameClock : public sprite::FrameClock {
-public:
-    enum Mode { kAdvance, kPark };
-    explicit TestFrameClock(Mode mode = kAdvance) : m_mode(mode) {}
-
-    int64_t now() override;
-    void sleep(int64_t ms) override;
-    void advance(int64_t ms);
-    void set(int64_t t);
-    // How many threads sleep now.
-    int sleepers();
-
-private:
-    Mode m_mode;
-    std::mutex m_mutex;
-    std::condition_variable m_moved;
-    int64_t m_now = 1000;
-    int m_sleepers = 0;
-};
 
 // A canvas that shows its engine fields to the tests and counts its main-thread redraws.
 class TestCanvas : public sprite::GameCanvas {

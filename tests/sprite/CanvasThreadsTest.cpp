@@ -6,6 +6,8 @@
 #include "host/MainQueue.h"
 #include "sprite/Sprite.h"
 #include "tests/sprite/CanvasFixtures.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/Gate.h"
 #include "window/AudioClip.h"
 #include "window/Event.h"
 
@@ -32,22 +34,12 @@ constexpr auto kBound = std::chrono::seconds(10);
 class Recorder {
 public:
     void note(Event* e) {
-        std::unique_lock lock(m_mutex);
         if (!e) {
-            m_busy = true;
-            m_changed.notify_all();
-            m_changed.wait_for(lock, kBound, [&] { return m_open; });
+            busy.open();
+            gate.pass();
         }
-        m_seen.push_back(e ? e->x : -1);
-        m_changed.notify_all();
-    }
-    bool waitBusy() {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, kBound, [&] { return m_busy; });
-    }
-    void open() {
         std::lock_guard lock(m_mutex);
-        m_open = true;
+        m_seen.push_back(e ? e->x : -1);
         m_changed.notify_all();
     }
     bool waitFor(size_t n) {
@@ -59,11 +51,12 @@ public:
         return m_seen;
     }
 
+    tess_test::Gate busy; // the first call has come
+    tess_test::Gate gate; // the first call may return
+
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    bool m_busy = false;
-    bool m_open = false;
     std::vector<int> m_seen;
 };
 
@@ -71,18 +64,6 @@ Ref<Event> event(int id, int x) {
     auto e = lang::adoptRef(new Event(nullptr, id, nullptr));
     e->x = x;
     return e;
-}
-
-// Spins (without sleeping) until done() or the bound; for states that have no signal of their
-// own, such as a redraw waiting in the main queue.
-bool eventually(std::function<bool()> const& done) {
-    auto const deadline = std::chrono::steady_clock::now() + kBound;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
 }
 
 class CanvasThreads : public ::testing::Test {
@@ -95,7 +76,7 @@ protected:
     void startRecording() {
         h.canvas().onProcessEvent = [this](Event* e) { recorder.note(e); };
         h.canvas().start();
-        ASSERT_TRUE(recorder.waitBusy()) << "processEvent runs once with no event at start";
+        ASSERT_TRUE(recorder.busy.pass()) << "processEvent runs once with no event at start";
     }
     CanvasHarness h;
     Recorder recorder;
@@ -108,10 +89,10 @@ TEST_F(CanvasThreads, EventsQueuedWhileTheThreadIsBusyComeInOrderEachAsCurrentEv
         events.push_back(event(Event::kMouseDown, i));
         EXPECT_TRUE(h.canvas().mouseDown(events.back(), i, 0));
     }
-    recorder.open();
+    recorder.gate.open();
     ASSERT_TRUE(recorder.waitFor(4));
     EXPECT_EQ(recorder.seen(), (std::vector<int>{-1, 1, 2, 3}));
-    ASSERT_TRUE(eventually([&] { return events.back()->refCount() == 1; }));
+    ASSERT_TRUE(tess_test::eventually([&] { return events.back()->refCount() == 1; }));
     for (auto& e : events)
         EXPECT_EQ(e->refCount(), 1) << "only the creator's reference is left";
 }
@@ -124,7 +105,7 @@ TEST_F(CanvasThreads, ClearEventsDropsActionEventsAndKeepsMouseEventsInOrder) {
     for (auto& e : events)
         h.canvas().setEvent(e);
     h.canvas().clearEvents(Event::kAction);
-    recorder.open();
+    recorder.gate.open();
     ASSERT_TRUE(recorder.waitFor(4));
     EXPECT_EQ(recorder.seen(), (std::vector<int>{-1, 1, 2, 3}));
     EXPECT_EQ(events[1]->refCount(), 1);
@@ -140,15 +121,15 @@ TEST_F(CanvasThreads, AnEventWhoseProcessingThrowsStopsNothing) {
             throw std::runtime_error("bad event");
     };
     h.canvas().start();
-    ASSERT_TRUE(recorder.waitBusy());
+    ASSERT_TRUE(recorder.busy.pass());
     std::vector<Ref<Event>> events{event(Event::kMouseDown, 1), event(Event::kMouseDown, 2),
                                    event(Event::kMouseDown, 3)};
     for (auto& e : events)
         h.canvas().setEvent(e);
-    recorder.open();
+    recorder.gate.open();
     ASSERT_TRUE(recorder.waitFor(4));
     EXPECT_EQ(recorder.seen(), (std::vector<int>{-1, 1, 2, 3}));
-    ASSERT_TRUE(eventually([&] { return events.back()->refCount() == 1; }));
+    ASSERT_TRUE(tess_test::eventually([&] { return events.back()->refCount() == 1; }));
     EXPECT_EQ(events[0]->refCount(), 1);
     EXPECT_EQ(events[1]->refCount(), 1);
 }
@@ -160,7 +141,7 @@ TEST_F(CanvasThreads, AMouseEventBeforeStartIsNotHandledAndAfterStopIsDropped) {
     EXPECT_EQ(before->refCount(), 1);
 
     startRecording();
-    recorder.open();
+    recorder.gate.open();
     h.canvas().stop();
     auto after = event(Event::kMouseDown, 2);
     h.canvas().mouseDown(after, 0, 0);
@@ -172,7 +153,7 @@ TEST_F(CanvasThreads, AMouseEventBeforeStartIsNotHandledAndAfterStopIsDropped) {
 
 TEST_F(CanvasThreads, StartAfterStopMakesNewThreadsAndEventsFlowAgain) {
     startRecording();
-    recorder.open();
+    recorder.gate.open();
     Ref<sprite::InputThread> firstInput = h.canvas().input();
     Ref<sprite::RenderThread> firstRender = h.canvas().render();
     h.canvas().stop();
@@ -194,10 +175,10 @@ TEST_F(CanvasThreads, StartAfterStopMakesNewThreadsAndEventsFlowAgain) {
 TEST_F(CanvasThreads, StopReturnsWhileTheRenderThreadWaitsForARedrawThatTheMainThreadNeverServes) {
     h.put(1, canvas_test::pictureSprite(canvas_test::edgedImage(30, 30, 0x808080), 5, 5));
     startRecording();
-    recorder.open();
+    recorder.gate.open();
     // The first frame has something to draw: the render thread asks this thread, which does
     // not serve its queue, and waits.
-    ASSERT_TRUE(eventually([] { return host::MainQueue::instance().hasWork(); }));
+    ASSERT_TRUE(tess_test::eventually([] { return host::MainQueue::instance().hasWork(); }));
     Ref<sprite::InputThread> input = h.canvas().input();
     Ref<sprite::RenderThread> render = h.canvas().render();
     int const redraws = h.canvas().safeUpdates.load();
@@ -212,7 +193,7 @@ TEST_F(CanvasThreads, StopReturnsWhileTheRenderThreadWaitsForARedrawThatTheMainT
 TEST_F(CanvasThreads, StopReturnsWhenTheInputThreadWaitsWithoutABound) {
     h.canvas().setInputWaitBound(long(kWaitForever));
     startRecording();
-    recorder.open();
+    recorder.gate.open();
     ASSERT_TRUE(recorder.waitFor(1));
     Ref<sprite::InputThread> input = h.canvas().input();
     h.canvas().stop(); // only the kill's notify can end the wait
@@ -232,7 +213,7 @@ TEST_F(CanvasThreads, StopStopsEverySoundAndDestroyUnloadsThem) {
     sounds[0] = lang::retainRef(a.get()).detach();
     sounds[2] = lang::retainRef(b.get()).detach(); // slot 1 holds no sound
     startRecording();
-    recorder.open();
+    recorder.gate.open();
     h.canvas().stop();
     EXPECT_EQ(a->stops, 1);
     EXPECT_EQ(b->stops, 1);

@@ -2,7 +2,9 @@
 
 #include "core/Exception.h"
 #include "core/Ref.h"
-#include "tests/sprite/CanvasFixtures.h"
+#include "host/TestClock.h"
+#include "sprite/FrameClock.h"
+#include "sprite/GameCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +14,18 @@
 #include <string>
 #include <vector>
 
-using canvas_test::TestFrameClock;
 using sprite::FrameLoop;
 
 namespace {
 
+// Frames paced on the program's clock with a test clock installed, whose sleeps move it to
+// their end at once: the test runs the passes itself.
+host::TestClock::Sleeps const kAdvance = host::TestClock::Sleeps::Advance;
+
 // A canvas without a window whose frames take the time the test gives them on its clock.
 class PacedCanvas : public sprite::GameCanvas {
 public:
-    explicit PacedCanvas(TestFrameClock& clock) : clock(clock) {}
+    explicit PacedCanvas(host::TestClock& clock) : clock(clock) {}
     void nextFrame() override {
         startedAt.push_back(clock.now());
         if (onFrame)
@@ -28,7 +33,7 @@ public:
     }
     void doUpdate() override { ++draws; }
 
-    TestFrameClock& clock;
+    host::TestClock& clock;
     std::vector<int64_t> startedAt;
     std::function<void(int)> onFrame; // with the 1-based number of the frame
     int draws = 0;
@@ -69,13 +74,13 @@ TEST(FrameLoop, Pacing) {
     };
     for (PacingCase const& c : cases) {
         SCOPED_TRACE(c.name);
-        auto clock = lang::adoptRef(new TestFrameClock(TestFrameClock::kAdvance));
-        PacedCanvas canvas(*clock);
+        host::TestClock clock(1000, kAdvance);
+        PacedCanvas canvas(clock);
         canvas.setAllowSkip(c.allowSkip);
         canvas.onFrame = [&](int n) {
-            clock->advance(c.work[std::min(size_t(n - 1), c.work.size() - 1)]);
+            clock.advance(c.work[std::min(size_t(n - 1), c.work.size() - 1)]);
         };
-        FrameLoop loop(canvas, *clock);
+        FrameLoop loop(canvas, sprite::FrameClock::standard());
         loop.begin();
         std::vector<FrameLoop::Pass> passes;
         int const count = int(std::count(c.expected.begin(), c.expected.end(), ',')) + 1;
@@ -89,10 +94,10 @@ TEST(FrameLoop, Pacing) {
 }
 
 TEST(FrameLoop, TheFirstFrameRunsAtOnceAndTheFirstDeadlineIs40MsLater) {
-    auto clock = lang::adoptRef(new TestFrameClock(TestFrameClock::kAdvance));
-    PacedCanvas canvas(*clock);
-    FrameLoop loop(canvas, *clock);
-    int64_t const start = clock->now();
+    host::TestClock clock(1000, kAdvance);
+    PacedCanvas canvas(clock);
+    FrameLoop loop(canvas, sprite::FrameClock::standard());
+    int64_t const start = clock.now();
     loop.begin();
     FrameLoop::Pass const first = loop.pass();
     ASSERT_EQ(canvas.startedAt.size(), 1u);
@@ -104,9 +109,9 @@ TEST(FrameLoop, TheFirstFrameRunsAtOnceAndTheFirstDeadlineIs40MsLater) {
 }
 
 TEST(FrameLoop, TheFrameDelayIsReadInEveryPass) {
-    auto clock = lang::adoptRef(new TestFrameClock(TestFrameClock::kAdvance));
-    PacedCanvas canvas(*clock);
-    FrameLoop loop(canvas, *clock);
+    host::TestClock clock(1000, kAdvance);
+    PacedCanvas canvas(clock);
+    FrameLoop loop(canvas, sprite::FrameClock::standard());
     loop.begin();
     EXPECT_EQ(loop.pass().sleep, 40);
     canvas.setFrameDelay(100);
@@ -126,21 +131,21 @@ TEST(FrameLoop, AThrowingPassSleepsOneFrameDelayAndIsNotCounted) {
     };
     for (Thrower const& t : throwers) {
         SCOPED_TRACE(t.name);
-        auto clock = lang::adoptRef(new TestFrameClock(TestFrameClock::kAdvance));
-        PacedCanvas canvas(*clock);
+        host::TestClock clock(1000, kAdvance);
+        PacedCanvas canvas(clock);
         canvas.setFrameDelay(25);
         canvas.onFrame = [&](int n) {
             if (n == 2)
                 t.raise();
         };
-        FrameLoop loop(canvas, *clock);
+        FrameLoop loop(canvas, sprite::FrameClock::standard());
         loop.begin();
         loop.pass();
-        int64_t const before = clock->now();
+        int64_t const before = clock.now();
         FrameLoop::Pass const failed = loop.pass();
         EXPECT_EQ(failed.outcome, FrameLoop::kFailed);
         EXPECT_EQ(failed.sleep, 25);
-        EXPECT_EQ(clock->now(), before + 25);
+        EXPECT_EQ(clock.now(), before + 25);
         EXPECT_EQ(loop.frames(), 1);
         EXPECT_EQ(loop.pass().outcome, FrameLoop::kDrawn) << "the next pass runs normally";
         EXPECT_EQ(canvas.draws, 2);
