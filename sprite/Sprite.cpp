@@ -3,6 +3,7 @@
 #include "core/IntArray.h"
 #include "core/Lock.h"
 #include "core/Region.h"
+#include "sprite/ClippedContext.h"
 #include "sprite/DataLoader.h"
 #include "window/Color.h"
 #include "window/FancyHelper.h"
@@ -21,38 +22,6 @@ lang::Object* Sprite::SpriteClass::newInstance() {
 }
 
 namespace {
-
-// The context to draw on: g itself, or, when the sprite has a clip or an exclude rectangle, a
-// child of g restricted to the clip and with the exclude rectangle cut out, disposed of and
-// released at the end of the scope.
-class ClippedContext {
-public:
-    ClippedContext(window::Graphics& g, util::RectangleNM const* clip,
-                   util::RectangleNM const* exclude)
-        : m_g(&g) {
-        if (!clip && !exclude)
-            return;
-        m_child = lang::adoptRef(g.create());
-        if (clip)
-            m_child->clipRect(clip->x, clip->y, clip->width, clip->height);
-        if (exclude)
-            m_child->clipExclude(exclude->x, exclude->y, exclude->width, exclude->height);
-        m_g = m_child.get();
-    }
-    ~ClippedContext() {
-        if (m_child)
-            m_child->dispose();
-    }
-    ClippedContext(ClippedContext const&) = delete;
-    ClippedContext& operator=(ClippedContext const&) = delete;
-
-    window::Graphics& operator*() const { return *m_g; }
-    window::Graphics* operator->() const { return m_g; }
-
-private:
-    window::Graphics* m_g;
-    lang::Ref<window::Graphics> m_child;
-};
 
 lang::Ref<util::RectangleNM> copyOf(util::RectangleNM const* r) {
     return r ? lang::adoptRef(new util::RectangleNM(*r)) : lang::Ref<util::RectangleNM>();

@@ -4,7 +4,12 @@
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/FancyContainer.h"
+#include "sprite/NewFontSprite.h"
+#include "sprite/NumberSprite.h"
+#include "sprite/RichTTYSprite.h"
 #include "sprite/Sprite.h"
+#include "sprite/TextSprite.h"
+#include "sprite/TiledSprite.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +58,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Object", "SpriteBase", "Sprite", "FancyContainer"}},
         ClassCase{"ButtonSprite",
                   &sprite::s_ButtonSpriteCLASS,
-                  {"Object", "SpriteBase", "Sprite", "AnimateSprite", "ButtonSprite"}}),
+                  {"Object", "SpriteBase", "Sprite", "AnimateSprite", "ButtonSprite"}},
+        ClassCase{"NewFontSprite",
+                  &sprite::s_NewFontSpriteCLASS,
+                  {"Object", "SpriteBase", "Sprite", "AnimateSprite", "NewFontSprite"}},
+        ClassCase{"NumberSprite",
+                  &sprite::s_NumberSpriteCLASS,
+                  {"Object", "SpriteBase", "Sprite", "AnimateSprite", "NumberSprite"}},
+        ClassCase{"RichTTYSprite",
+                  &sprite::s_RichTTYSpriteCLASS,
+                  {"Object", "SpriteBase", "Sprite", "RichTTYSprite"}},
+        ClassCase{"TextSprite",
+                  &sprite::s_TextSpriteCLASS,
+                  {"Object", "SpriteBase", "Sprite", "TextSprite"}},
+        ClassCase{"TiledSprite",
+                  &sprite::s_TiledSpriteCLASS,
+                  {"Object", "SpriteBase", "Sprite", "TiledSprite"}}),
     [](auto const& p) { return std::string(p.param.name); });
 
 } // namespace
