@@ -186,10 +186,18 @@ bool GraphicsI::drawImageShadow(Image& source, int x, int y) {
     DrawInPort port(this);
     FancyHelper* blitter = getFancyHelper();
     blitter->setImage(source);
-    if (int* pixels = reinterpret_cast<int*>(m_image->getImageBuffer()))
-        blitter->drawShadow(pixels, int(unsigned(m_image->getImageBufferWidth()) / 4),
-                            m_image->getHeight(), shifted(x, m_offsetX), shifted(y, m_offsetY),
-                            m_clipRect, nullptr);
+    // Box by box through the clip region, as drawImage does: darkening the clip's bounding
+    // box would touch pixels outside the region, and a second pass darkens them again.
+    lang::TRelease<util::Region> region(getClipRgn());
+    int* pixels = reinterpret_cast<int*>(m_image->getImageBuffer());
+    if (!pixels || region->isEmpty())
+        return true;
+    int const rowLength = int(unsigned(m_image->getImageBufferWidth()) / 4);
+    int const px = shifted(x, m_offsetX), py = shifted(y, m_offsetY);
+    for (host::PixmanRegion::Box const& b : region->getHandle()->boxes()) {
+        util::RectangleNM r(b.left, b.top, b.right - b.left, b.bottom - b.top);
+        blitter->drawShadow(pixels, rowLength, m_image->getHeight(), px, py, r, nullptr);
+    }
     return true;
 }
 

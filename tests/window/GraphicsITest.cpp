@@ -296,6 +296,28 @@ TEST(GraphicsI, DrawImageShadowDarkensUnderTheOpaqueParts) {
     EXPECT_EQ(target.at(0, 0), 0xFFC8FFC8u);
 }
 
+TEST(GraphicsI, DrawImageShadowDarkensOnlyInsideAClipRegionOfTwoBoxes) {
+    // A fully opaque shadow caster over the whole target, clipped to two boxes whose bounding
+    // box is the whole target: each pixel inside a box is darkened once, none outside.
+    Canvas source(8, 6);
+    source.fill(0xFF000000);
+    source.image->setHasAlpha(1);
+    Canvas target(8, 6);
+    target.fill(0xFFC8FFC8);
+    util::Region clip;
+    clip.addRect(0, 0, 3, 2);
+    clip.addRect(5, 4, 3, 2);
+    target.g->clipRgn(clip);
+    EXPECT_TRUE(target.g->drawImageShadow(*source.image, 0, 0));
+    std::vector<uint32_t> expected;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            bool const inside = (x < 3 && y < 2) || (x >= 5 && y >= 4);
+            expected.push_back(inside ? 0xFF648064u : 0xFFC8FFC8u);
+        }
+    EXPECT_TRUE(target.matches("shadow_two_boxes", expected));
+}
+
 TEST(GraphicsI, ACopyBeforeBindingIsUnboundAndSharesTheImage) {
     Canvas c(6, 6);
     c.g->setOffset(1, 1);

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace sprite {
+
+class GameCanvas;
+
+// Holds the canvas lock (the canvas's monitor, recursive, without a reference) for the scope.
+// The engine and the game take the canvas lock only through it, so that the canvas knows
+// which thread holds it and how deeply (GameCanvas::holdsCanvasLock).
+class CanvasLock {
+public:
+    explicit CanvasLock(GameCanvas& canvas);
+    ~CanvasLock();
+    CanvasLock(CanvasLock const&) = delete;
+    CanvasLock& operator=(CanvasLock const&) = delete;
+
+private:
+    GameCanvas& m_canvas;
+};
+
+} // namespace sprite

@@ -1,0 +1,539 @@
+#include "sprite/GameCanvas.h"
+
+#include "core/Exception.h"
+#include "core/Lock.h"
+#include "host/MainQueue.h"
+#include "host/MainThread.h"
+#include "host/PixmanRegion.h"
+#include "sprite/AnimateSprite.h"
+#include "sprite/CanvasLock.h"
+#include "sprite/FrameClock.h"
+#include "sprite/InputThread.h"
+#include "sprite/RenderThread.h"
+#include "sprite/User.h"
+#include "window/AudioClip.h"
+#include "window/CarbonEvent.h"
+#include "window/Cursor.h"
+#include "window/Event.h"
+#include "window/Frame.h"
+#include "window/Graphics.h"
+#include "window/Image.h"
+#include "window/ImageArray.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+
+namespace sprite {
+
+namespace {
+
+// A render thread's wait for its redraw on the main thread; ended by the redraw or by its
+// withdrawal.
+struct RedrawWait {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+
+    void finish() {
+        std::lock_guard lock(mutex);
+        finished = true;
+        done.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex);
+        done.wait(lock, [this] { return finished; });
+    }
+};
+
+} // namespace
+
+GameCanvas::GameCanvas() : frameClock(lang::retainRef(&FrameClock::standard())) {}
+
+GameCanvas::~GameCanvas() {
+    user = nullptr;
+    GameCanvas::destroy();
+    host::MainQueue::instance().purge(&m_redrawTarget);
+    for (int i = 0; i < slots.length(); ++i) {
+        lang::Ref<SpriteBase> drop = lang::Ref<SpriteBase>::adopt(slots[i]);
+        slots[i] = nullptr;
+    }
+    releaseAll(sounds);
+    releaseAll(strings);
+    releaseAll(imageNames);
+    releaseAll(soundNames);
+    inputThread = nullptr;
+    renderThread = nullptr;
+}
+
+void GameCanvas::releaseAll(lang::ObjectArray& array) {
+    for (int i = 0; i < array.length(); ++i) {
+        lang::Object* o = array[i];
+        array[i] = nullptr;
+        if (o)
+            o->release();
+    }
+}
+
+bool GameCanvas::typeof(char const* name) const {
+    return isName(name, type()) || Component::typeof(name);
+}
+
+// ---- the canvas lock
+
+void GameCanvas::lockCanvas() {
+    sync();
+    if (m_lockDepth++ == 0)
+        m_lockOwner.store(std::this_thread::get_id());
+}
+
+void GameCanvas::unlockCanvas() {
+    if (--m_lockDepth == 0)
+        m_lockOwner.store(std::thread::id());
+    unsync();
+}
+
+bool GameCanvas::holdsCanvasLock() const {
+    return m_lockOwner.load() == std::this_thread::get_id();
+}
+
+// ---- the pane
+
+bool GameCanvas::create(window::Component* parent, util::RectangleNM const& rect) {
+    bool const made = Component::create(parent, rect);
+    m_paneWidth.store(rect.width);
+    m_paneHeight.store(rect.height);
+    return made;
+}
+
+void GameCanvas::resize(int w, int h) {
+    Component::resize(w, h);
+    m_paneWidth.store(w);
+    m_paneHeight.store(h);
+    setImageSize(w, h);
+}
+
+void GameCanvas::update(window::Graphics& g) {
+    TESS_ASSERT_MAIN_THREAD();
+    bool needBuffer = false;
+    {
+        lang::Lock region(dirtyRegion, 1);
+        if (!windowGraphics)
+            windowGraphics = lang::adoptRef(getGraphics());
+        needBuffer = !backImage;
+    }
+    if (needBuffer)
+        setImageSize(m_paneWidth.load(), m_paneHeight.load());
+    paint(g);
+}
+
+void GameCanvas::paintLoading(window::Graphics& g) {
+    g.setColor(getBackground());
+    g.fillRect(0, 0, m_paneWidth.load(), m_paneHeight.load());
+}
+
+void GameCanvas::paint(window::Graphics& g) {
+    TESS_ASSERT_MAIN_THREAD();
+    if (!started.load()) {
+        paintLoading(g);
+        return;
+    }
+    lang::Lock region(dirtyRegion, 1);
+    if (bufferValid.load() && backImage)
+        g.drawImage(*backImage, 0, 0);
+    util::RectangleNM asked = g.getClipBounds();
+    changed(&asked);
+}
+
+void GameCanvas::setImageSize(int w, int h) {
+    if (w <= 0 || h <= 0)
+        return;
+    lang::Lock region(dirtyRegion, 1);
+    if (!windowGraphics)
+        return;
+    if (backImage && backImage->getWidth() == w && backImage->getHeight() == h)
+        return;
+    backGraphics = nullptr;
+    if (backImage)
+        backImage->flush();
+    backImage = nullptr;
+    bufferValid.store(false);
+    backImage = lang::adoptRef(new window::Image(w, h, 2, 1));
+    // The new pixels hold nothing yet: the first frame redraws all of them.
+    changed(nullptr);
+}
+
+// ---- set-up and lifecycle
+
+void GameCanvas::pause() {}
+
+void GameCanvas::setAnimateSpritesPaused(unsigned char paused) {
+    CanvasLock lock(*this);
+    for (int i = 0; i < slots.length(); ++i) {
+        SpriteBase* s = slots[i];
+        if (s && s->typeof("AnimateSprite"))
+            static_cast<AnimateSprite*>(s)->setPaused(paused);
+    }
+}
+
+void GameCanvas::SetDollarMode(unsigned char on) {
+    dollarMode = on;
+}
+
+void GameCanvas::InitCanvas(lang::String const& folder, User* u, lang::String const& name, int) {
+    baseFolder = folder;
+    dataName = name;
+    user = lang::retainRef(u);
+}
+
+bool GameCanvas::betsActive() {
+    return betsOn != 0;
+}
+
+bool GameCanvas::initGame() {
+    return true;
+}
+
+void GameCanvas::setImages(window::ImageArray&, lang::ObjectArray& clips) {
+    changed(nullptr);
+    {
+        CanvasLock lock(*this);
+        releaseAll(sounds);
+        sounds.setSize(clips.length());
+        for (int i = 0; i < clips.length(); ++i)
+            sounds[i] = clips[i];
+    }
+    releaseAll(imageNames);
+    releaseAll(soundNames);
+    loaded.store(true);
+}
+
+void GameCanvas::setFrameClock(FrameClock* clock) {
+    frameClock = lang::retainRef(clock ? clock : &FrameClock::standard());
+}
+
+void GameCanvas::start() {
+    CanvasLock lock(*this);
+    started.store(true);
+    {
+        std::lock_guard guard(m_redrawMutex);
+        stopping.store(false);
+    }
+    if (!inputThread)
+        inputThread = lang::adoptRef(new InputThread(*this));
+    if (!renderThread)
+        renderThread = lang::adoptRef(new RenderThread(*this));
+    stopped.store(false);
+    repaint();
+}
+
+void GameCanvas::stop() {
+    // From here on doUpdate makes no main-thread call, and a redraw already queued is dropped
+    // undrawn, which releases the render thread waiting for it.
+    {
+        std::lock_guard guard(m_redrawMutex);
+        stopping.store(true);
+    }
+    host::MainQueue::instance().purge(&m_redrawTarget);
+
+    lang::Ref<InputThread> input;
+    lang::Ref<RenderThread> render;
+    {
+        CanvasLock lock(*this);
+        input = std::move(inputThread);
+        render = std::move(renderThread);
+        if (input)
+            input->kill();
+        if (render)
+            render->kill();
+        for (int i = 0; i < sounds.length(); ++i)
+            stopSound(i);
+        stopped.store(true);
+    }
+    if (input)
+        joinThread(*input, "input");
+    if (render)
+        joinThread(*render, "render");
+    dropQueuedEvents();
+
+    lang::Ref<window::Graphics> window;
+    lang::Ref<window::Graphics> back;
+    {
+        lang::Lock region(dirtyRegion, 1);
+        window = std::move(windowGraphics);
+        back = std::move(backGraphics);
+    }
+    if (window)
+        window->dispose();
+    if (back)
+        back->dispose();
+}
+
+void GameCanvas::joinThread(lang::Thread& t, char const* name) {
+    t.join(kJoinWarnMs);
+    if (!t.isActive())
+        return;
+    // No thread may outlive the canvas: say so, and wait on.
+    std::fprintf(stderr, "Tessaloon: the canvas's %s thread has not ended after %ld ms; waiting\n",
+                 name, kJoinWarnMs);
+    while (t.isActive())
+        t.join(kJoinWarnMs);
+}
+
+void GameCanvas::destroy() {
+    if (!stopped.load())
+        stop();
+    for (int i = 0; i < sounds.length(); ++i)
+        if (auto* clip = static_cast<window::AudioClip*>(sounds[i]))
+            clip->unload();
+    lang::Lock region(dirtyRegion, 1);
+    if (backImage)
+        backImage->flush();
+    backImage = nullptr;
+}
+
+void GameCanvas::quit() {
+    window::Component* parent = getParent();
+    if (parent && parent->typeof("Frame"))
+        static_cast<window::Frame*>(parent)->quit();
+}
+
+void GameCanvas::deferredQuit() {
+    auto e = std::make_shared<window::CarbonEvent>(window::kEventClassCommand,
+                                                   window::kEventCommandProcess);
+    e->setInt(window::kEventParamDirectObject, int64_t(window::kHICommandQuit));
+    e->setPostTarget(this);
+    postEvent(e);
+}
+
+// ---- sounds
+
+void GameCanvas::stopSound(int i) {
+    if (i >= 0 && i < sounds.length())
+        stopSound(static_cast<window::AudioClip*>(sounds[i]));
+}
+
+void GameCanvas::stopSound(window::AudioClip* c) {
+    if (c)
+        c->stop();
+}
+
+// ---- frames and redraw
+
+void GameCanvas::nextFrame() {
+    CanvasLock lock(*this);
+    lang::Lock region(dirtyRegion, 1);
+    for (int i = 0; i < slots.length(); ++i) {
+        // Held while it ticks: a receiver of its notification may empty or replace the slot.
+        lang::Ref<SpriteBase> sprite = lang::retainRef(static_cast<SpriteBase*>(slots[i]));
+        if (!sprite)
+            continue;
+        spriteRect.reshape(0, 0, 0, 0);
+        if (!sprite->nextFrame(frameNumber, spriteRect, dirtyRegion))
+            continue;
+        redrawPending.store(true);
+        if (spriteRect.isEmpty())
+            continue;
+        if (dirtyRect.width <= 0)
+            dirtyRect = spriteRect;
+        else
+            dirtyRect.add(spriteRect);
+    }
+    if (fadeList.size() > 0) {
+        lang::Lock fades(fadeList, 1);
+        for (int i = fadeList.size() - 1; i >= 0; --i) {
+            auto* clip = static_cast<window::AudioClip*>(fadeList.elementAtUnsafe(i));
+            if (clip && !clip->nextFrame(frameNumber))
+                fadeList.removeElementAt(i);
+        }
+    }
+    ++frameNumber;
+}
+
+void GameCanvas::doUpdate() {
+    if (!redrawPending.load() || stopping.load())
+        return;
+    if (holdsCanvasLock()) {
+        // Waiting for the main thread here could deadlock it; the redraw waits a frame.
+        std::fprintf(stderr, "Tessaloon: a redraw was asked for under the canvas lock; it "
+                             "waits for the next frame\n");
+        return;
+    }
+    if (host::MainThread::isCurrent()) {
+        safeUpdate();
+        return;
+    }
+    postRedrawAndWait();
+}
+
+void GameCanvas::postRedrawAndWait() {
+    auto wait = std::make_shared<RedrawWait>();
+    {
+        std::lock_guard guard(m_redrawMutex);
+        if (stopping.load())
+            return;
+        auto run = [this, wait] {
+            struct Finish {
+                RedrawWait& w;
+                ~Finish() { w.finish(); }
+            } finish{*wait};
+            if (!stopping.load())
+                safeUpdate();
+        };
+        host::MainQueue::instance().post(&m_redrawTarget, run, [wait] { wait->finish(); });
+    }
+    wait->wait();
+}
+
+void* GameCanvas::RemoteCallUpdate(void* canvas) {
+    static_cast<GameCanvas*>(canvas)->safeUpdate();
+    return nullptr;
+}
+
+void GameCanvas::safeUpdate() {
+    TESS_ASSERT_MAIN_THREAD();
+    if (redrawPending.load() && backImage) {
+        CanvasLock lock(*this);
+        lang::Lock region(dirtyRegion, 1);
+        if (!windowGraphics)
+            return;
+        // The window's clip is the dirty region as it was before redraw resets it.
+        lang::Ref<window::Graphics> g = lang::adoptRef(windowGraphics->create());
+        g->clipRgn(dirtyRegion);
+        redraw();
+        if (backImage)
+            g->drawImage(*backImage, 0, 0);
+        g->dispose();
+    }
+    bufferValid.store(true);
+}
+
+void GameCanvas::redraw() {
+    CanvasLock lock(*this);
+    lang::Lock region(dirtyRegion, 1);
+    redrawPending.store(false);
+    if (!backImage)
+        return;
+    if (!backGraphics)
+        backGraphics = lang::adoptRef(backImage->getGraphics());
+    lang::Ref<window::Graphics> g = lang::adoptRef(backGraphics->create());
+    g->setColor(getBackground());
+    if (dirtyRect.width > 0) {
+        g->clipRect(dirtyRect.x, dirtyRect.y, dirtyRect.width, dirtyRect.height);
+        g->clipRgn(dirtyRegion);
+        // The region's own rectangles: filling the whole dirty rectangle would change pixels
+        // outside the region that no sprite redraws.
+        if (fillDirty.load() && dirtyRegion.getHandle())
+            for (host::PixmanRegion::Box const& b : dirtyRegion.getHandle()->boxes())
+                g->fillRect(b.left, b.top, b.right - b.left, b.bottom - b.top);
+    }
+    for (int i = 0; i < slots.length(); ++i) {
+        lang::Ref<SpriteBase> sprite = lang::retainRef(static_cast<SpriteBase*>(slots[i]));
+        if (sprite && dirtyRegion.inRegion(*sprite->getBounding()))
+            sprite->drawSprite(*g);
+    }
+    dirtyRect.reshape(0, 0, 0, 0);
+    dirtyRegion.reset();
+    g->dispose();
+}
+
+void GameCanvas::changed(util::RectangleNM* r) {
+    if (r && (r->width <= 0 || r->height <= 0))
+        return;
+    lang::Lock region(dirtyRegion, 1);
+    redrawPending.store(true);
+    if (r) {
+        if (dirtyRect.width <= 0)
+            dirtyRect = *r;
+        else
+            dirtyRect.add(*r);
+        dirtyRegion.addRect(r);
+        return;
+    }
+    dirtyRect.reshape(0, 0, m_paneWidth.load(), m_paneHeight.load());
+    dirtyRegion.reset();
+    dirtyRegion.addRect(&dirtyRect);
+}
+
+util::RectangleNM GameCanvas::getDirtyRect() {
+    lang::Lock region(dirtyRegion, 1);
+    return dirtyRect;
+}
+
+// ---- events
+
+bool GameCanvas::processEvent() {
+    return true;
+}
+
+bool GameCanvas::mouseDown(window::Event* e, int, int) {
+    if (!started.load())
+        return false;
+    setEvent(e);
+    return true;
+}
+
+bool GameCanvas::mouseUp(window::Event* e, int, int) {
+    if (!started.load())
+        return false;
+    setEvent(e);
+    return true;
+}
+
+bool GameCanvas::mouseMove(window::Event* e, int, int) {
+    if (!started.load())
+        return false;
+    setEvent(e);
+    return true;
+}
+
+bool GameCanvas::mouseDrag(window::Event* e, int, int) {
+    if (!started.load())
+        return false;
+    setEvent(e);
+    return true;
+}
+
+void GameCanvas::setEvent(window::Event* e) {
+    if (!e || !started.load() || stopped.load())
+        return;
+    lang::Lock lock(eventQueue, 1);
+    if (stopped.load())
+        return;
+    eventQueue.addElement(e);
+    eventQueue.notifyAll();
+}
+
+void GameCanvas::clearEvents(int id) {
+    lang::Lock lock(eventQueue, 1);
+    for (int i = eventQueue.size() - 1; i >= 0; --i) {
+        auto* e = static_cast<window::Event*>(eventQueue.elementAtUnsafe(i));
+        if (e && e->id == id)
+            eventQueue.removeElementAt(i);
+    }
+}
+
+void GameCanvas::dropQueuedEvents() {
+    lang::Lock lock(eventQueue, 1);
+    eventQueue.removeAllElements();
+}
+
+// ---- cursors
+
+void GameCanvas::normalCursor() {
+    setCursor(&window::Cursor::normal);
+}
+
+void GameCanvas::waitCursor() {
+    setCursor(&window::Cursor::wait);
+}
+
+void GameCanvas::handCursor() {
+    setCursor(&window::Cursor::hand);
+}
+
+void GameCanvas::closedHandCursor() {
+    setCursor(&window::Cursor::closedHand);
+}
+
+} // namespace sprite

@@ -1,0 +1,243 @@
+#pragma once
+
+#include "core/IntArray.h"
+#include "core/ObjectArray.h"
+#include "core/RectangleNM.h"
+#include "core/Ref.h"
+#include "core/Region.h"
+#include "core/String.h"
+#include "core/StringArray.h"
+#include "core/Vector.h"
+#include "sprite/SpriteArray.h"
+#include "window/Component.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace lang {
+class Thread;
+}
+
+namespace window {
+class AudioClip;
+class Event;
+class Graphics;
+class Image;
+class ImageArray;
+} // namespace window
+
+namespace sprite {
+
+class CanvasLock;
+class FrameClock;
+class InputThread;
+class RenderThread;
+class User;
+
+// The pane a game runs on. It holds the top-level sprite slots, advances every slot sprite
+// once per frame, collects what changed into a dirty rectangle and a dirty region, redraws
+// exactly that into a back buffer on the main thread and copies it to the window. Its input
+// thread hands queued mouse and action events to processEvent; its render thread runs the
+// frames (FrameLoop). The canvas's coordinates are its window's: it sits at (0, 0).
+//
+// Ownership: one reference to each slot sprite (a slot adopts its creator's), to each sound,
+// to each entry of the name and string lists, to the user record, to its threads while they
+// run, to the back buffer and to both drawing contexts; the event queue holds one to each
+// queued event.
+//
+// Threads: the render thread runs nextFrame and doUpdate; the main thread runs safeUpdate,
+// redraw, update, paint, resize, stop and destroy and the mouse handlers; the loader thread
+// runs setImages and start; the input thread runs processEvent; any thread may call changed,
+// setEvent and clearEvents.
+// Locks, in this order: the canvas lock (the canvas's monitor, taken through CanvasLock) guards
+// the game state, the slots, the thread pointers, the sounds and the fade-list stepping; the
+// region lock (the monitor of dirtyRegion) guards dirtyRect, dirtyRegion, the back buffer and
+// both drawing contexts; then the sprites' own locks. The event queue's lock (its monitor) is
+// never held together with the canvas lock by the worker threads. m_redrawMutex orders the
+// posting of a redraw against stop. No thread waits for the main thread while it holds the
+// canvas lock. The flags read across threads are atomic.
+class GameCanvas : public window::Component {
+public:
+    // How long the input thread waits on the queue before it looks at its kill flag again.
+    static constexpr long kInputWaitMs = 3000;
+    // How long stop waits for a thread before it says so (and waits on).
+    static constexpr long kJoinWarnMs = 3003;
+
+    GameCanvas();
+    ~GameCanvas() override;
+
+    // ---- the pane
+    bool create(window::Component* parent, util::RectangleNM const& rect) override;
+    void resize(int w, int h) override;
+    bool mouseDown(window::Event* e, int x, int y) override;
+    bool mouseUp(window::Event* e, int x, int y) override;
+    bool mouseMove(window::Event* e, int x, int y) override;
+    bool mouseDrag(window::Event* e, int x, int y) override;
+    // Before start the background; afterwards the back buffer, and the area asked for is
+    // marked changed so that the next frame redraws it.
+    void paint(window::Graphics& g) override;
+    // Makes the window context and the back buffer on the first call, then paints.
+    void update(window::Graphics& g) override;
+
+    // ---- the canvas's own operations
+    // Called when the window is collapsed; nothing here.
+    virtual void pause();
+    // Pauses or resumes every slot sprite that is an AnimateSprite.
+    virtual void setAnimateSpritesPaused(unsigned char paused);
+    virtual void SetDollarMode(unsigned char on);
+    // Keeps the names and a reference to the user record; the integer is not used.
+    virtual void InitCanvas(lang::String const& baseFolder, User* user,
+                            lang::String const& dataName, int);
+    virtual bool betsActive();
+    // Render thread, after nextFrame: asks the main thread to redraw what changed, and waits
+    // for it; on the main thread it redraws directly. Nothing when nothing changed, once stop
+    // has begun, or on a thread that holds the canvas lock (the redraw stays pending).
+    virtual void doUpdate();
+    virtual bool initGame();
+    // Ends both threads (waiting as long as they take), stops every sound and drops both
+    // drawing contexts. A redraw already queued for the main thread is withdrawn undrawn.
+    virtual void stop();
+    virtual void destroy();
+    // Starts the input thread, then the render thread.
+    virtual void start();
+    // Asks the parent frame to quit.
+    virtual void quit();
+    // Posts the Quit command to the main queue, to be handled later on the main thread.
+    virtual void deferredQuit();
+    // A new back buffer of this size unless it already has it (nothing for a side of 0 or
+    // less, or before the first update).
+    virtual void setImageSize(int w, int h);
+    virtual void stopSound(int i);
+    virtual void stopSound(window::AudioClip* c);
+    // Takes over the clips (and their references), releases the name lists' entries, marks
+    // the whole canvas changed and sets loaded.
+    virtual void setImages(window::ImageArray& images, lang::ObjectArray& sounds);
+    // Render thread, once per frame: every slot sprite and the fade list advance one tick.
+    virtual void nextFrame();
+    // Any thread: r (width or height 0 or less: nothing) or, for null, the whole canvas is to
+    // be redrawn.
+    virtual void changed(util::RectangleNM* r);
+    void changed(util::RectangleNM& r) { changed(&r); }
+    virtual lang::StringArray& getSoundList() { return soundNames; }
+    virtual lang::StringArray& getImageList() { return imageNames; }
+    // Input thread: the game handles currentEvent here.
+    virtual bool processEvent();
+    // Main thread, from safeUpdate: redraws the dirty region into the back buffer.
+    virtual void redraw();
+    // Main thread: redraws and copies the dirty region to the window.
+    virtual void safeUpdate();
+
+    // The function that a main-thread call of safeUpdate runs.
+    static void* RemoteCallUpdate(void* canvas);
+
+    // ---- events (any thread)
+    // Queues e unless the canvas is not started or is stopped; the queue takes a reference.
+    void setEvent(window::Event* e);
+    // Drops every queued event of this id; the others keep their order.
+    void clearEvents(int id);
+    // Input thread, inside processEvent: the event being processed (null on the first pass).
+    window::Event* getCurrentEvent() const { return currentEvent; }
+
+    // ---- cursors
+    void normalCursor();
+    void waitCursor();
+    void handCursor();
+    void closedHandCursor();
+
+    // ---- state
+    bool isLoaded() const { return loaded.load(); }
+    bool isStopped() const { return stopped.load(); }
+    bool isStarted() const { return started.load(); }
+    bool isRedrawPending() const { return redrawPending.load(); }
+    bool isBufferValid() const { return bufferValid.load(); }
+    // Whether the calling thread holds the canvas lock.
+    bool holdsCanvasLock() const;
+    int getFrameDelay() const { return frameDelay.load(); }
+    void setFrameDelay(int ms) { frameDelay.store(ms); }
+    bool getAllowSkip() const { return allowSkip.load(); }
+    void setAllowSkip(bool on) { allowSkip.store(on); }
+    void setFillDirty(bool on) { fillDirty.store(on); }
+    int getFrameNumber() const { return frameNumber; }
+    // The clock the render thread paces by; set before start (null: the system clock).
+    void setFrameClock(FrameClock* clock);
+    FrameClock& getFrameClock() { return *frameClock; }
+    // The input thread's wait bound (kWaitForever: only a notify ends a wait); set before
+    // start.
+    void setInputWaitBound(long ms) { inputWaitBound.store(ms); }
+    long getInputWaitBound() const { return inputWaitBound.load(); }
+    // Main thread: the back buffer (no reference added), or null.
+    window::Image* getBackImage() const { return backImage.get(); }
+    // The current dirty rectangle, read under the region lock.
+    util::RectangleNM getDirtyRect();
+    lang::String const& getBaseFolder() const { return baseFolder; }
+    lang::String const& getDataName() const { return dataName; }
+
+    bool typeof(char const* name) const override;
+    char const* classname() const override { return "GameCanvas"; }
+    static char const* type() { return "GameCanvas"; }
+
+protected:
+    // Before start: the pane filled with the background.
+    void paintLoading(window::Graphics& g);
+
+    util::Vector eventQueue{10};
+    window::Event* currentEvent = nullptr; // input thread only; no reference of its own
+    util::RectangleNM spriteRect;
+    lang::Ref<window::Graphics> windowGraphics; // region lock
+    std::atomic<int> frameDelay{40};
+    std::atomic<bool> allowSkip{true};
+    unsigned char soundOn = 1;
+    std::atomic<bool> redrawPending{false};
+    lang::Ref<window::Image> backImage;       // region lock
+    lang::Ref<window::Graphics> backGraphics; // region lock
+    util::RectangleNM dirtyRect;              // region lock; width 0 means empty
+    std::atomic<bool> fillDirty{false};
+    SpriteArray slots;
+    util::Region dirtyRegion;             // its monitor is the region lock
+    int frameNumber = 0;                  // canvas lock
+    lang::Ref<InputThread> inputThread;   // canvas lock
+    lang::Ref<RenderThread> renderThread; // canvas lock
+    std::atomic<bool> started{false};
+    std::atomic<bool> bufferValid{false};
+    std::atomic<bool> stopped{false};
+    unsigned char betsOn = 0;
+    unsigned char dollarMode = 1;
+    lang::ObjectArray sounds; // window::AudioClip, one reference each
+    lang::String baseFolder;
+    lang::String dataName;
+    lang::Ref<User> user;
+    lang::IntArray ints;
+    lang::StringArray imageNames;
+    lang::StringArray soundNames;
+    lang::StringArray strings;
+    std::atomic<bool> loaded{false};
+    util::Vector fadeList{10}; // window::AudioClip
+
+private:
+    friend class CanvasLock;
+    friend class InputThread;
+
+    void lockCanvas();
+    void unlockCanvas();
+    // Input thread, when it ends: drops what is still queued.
+    void dropQueuedEvents();
+    // The two sides of doUpdate off the main thread.
+    void postRedrawAndWait();
+    // Joins t, saying so on standard error when it takes long; waits until it has ended.
+    static void joinThread(lang::Thread& t, char const* name);
+    static void releaseAll(lang::ObjectArray& array);
+
+    std::atomic<bool> stopping{false}; // stop has begun; cleared by start
+    std::mutex m_redrawMutex;          // orders a redraw's posting against stop
+    char m_redrawTarget = 0;           // the main-queue target of queued redraws
+    std::atomic<std::thread::id> m_lockOwner{};
+    int m_lockDepth = 0; // touched only by the thread that holds the canvas lock
+    std::atomic<int> m_paneWidth{0};
+    std::atomic<int> m_paneHeight{0};
+    lang::Ref<FrameClock> frameClock;
+    std::atomic<long> inputWaitBound{kInputWaitMs};
+};
+
+} // namespace sprite

@@ -1,0 +1,19 @@
+#include "sprite/RenderThread.h"
+
+#include "sprite/FrameLoop.h"
+#include "sprite/GameCanvas.h"
+
+namespace sprite {
+
+RenderThread::RenderThread(GameCanvas& canvas) : m_canvas(&canvas) {
+    start();
+}
+
+void RenderThread::run() {
+    FrameLoop loop(*m_canvas, m_canvas->getFrameClock());
+    loop.begin();
+    while (!m_kill.load())
+        loop.pass();
+}
+
+} // namespace sprite
