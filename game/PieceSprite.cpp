@@ -2,9 +2,23 @@
 
 #include "core/CRand.h"
 #include "core/Exception.h"
-#include "core/Ref.h"
+#include "core/Lock.h"
+#include "core/Math.h"
+#include "core/Polygon.h"
+#include "game/BigEndianReader.h"
+#include "game/BigEndianWriter.h"
+#include "game/BitmapScaler.h"
+#include "game/JigInfo.h"
+#include "sprite/FancyContainer.h"
+#include "window/Color.h"
+#include "window/FancyHelper.h"
+#include "window/Graphics.h"
+#include "window/Image.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace jigsaw {
 
@@ -15,21 +29,671 @@ int32_t PieceSprite::gSlopTolerance = 7;
 int32_t PieceSprite::gOverlapTolerance = 7;
 int32_t PieceSprite::gRows = 0;
 int32_t PieceSprite::gCols = 0;
-lang::ObjectArray PieceSprite::gPieces;
+int32_t PieceSprite::gOrigWidth = 0;
+int32_t PieceSprite::gOrigHeight = 0;
+int32_t PieceSprite::gScaledWidth = 0;
+int32_t PieceSprite::gScaledHeight = 0;
+sprite::SpriteArray PieceSprite::gPieces;
 uint8_t PieceSprite::gRotationAllowed = 0;
+lang::Ref<window::Image> PieceSprite::gImage;
+
+namespace {
+
+char const* const kFileError = "File error";
+
+[[noreturn]] void fileError() {
+    throw new lang::Exception(kFileError);
+}
+
+// Restores a blitter's alpha balance when the scope ends, however it ends.
+class AlphaBalanceGuard {
+public:
+    AlphaBalanceGuard(window::FancyHelper* fancy, int balance)
+        : m_fancy(fancy), m_saved(fancy ? fancy->getAlphaBalance() : 0) {
+        if (m_fancy)
+            m_fancy->setAlphaBalance(balance);
+    }
+    ~AlphaBalanceGuard() {
+        if (m_fancy)
+            m_fancy->setAlphaBalance(m_saved);
+    }
+    AlphaBalanceGuard(AlphaBalanceGuard const&) = delete;
+    AlphaBalanceGuard& operator=(AlphaBalanceGuard const&) = delete;
+
+private:
+    window::FancyHelper* m_fancy;
+    int m_saved;
+};
+
+// Copies the top-left w x h pixels of one image into another (both with pixels and at least
+// that large).
+void copyPart(window::Image& from, window::Image& to, int w, int h) {
+    uint32_t const* src = from.getImageBuffer();
+    uint32_t* dst = to.getImageBuffer();
+    size_t const srcStride = size_t(from.getImageBufferWidth() / 4);
+    size_t const dstStride = size_t(to.getImageBufferWidth() / 4);
+    for (int r = 0; r < h; ++r)
+        std::memcpy(dst + size_t(r) * dstStride, src + size_t(r) * srcStride, size_t(w) * 4);
+}
+
+lang::Ref<window::Image> newImage(int w, int h, unsigned char systemObj, int clear = 1) {
+    auto image = lang::adoptRef(new window::Image(w, h, clear, systemObj));
+    if (!image->valid())
+        return nullptr;
+    return image;
+}
+
+} // namespace
+
+// ---- the record of a saved piece ----
+
+struct PieceSprite::Record {
+    int x = 0;
+    int y = 0;
+    int group = 0;
+    int row = 0;
+    int column = 0;
+    int rotation = 0;
+    bool hasSides = false;
+    Side sides[4];
+};
+
+PieceSprite::Record PieceSprite::readRecord(io::InputStream& stream, int version) {
+    Record r;
+    r.x = BigEndianReader::readShort(stream);
+    r.y = BigEndianReader::readShort(stream);
+    r.group = version == 4 ? BigEndianReader::readByte(stream) : BigEndianReader::readInt(stream);
+    r.row = BigEndianReader::readByte(stream);
+    r.column = BigEndianReader::readByte(stream);
+    int const quarters = BigEndianReader::readByte(stream);
+    if (version == 4) {
+        r.hasSides = true;
+        for (Side& side : r.sides)
+            side.load(stream);
+    }
+    int const index = indexOf(r.row, r.column);
+    if (index < 0 || gPieces[index] != nullptr)
+        fileError();
+    if (quarters > 3 || (quarters != 0 && !getRotationAllowed()))
+        fileError();
+    r.rotation = quarters * 90;
+    return r;
+}
+
+// ---- construction ----
 
 PieceSprite::PieceSprite(int row, int column, bool build) : row(row), column(column) {
-    int index = indexOf(row, column);
-    if (index < 0)
+    if (indexOf(row, column) < 0)
         throw new lang::Exception("Piece outside the grid");
+    setUpCell();
     if (build && getRotationAllowed())
         rotation = (lang::rand() % 4) * 90;
     initSides(row, column);
+    if (build)
+        installImage(lang::Ref<window::Image>::adopt(makeImage()));
+    takeCell();
+}
 
+PieceSprite::PieceSprite(io::InputStream& stream, int version)
+    : PieceSprite(readRecord(stream, version)) {}
+
+PieceSprite::PieceSprite(Record const& r) : row(r.row), column(r.column) {
+    setUpCell();
+    group = r.group;
+    rotation = r.rotation;
+    if (r.hasSides)
+        std::copy(std::begin(r.sides), std::end(r.sides), std::begin(sides));
+    x = destX = r.x;
+    y = destY = r.y;
+    takeCell();
+}
+
+PieceSprite::~PieceSprite() = default;
+
+void PieceSprite::setUpCell() {
+    int w = getMaxWidth(), h = getMaxHeight();
+    if (getRotationAllowed())
+        w = h = std::max(w, h);
+    width = w;
+    height = h;
+    halfWidth = w / 2;
+    halfHeight = h / 2;
+    group = indexOf(row, column);
+}
+
+void PieceSprite::takeCell() {
+    int const index = indexOf(row, column);
     // The cell takes a reference of its own; an earlier occupant goes once it is replaced.
-    auto earlier = lang::adoptRef(gPieces[index]);
+    auto earlier = lang::Ref<sprite::SpriteBase>::adopt(gPieces[index]);
     gPieces[index] = lang::retainRef(this).detach();
 }
+
+void PieceSprite::completeInit(int version) {
+    if (version >= 5) {
+        if (getRotationAllowed())
+            lang::rand(); // the rotation comes from the record; the draw keeps the sequence
+        initSides(row, column);
+    }
+    if (!image)
+        installImage(lang::Ref<window::Image>::adopt(makeImage()));
+}
+
+void PieceSprite::save(io::OutputStream& stream) {
+    BigEndianWriter::writeShort(stream, x);
+    BigEndianWriter::writeShort(stream, y);
+    BigEndianWriter::writeInt(stream, group);
+    BigEndianWriter::writeByte(stream, row);
+    BigEndianWriter::writeByte(stream, column);
+    BigEndianWriter::writeByte(stream, rotation / 90);
+}
+
+void PieceSprite::installImage(lang::Ref<window::Image> newImage) {
+    image = std::move(newImage);
+    cols = rows = 1;
+    lastFrame = 0;
+    frame = 0;
+}
+
+// ---- images ----
+
+window::Image* PieceSprite::makeImage() {
+    if (!gImage)
+        return nullptr;
+    if (!unrotated) {
+        // The smoothness is read once: the cut preview changes the shared value while drawing.
+        unrotated = buildUnrotated(window::Graphics::getBezierSmoothness());
+        if (!unrotated)
+            return nullptr;
+    }
+    if (rotation == 0)
+        return lang::retainRef(unrotated.get()).detach();
+    return turned().detach();
+}
+
+void PieceSprite::setupImage() {
+    if (image) {
+        image = nullptr;
+        unrotated = nullptr;
+    }
+    installImage(lang::Ref<window::Image>::adopt(makeImage()));
+}
+
+lang::Ref<window::Image> PieceSprite::buildUnrotated(int smoothness) const {
+    int const w = width, h = height, lobe = gMaxLobe;
+    // The band beyond W x H stays cleared: the sprite shows only its W x H part.
+    auto piece = newImage(w + 3, h + 3, 1);
+    auto bevel = newImage(w, h, 0);
+    auto outline = drawOutline(smoothness);
+    if (!piece || !bevel || !outline)
+        return nullptr;
+    Masks const masks = outlineMasks(*outline);
+    auto g = lang::adoptRef(piece->getGraphics());
+    g->clipRect(0, 0, w, h);
+    g->drawImage(*gImage, lobe - (column - 1) * gWidth, lobe - (row - 1) * gHeight);
+
+    // Light along the top and left, dark along the bottom and right.
+    window::FancyHelper* fancy = g->getFancyHelper();
+    struct Rim {
+        uint32_t colour;
+        std::vector<uint8_t> const& alpha;
+    };
+    for (Rim rim : {Rim{0xFFFFFFu, masks.light}, Rim{0x000000u, masks.dark}}) {
+        if (!fancy)
+            break;
+        uint32_t* pixels = bevel->getImageBuffer();
+        for (size_t i = 0; i < rim.alpha.size(); ++i)
+            pixels[i] = uint32_t(rim.alpha[i]) << 24 | rim.colour;
+        bevel->setHasAlpha(1);
+        AlphaBalanceGuard balance(fancy, kBevelBalance);
+        g->drawImage(*bevel, 0, 0);
+    }
+    g->dispose();
+    // The piece's alpha is the outline's: the band keeps its alpha of 0.
+    uint32_t* pixels = piece->getImageBuffer();
+    size_t const stride = size_t(piece->getImageBufferWidth() / 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t& p = pixels[size_t(y) * stride + size_t(x)];
+            p = (p & 0x00FFFFFFu) | uint32_t(masks.outline[size_t(y) * size_t(w) + size_t(x)])
+                                        << 24;
+        }
+    piece->setHasAlpha(1);
+    return piece;
+}
+
+lang::Ref<window::Image> PieceSprite::drawOutline(int smoothness) const {
+    auto scratch = newImage(3 * width, 3 * height, 1, 0); // a host surface starts white
+    if (!scratch)
+        return nullptr;
+    util::Polygon outline;
+    // The anchors of the four sides in the cell, the cell at (gMaxLobe, gMaxLobe).
+    struct Anchor {
+        Side const* side;
+        int x;
+        int y;
+    };
+    Side const& right = sides[kRight];
+    Side const& bottom = sides[kBottom];
+    for (Anchor a : {Anchor{&sides[kTop], 0, 0}, Anchor{&right, right.getWidth(), 0},
+                     Anchor{&bottom, 0, bottom.getHeight()}, Anchor{&sides[kLeft], 0, 0}})
+        window::Graphics::bezierPoints(a.side->getBezierPoints(), a.side->getBezierCount(),
+                                       a.x + gMaxLobe, a.y + gMaxLobe, 3, smoothness, outline);
+    auto g = lang::adoptRef(scratch->getGraphics());
+    g->setColor(window::Color::black);
+    g->fillPolygon(&outline);
+    g->dispose();
+    return scratch;
+}
+
+PieceSprite::Masks PieceSprite::outlineMasks(window::Image& outline) const {
+    int const w = width, h = height, sw = outline.getWidth(), sh = outline.getHeight();
+    uint32_t const* in = outline.getImageBuffer();
+    // Black (blue 0) is inside; a rim is the outline less its copy moved by 2 pixels (6 in
+    // the 3x drawing), which a move by whole pixels gives exactly.
+    auto inside = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < sw && y < sh &&
+               (in[size_t(y) * size_t(sw) + size_t(x)] & 0xFFu) == 0;
+    };
+    // The area average of a 3 x 3 block of 0 (inside) and 255 (outside) blue values, as
+    // alpha: 255 - (255 x outside) / 9, as BitmapScaler's area average gives it.
+    auto alphaOf = [](int insideCount) { return uint8_t(255 - (255 * (9 - insideCount)) / 9); };
+    Masks m;
+    size_t const n = size_t(w) * size_t(h);
+    m.outline.resize(n);
+    m.light.resize(n);
+    m.dark.resize(n);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int all = 0, light = 0, dark = 0;
+            for (int sy = 3 * y; sy < 3 * y + 3; ++sy)
+                for (int sx = 3 * x; sx < 3 * x + 3; ++sx) {
+                    if (!inside(sx, sy))
+                        continue;
+                    ++all;
+                    light += !inside(sx - 6, sy - 6);
+                    dark += !inside(sx + 6, sy + 6);
+                }
+            size_t const i = size_t(y) * size_t(w) + size_t(x);
+            m.outline[i] = alphaOf(all);
+            m.light[i] = alphaOf(light);
+            m.dark[i] = alphaOf(dark);
+        }
+    return m;
+}
+
+lang::Ref<window::Image> PieceSprite::turned() const {
+    int const w = width, h = height;
+    // Only the W x H part turns, so the content stays in the sprite's box.
+    auto part = newImage(w, h, 0);
+    auto result = newImage(w + 3, h + 3, 0);
+    if (!part || !result)
+        return nullptr;
+    copyPart(*unrotated, *part, w, h);
+    BitmapScaler scaler(*part);
+    if (!scaler.rotate(rotation * lang::Math::PI / 180, nullptr, 0, 1.0))
+        return nullptr;
+    auto rotated = lang::Ref<window::Image>::adopt(scaler.detach());
+    copyPart(*rotated, *result, std::min(w, rotated->getWidth()),
+             std::min(h, rotated->getHeight()));
+    result->setHasAlpha(1);
+    return result;
+}
+
+// ---- drawing ----
+
+void PieceSprite::drawSprite(window::Graphics& g) {
+    // A turn installs the image and moves the box under this lock.
+    lang::Lock lock(*this);
+    AnimateSprite::drawSprite(g);
+}
+
+util::RectangleNM* PieceSprite::getBounding() {
+    util::RectangleNM* b = AnimateSprite::getBounding();
+    if (shadow && b->width > 0) {
+        b->width += kShadowOffset;
+        b->height += kShadowOffset;
+    }
+    return b;
+}
+
+void PieceSprite::drawShadow(window::Graphics& g) {
+    lang::Lock lock(*this);
+    if (!image)
+        return;
+    AlphaBalanceGuard balance(g.getFancyHelper(), kShadowBalance);
+    g.drawImageShadow(*image, x + kShadowOffset, y + kShadowOffset);
+}
+
+void PieceSprite::drawEdges(window::Graphics& g) {
+    Side const& top = sides[kTop];
+    Side const& right = sides[kRight];
+    Side const& bottom = sides[kBottom];
+    Side const& left = sides[kLeft];
+    g.setColor(window::Color(95, 95, 95));
+    g.beginDrawing();
+    g.drawBezier(top.getBezierPoints(), top.getBezierCount(), x, y, 1);
+    g.drawBezier(right.getBezierPoints(), right.getBezierCount(), x + right.getWidth(), y, 1);
+    g.drawBezier(bottom.getBezierPoints(), bottom.getBezierCount(), x, y + bottom.getHeight(), 1);
+    g.drawBezier(left.getBezierPoints(), left.getBezierCount(), x, y, 1);
+    g.endDrawing();
+}
+
+util::RectangleNM PieceSprite::getActualBounds() const {
+    int const w = (3 * width) / 4, h = (3 * height) / 4;
+    return util::RectangleNM(getCenterX() - w / 2, getCenterY() - h / 2, w, h);
+}
+
+void PieceSprite::getRotatedDimensions(int& dw, int& dh) const {
+    switch (rotation) {
+    case 90:
+        dw = gHeight;
+        dh = gWidth;
+        break;
+    case 180:
+        dw = -gWidth;
+        dh = -gHeight;
+        break;
+    case 270:
+        dw = -gHeight;
+        dh = -gWidth;
+        break;
+    default:
+        dw = gWidth;
+        dh = gHeight;
+        break;
+    }
+}
+
+// ---- groups ----
+
+template <class F>
+void PieceSprite::forEachPiece(F f) {
+    for (int r = 1; r <= gRows; ++r) {
+        for (int c = 1; c <= gCols; ++c) {
+            if (PieceSprite* p = getPiece(r, c))
+                f(*p);
+        }
+    }
+}
+
+template <class F>
+void PieceSprite::forGroup(int group, F f) {
+    forEachPiece([&](PieceSprite& p) {
+        if (p.group == group)
+            f(p);
+    });
+}
+
+void PieceSprite::changeGroup(int from, int to) {
+    forGroup(from, [to](PieceSprite& p) { p.group = to; });
+}
+
+void PieceSprite::add(PieceSprite& other) {
+    changeGroup(group, other.group);
+}
+
+void PieceSprite::calcConnected() {
+    bool found = false;
+    forGroup(group, [&](PieceSprite& p) { found = found || &p != this; });
+    connected = found ? 1 : 0;
+}
+
+int PieceSprite::piecesInGroup() const {
+    if (!connected)
+        return 1;
+    int n = 0;
+    forGroup(group, [&](PieceSprite&) { ++n; });
+    return n;
+}
+
+bool PieceSprite::allInOneGroup() {
+    PieceSprite* first = getPiece(1, 1);
+    if (!first)
+        return false;
+    bool all = true;
+    forEachPiece([&](PieceSprite& p) { all = all && p.group == first->group; });
+    return all;
+}
+
+bool PieceSprite::isEdgePiece() const {
+    return row == 1 || row == gRows || column == 1 || column == gCols;
+}
+
+bool PieceSprite::isConnectedToEdge() const {
+    if (!connected)
+        return false;
+    if (isEdgePiece())
+        return true;
+    bool edge = false;
+    forGroup(group, [&](PieceSprite& p) { edge = edge || p.isEdgePiece(); });
+    return edge;
+}
+
+void PieceSprite::getGroupRange(int& firstColumn, int& firstRow, int& lastColumn,
+                                int& lastRow) const {
+    firstColumn = lastColumn = column;
+    firstRow = lastRow = row;
+    forGroup(group, [&](PieceSprite& p) {
+        firstColumn = std::min(firstColumn, p.column);
+        lastColumn = std::max(lastColumn, p.column);
+        firstRow = std::min(firstRow, p.row);
+        lastRow = std::max(lastRow, p.row);
+    });
+}
+
+void PieceSprite::moveGroupBy(int group, int dx, int dy) {
+    forGroup(group, [=](PieceSprite& p) { p.movePosition(dx, dy); });
+}
+
+void PieceSprite::slideGroupBy(int group, int dx, int dy) {
+    forGroup(group, [=](PieceSprite& p) {
+        p.setDestination(p.getDestinationX() + dx, p.getDestinationY() + dy, 4);
+    });
+}
+
+void PieceSprite::bringGroupToFront(int group, sprite::FancyContainer& container) {
+    forGroup(group, [&](PieceSprite& p) { container.add(&p); });
+}
+
+void PieceSprite::moveBackTo(sprite::FancyContainer& container, PieceSprite& above) {
+    forGroup(group, [&](PieceSprite& p) {
+        if (&p != &above)
+            container.add(&p, &above);
+    });
+}
+
+void PieceSprite::setGroupShadow(int group, bool on) {
+    forGroup(group, [=](PieceSprite& p) {
+        if (p.hasShadow() == on)
+            return;
+        // The bounding box grows or shrinks with the shadow: both sizes are marked.
+        p.addToBounding();
+        p.setHasShadow(on);
+        p.addToBounding();
+    });
+}
+
+void PieceSprite::rotate(int px, int py, bool clockwise) {
+    // The whole turn under the piece's lock: a draw sees the old image at the old place or the
+    // new one at the new place.
+    lang::Lock lock(*this);
+    rotation = (rotation + (clockwise ? 90 : 270)) % 360;
+    util::RectangleNM before = *getBounding();
+    auto next = lang::Ref<window::Image>::adopt(makeImage());
+    util::RectangleNM after = *getBounding();
+    installImage(std::move(next));
+    addToBounding(before);
+    addToBounding(after);
+    // The box turns about (px, py); W = H, as rotation needs square sprites.
+    int const w = width;
+    if (clockwise)
+        setPosition(px + py - y - w, py + x - px);
+    else
+        setPosition(px - py + y, px + py - x - w);
+}
+
+void PieceSprite::rotateGroup(int px, int py, bool clockwise) {
+    lang::Lock lock(*this);
+    forGroup(group, [=](PieceSprite& p) { p.rotate(px, py, clockwise); });
+}
+
+// ---- joining ----
+
+bool PieceSprite::okToJoinTo(PieceSprite const& other) const {
+    if (isInSameGroup(other) || rotation != other.rotation || !other.visible())
+        return false;
+    int dw = 0, dh = 0;
+    getRotatedDimensions(dw, dh);
+    int const ex = getCenterX() - other.getCenterX();
+    int const ey = getCenterY() - other.getCenterY();
+    int a = 100, b = 100;
+    if (rotation == 0 || rotation == 180) {
+        if (fitsAbove(other))
+            a = ex, b = ey + dh;
+        else if (fitsBelow(other))
+            a = ex, b = ey - dh;
+        else if (fitsLeftOf(other))
+            a = ey, b = ex + dw;
+        else if (fitsRightOf(other))
+            a = ey, b = ex - dw;
+    } else {
+        if (fitsRightOf(other))
+            a = ex, b = ey - dh;
+        else if (fitsLeftOf(other))
+            a = ex, b = ey + dh;
+        else if (fitsAbove(other))
+            a = ey, b = ex - dw;
+        else if (fitsBelow(other))
+            a = ey, b = ex + dw;
+    }
+    return std::abs(a) <= gSlopTolerance && std::abs(b) <= gOverlapTolerance;
+}
+
+bool PieceSprite::okToJoinGroupTo(PieceSprite const& other, PieceSprite*& found, int firstColumn,
+                                  int firstRow, int lastColumn, int lastRow) const {
+    for (int r = firstRow; r <= lastRow; ++r) {
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            PieceSprite* p = getPiece(r, c);
+            if (p && p->group == group && p->okToJoinTo(other)) {
+                found = p;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void PieceSprite::joinTo(PieceSprite& other) {
+    int dw = 0, dh = 0;
+    getRotatedDimensions(dw, dh);
+    int tx = other.getCenterDestX(), ty = other.getCenterDestY();
+    if (rotation == 0 || rotation == 180) {
+        if (fitsAbove(other))
+            ty -= dh;
+        else if (fitsBelow(other))
+            ty += dh;
+        else if (fitsLeftOf(other))
+            tx -= dw;
+        else if (fitsRightOf(other))
+            tx += dw;
+    } else {
+        if (fitsRightOf(other))
+            ty += dh;
+        else if (fitsLeftOf(other))
+            ty -= dh;
+        else if (fitsAbove(other))
+            tx += dw;
+        else if (fitsBelow(other))
+            tx -= dw;
+    }
+    slideGroupBy(group, tx - getCenterDestX(), ty - getCenterDestY());
+    add(other);
+    connected = 1;
+    other.connected = 1;
+}
+
+// ---- the picture ----
+
+void PieceSprite::fitToBox(int w0, int h0, int boxWidth, int boxHeight, int& w, int& h) {
+    w = w0;
+    h = h0;
+    if (w0 <= boxWidth || h0 <= boxHeight)
+        return;
+    float const r = std::min(float(boxHeight) / float(h0), float(boxWidth) / float(w0));
+    w = int(double(w0) * double(r) + 0.5);
+    h = int(double(h0) * double(r) + 0.5);
+}
+
+void PieceSprite::start(lang::String const& path, int boxWidth, int boxHeight) {
+    auto picture = lang::Ref<window::Image>::adopt(jighandler::JigInfo::GetJPEG(path));
+    if (!picture || !picture->validAfterReload())
+        throw new lang::Exception("The puzzle picture cannot be read");
+    int const w0 = picture->getWidth(), h0 = picture->getHeight();
+    int w = w0, h = h0;
+    fitToBox(w0, h0, boxWidth, boxHeight, w, h);
+    if (w != w0 || h != h0) {
+        BitmapScaler scaler(*picture);
+        if (!scaler.scale(std::max(w, 1), std::max(h, 1), nullptr, 1))
+            throw new lang::Exception("The puzzle picture cannot be scaled");
+        picture = lang::Ref<window::Image>::adopt(scaler.detach());
+    }
+    gOrigWidth = w0;
+    gOrigHeight = h0;
+    gScaledWidth = picture->getWidth();
+    gScaledHeight = picture->getHeight();
+    setPuzzleImage(picture.get());
+    Side::start();
+}
+
+void PieceSprite::setPuzzleImage(window::Image* image) {
+    gImage = lang::retainRef(image);
+    if (image && !image->valid())
+        image->reload();
+}
+
+// ---- the grid fields of a saved puzzle ----
+
+void PieceSprite::saveGlobals(io::OutputStream& stream) {
+    for (int32_t v : {gOrigWidth, gOrigHeight, gScaledWidth, gScaledHeight, gRows, gCols, gHeight,
+                      gWidth, gMaxLobe})
+        BigEndianWriter::writeInt(stream, v);
+    BigEndianWriter::writeByte(stream, gRotationAllowed);
+}
+
+void PieceSprite::loadGlobals(io::InputStream& stream, int version) {
+    int32_t sizes[4] = {gOrigWidth, gOrigHeight, gScaledWidth, gScaledHeight};
+    if (version > 5) {
+        for (int32_t& v : sizes) {
+            v = BigEndianReader::readInt(stream);
+            if (v < 1 || v > kMaxMaskSide)
+                fileError();
+        }
+    }
+    int32_t const rows = BigEndianReader::readInt(stream);
+    int32_t const cols = BigEndianReader::readInt(stream);
+    int32_t const h = BigEndianReader::readInt(stream);
+    int32_t const w = BigEndianReader::readInt(stream);
+    int32_t const lobe = BigEndianReader::readInt(stream);
+    int const rotationByte = BigEndianReader::readByte(stream);
+    // Rows and columns are one byte each in the piece record; the outline mask is drawn at
+    // three times the sprite's size, which must stay an image.
+    auto outline = [lobe](int32_t cell) { return 3 * (int64_t(cell) + 2 * int64_t(lobe)); };
+    if (rows < 1 || rows > 255 || cols < 1 || cols > 255 || w < 2 || h < 2 || lobe < 0 ||
+        outline(w) > kMaxMaskSide || outline(h) > kMaxMaskSide)
+        fileError();
+    gOrigWidth = sizes[0];
+    gOrigHeight = sizes[1];
+    gScaledWidth = sizes[2];
+    gScaledHeight = sizes[3];
+    gHeight = h;
+    gWidth = w;
+    gMaxLobe = lobe;
+    gRotationAllowed = rotationByte != 0 ? 1 : 0;
+    setPuzzleSize(rows, cols);
+    calculateTolerance();
+}
+
+// ---- the grid ----
 
 int PieceSprite::indexOf(int row, int column) {
     if (row < 1 || row > gRows || column < 1 || column > gCols)
@@ -40,7 +704,8 @@ int PieceSprite::indexOf(int row, int column) {
 
 PieceSprite* PieceSprite::getPiece(int row, int column) {
     int index = indexOf(row, column);
-    return index < 0 ? nullptr : static_cast<PieceSprite*>(gPieces[index]);
+    return index < 0 ? nullptr
+                     : static_cast<PieceSprite*>(static_cast<sprite::SpriteBase*>(gPieces[index]));
 }
 
 PieceSprite& PieceSprite::neighbour(int row, int column) {
@@ -62,7 +727,7 @@ void PieceSprite::setPuzzleSize(int rows, int columns) {
 void PieceSprite::releasePieces() {
     for (int i = 0; i < gPieces.length(); ++i) {
         // The cell is emptied first: a piece that goes finds no grid entry naming it.
-        auto piece = lang::adoptRef(gPieces[i]);
+        auto piece = lang::Ref<sprite::SpriteBase>::adopt(gPieces[i]);
         gPieces[i] = nullptr;
     }
 }

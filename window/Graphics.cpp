@@ -52,8 +52,11 @@ tagPOINT Graphics::calcBezier(tagPOINT const* points, int degree, double t, int 
     return tagPOINT{truncated(sumX * float(scale)), truncated(sumY * float(scale))};
 }
 
-void Graphics::bezierPoints(tagPOINT const* points, int count, int x, int y, int scale,
-                            util::Polygon& path) {
+namespace {
+
+template <class Steps>
+void appendBezier(tagPOINT const* points, int count, int x, int y, int scale, Steps steps,
+                  util::Polygon& path) {
     if (points == nullptr || count < 1)
         return;
     auto place = [&](tagPOINT const& p) {
@@ -63,13 +66,28 @@ void Graphics::bezierPoints(tagPOINT const* points, int count, int x, int y, int
     place(points[0]);
     double t = 0;
     while (t < 1) {
-        tagPOINT c = calcBezier(points, count - 1, t, scale);
+        tagPOINT c = Graphics::calcBezier(points, count - 1, t, scale);
         path.addPoint(clamped(int64_t(scale) * x + c.x), clamped(int64_t(scale) * y + c.y));
         // A smoothness below 1 would never reach the end of the curve.
-        int steps = gBezierSmoothness.load(std::memory_order_relaxed);
-        t += 1.0 / (steps < 1 ? 1 : steps);
+        int s = steps();
+        t += 1.0 / (s < 1 ? 1 : s);
     }
     place(points[count - 1]);
+}
+
+} // namespace
+
+void Graphics::bezierPoints(tagPOINT const* points, int count, int x, int y, int scale,
+                            util::Polygon& path) {
+    appendBezier(
+        points, count, x, y, scale,
+        [] { return gBezierSmoothness.load(std::memory_order_relaxed); }, path);
+}
+
+void Graphics::bezierPoints(tagPOINT const* points, int count, int x, int y, int scale,
+                            int smoothness, util::Polygon& path) {
+    appendBezier(
+        points, count, x, y, scale, [smoothness] { return smoothness; }, path);
 }
 
 } // namespace window

@@ -111,6 +111,10 @@ public:
     // coordinate is scaled. Appended to `path`; nothing for fewer than one point.
     static void bezierPoints(tagPOINT const* points, int count, int x, int y, int scale,
                              util::Polygon& path);
+    // The same with the smoothness given, for callers that must not see the shared value
+    // change while they build (below 1 counts as 1).
+    static void bezierPoints(tagPOINT const* points, int count, int x, int y, int scale,
+                             int smoothness, util::Polygon& path);
 
     bool typeof(char const* name) const override;
     char const* classname() const override { return "Graphics"; }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "sprite/Sprite.h"
+
+#include <cstdint>
+
+// The soft ring of the push-away gesture: a light blue ring of radius size - 1 around the
+// sprite's position, opaque at its core and fading out in two steps.
+//
+// Threads: drawn on the main thread while the canvas redraws; setSize runs under the canvas
+// lock on the input thread.
+class CircleSprite : public sprite::Sprite {
+public:
+    static constexpr uint32_t kRingColour = 0x9999FF;
+
+    CircleSprite() = default;
+
+    using Sprite::setSize;
+    // Marks the old and the new area.
+    void setSize(int n);
+    int getSize() const { return size; }
+    util::RectangleNM* getBounding() override;
+    // Nothing for a size of 1 or less, or while hidden; only pixels inside the clip bounds.
+    void drawSprite(window::Graphics& g) override;
+
+    bool typeof(char const* name) const override {
+        return isName(name, type()) || Sprite::typeof(name);
+    }
+    char const* classname() const override { return type(); }
+    static char const* type() { return "CircleSprite"; }
+
+private:
+    int32_t size = 1; // the ring's radius plus one
+};

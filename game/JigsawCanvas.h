@@ -1,0 +1,39 @@
+#pragma once
+
+#include "sprite/GameCanvas.h"
+
+#include <atomic>
+
+namespace jigsaw {
+
+// The game's canvas: the board controller. For now it holds the program's one canvas in
+// g_canvas and plays the click that the board sprites make.
+//
+// Threads: g_canvas is set on the main thread when the canvas is made and cleared when it
+// goes, and read on any thread. playClick runs on the input thread while the caller holds the
+// canvas lock, which keeps the sound list from changing under it.
+class JigsawCanvas : public sprite::GameCanvas {
+public:
+    // The click is sound 7 of the game data file's sound list.
+    static constexpr int kClickSound = 7;
+
+    JigsawCanvas();
+    ~JigsawCanvas() override;
+    JigsawCanvas(JigsawCanvas const&) = delete;
+    JigsawCanvas& operator=(JigsawCanvas const&) = delete;
+
+    // Requests the click (sound 7) of the current canvas; nothing without a canvas or without
+    // that sound.
+    static void playClick();
+
+    bool typeof(char const* name) const override {
+        return isName(name, type()) || GameCanvas::typeof(name);
+    }
+    char const* classname() const override { return type(); }
+    static char const* type() { return "JigsawCanvas"; }
+
+    // The program's canvas (not counted), or null.
+    static std::atomic<JigsawCanvas*> g_canvas;
+};
+
+} // namespace jigsaw

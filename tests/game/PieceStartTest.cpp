@@ -1,0 +1,108 @@
+#include "game/PieceSprite.h"
+
+#include "core/String.h"
+#include "tests/game/PieceTesting.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/ThrownMessage.h"
+#include "tools/makepack/PackMaker.h"
+#include "tools/makepack/PackWriter.h"
+#include "tools/makepack/Picture.h"
+#include "window/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using jigsaw::PieceSprite;
+
+namespace {
+
+class PieceStart : public ::testing::Test {
+protected:
+    // A pack whose picture is a w x h grey picture.
+    lang::String pack(int w, int h) {
+        makepack::Picture p(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 3 * w; ++x)
+                p.row(y)[x] = uint8_t(128);
+        makepack::PackRequest r;
+        r.name = "Grey";
+        r.packID = "GREY";
+        return write(makepack::PackMaker::contents(r, p.encodeJpeg(90)));
+    }
+    lang::String write(makepack::PackContents const& contents) {
+        std::vector<uint8_t> data = makepack::PackWriter::bytes(contents);
+        return lang::String(folder.write("p.jig", std::string(data.begin(), data.end())).c_str());
+    }
+
+    piece_testing::PieceStaticsGuard guard;
+    TempFolder folder;
+};
+
+TEST_F(PieceStart, APictureLargerThanTheBoxInBothDirectionsIsScaledDown) {
+    struct Case {
+        int w0, h0, w, h;
+    };
+    for (Case c : {Case{1000, 400, 1000, 400}, Case{1280, 960, 640, 480},
+                   Case{2000, 1000, 640, 320}, Case{400, 300, 400, 300}}) {
+        PieceSprite::start(pack(c.w0, c.h0), 640, 480);
+        EXPECT_EQ(PieceSprite::getOrigWidth(), c.w0);
+        EXPECT_EQ(PieceSprite::getOrigHeight(), c.h0);
+        EXPECT_EQ(PieceSprite::getScaledWidth(), c.w) << c.w0 << " x " << c.h0;
+        EXPECT_EQ(PieceSprite::getScaledHeight(), c.h) << c.w0 << " x " << c.h0;
+        window::Image* picture = PieceSprite::getPuzzleImage();
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->getWidth(), c.w);
+        EXPECT_EQ(picture->getHeight(), c.h);
+        EXPECT_TRUE(picture->valid());
+    }
+}
+
+TEST_F(PieceStart, TheKeptSizeRoundsInDoublePrecisionFromASinglePrecisionRatio) {
+    struct Case {
+        int w0, h0, bw, bh, w, h;
+    };
+    for (Case c : {Case{2000, 1000, 640, 480, 640, 320}, Case{1024, 769, 640, 480, 639, 480},
+                   Case{3, 3, 2, 2, 2, 2}, Case{1001, 1000, 1000, 999, 1000, 999}}) {
+        int w = 0, h = 0;
+        PieceSprite::fitToBox(c.w0, c.h0, c.bw, c.bh, w, h);
+        float const r = std::min(float(c.bh) / float(c.h0), float(c.bw) / float(c.w0));
+        EXPECT_EQ(w, int(double(c.w0) * double(r) + 0.5));
+        EXPECT_EQ(h, int(double(c.h0) * double(r) + 0.5));
+        EXPECT_EQ(w, c.w) << c.w0 << " x " << c.h0;
+        EXPECT_EQ(h, c.h) << c.w0 << " x " << c.h0;
+    }
+}
+
+TEST_F(PieceStart, APictureThatDoesNotDecodeThrowsAndKeepsThePicture) {
+    auto kept = piece_testing::gradientPicture(10, 10);
+    PieceSprite::setPuzzleImage(kept.get());
+    makepack::PackContents contents;
+    contents.name = "Broken";
+    contents.packID = "BRKN";
+    contents.version = 4;
+    contents.thumbnail = std::vector<uint8_t>(40, 0x11);
+    contents.picture = std::vector<uint8_t>(400, 0x5A);
+    EXPECT_NE(thrownMessage([&] { PieceSprite::start(write(contents), 640, 480); }), "");
+    EXPECT_EQ(PieceSprite::getPuzzleImage(), kept.get());
+    EXPECT_NE(thrownMessage([&] { PieceSprite::start(folder.path("none.jig").c_str(), 640, 480); }),
+              "");
+}
+
+TEST_F(PieceStart, AFlushedPictureIsReloadedWhenSet) {
+    makepack::Picture p(8, 8);
+    std::vector<uint8_t> jpeg = p.encodeJpeg(90);
+    folder.write("pic.jpg", std::string(jpeg.begin(), jpeg.end()));
+    auto picture = lang::adoptRef(new window::Image(lang::String(folder.path("pic.jpg").c_str())));
+    ASSERT_TRUE(picture->valid());
+    picture->flush();
+    ASSERT_FALSE(picture->valid());
+    PieceSprite::setPuzzleImage(picture.get());
+    EXPECT_TRUE(picture->valid());
+    EXPECT_EQ(picture->refCount(), 2);
+}
+
+} // namespace
