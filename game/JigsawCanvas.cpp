@@ -1,6 +1,8 @@
 #include "game/JigsawCanvas.h"
 
+#include "core/String.h"
 #include "window/AudioClip.h"
+#include "window/Event.h"
 
 namespace jigsaw {
 
@@ -22,6 +24,16 @@ void JigsawCanvas::playClick() {
     // The request is posted to the main thread; its wait there is bounded and short.
     if (auto* clip = static_cast<window::AudioClip*>(canvas->sounds[kClickSound]))
         clip->play();
+}
+
+// ---- for the gallery and the start panel ----
+
+void JigsawCanvas::needsUpdate() {
+    clearEvents(window::Event::kAction);
+    auto what = lang::adoptRef(new lang::String("UPDATECUT"));
+    // No source: a queued event holding the canvas would keep it alive through its own queue.
+    auto e = lang::adoptRef(new window::Event(nullptr, window::Event::kAction, what.get()));
+    setEvent(e.get());
 }
 
 } // namespace jigsaw

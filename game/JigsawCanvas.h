@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sprite/GameCanvas.h"
+#include "sprite/User.h"
 
 #include <atomic>
 
@@ -26,6 +27,17 @@ public:
     // that sound.
     static void playClick();
 
+    // ---- for the gallery and the start panel ----
+    // The options store (not counted), or null before the canvas is set up.
+    sprite::User* GetUser() { return user.get(); }
+    // The box the puzzle picture is fitted into; changed under the canvas lock.
+    int getPracticalWidth() const { return practicalWidth; }
+    int getPracticalHeight() const { return practicalHeight; }
+    // Asks for the cut preview to be rebuilt: the queued action events are dropped and one
+    // "UPDATECUT" action event is queued in their place, so many changes rebuild it once.
+    void needsUpdate();
+    // ---- end of the gallery and start panel block ----
+
     bool typeof(char const* name) const override {
         return isName(name, type()) || GameCanvas::typeof(name);
     }
@@ -34,6 +46,11 @@ public:
 
     // The program's canvas (not counted), or null.
     static std::atomic<JigsawCanvas*> g_canvas;
+
+protected:
+    // The picture box of the gallery and the start panel.
+    int practicalWidth = 640;
+    int practicalHeight = 480;
 };
 
 } // namespace jigsaw
