@@ -13,8 +13,10 @@
 #include "window/AudioClip.h"
 #include "window/Event.h"
 #include "window/Graphics.h"
+#include "window/GraphicsW.h"
 #include "window/Image.h"
 #include "window/ImageArray.h"
+#include "window/ShadowBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +217,14 @@ TEST_F(BoardSprites, TheMagnifierCutsItsSquareToTheImageAndFramesTheEnlargement)
             EXPECT_EQ(pixelAt(*back, i, edge), 0xFF000000u) << i << "," << edge;
         }
     EXPECT_EQ(pixelAt(*back, 127, 50), scene(127, 50));
+
+    // A window context is no source: nothing is drawn on it.
+    auto window = lang::adoptRef(new window::ShadowBuffer(200, 200));
+    std::vector<uint32_t> const before(window->getPixels(), window->getPixels() + 200 * 200);
+    auto onWindow = lang::adoptRef(new window::GraphicsW(window.get()));
+    zoom->drawSprite(*onWindow);
+    onWindow->dispose();
+    EXPECT_EQ(std::vector<uint32_t>(window->getPixels(), window->getPixels() + 200 * 200), before);
 
     zoom->setSize(1, 3);
     auto untouched = picture(200, 200, scene);
