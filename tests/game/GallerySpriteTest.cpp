@@ -350,6 +350,30 @@ TEST_F(Gallery, PressesAnswerTheirCodes) {
     EXPECT_EQ(press(GallerySprite::kNextPage), 0);
 }
 
+TEST_F(Gallery, PointerMovesSelectAndHover) {
+    folder("b");
+    packs("a", 2);
+    make();
+    auto move = [&](int px, int py) {
+        return gallery->mouseMove(mouse(window::Event::kMouseMove, px, py).get());
+    };
+    ThumbnailSprite* first = gallery->getThumbnail(0);
+    EXPECT_TRUE(move(first->getX() + 5, first->getY() + 5));
+    EXPECT_EQ(gallery->getCurItem(), 0);
+    EXPECT_TRUE(first->isSelected());
+    sprite::ButtonSprite* info = first->getInfoButton();
+    EXPECT_TRUE(move(first->getX() + info->getX() + 2, first->getY() + info->getY() + 2));
+    EXPECT_EQ(gallery->getCurItem(), -1) << "none while on the info button";
+    EXPECT_FALSE(first->isSelected());
+    sprite::ButtonSprite* tab = gallery->getTab(1);
+    EXPECT_TRUE(move(tab->getX() + 5, tab->getY() + 5));
+    EXPECT_EQ(tab->getFrame(), 1) << "hover";
+    EXPECT_EQ(gallery->getTab(0)->getFrame(), 2) << "the current tab stays selected";
+    EXPECT_FALSE(move(560, 200));
+    EXPECT_EQ(tab->getFrame(), 0);
+    EXPECT_EQ(gallery->getCurItem(), -1);
+}
+
 TEST_F(Gallery, PagePressesTurnThePage) {
     packs("a", 7);
     make();

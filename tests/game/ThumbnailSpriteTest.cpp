@@ -207,6 +207,16 @@ TEST_F(Thumbnails, APictureThatCannotBeReadFailsOnceAndKeepsThePlaceholder) {
     ThumbnailSprite broken(lang::String((folder.path() / "cat").c_str()), "cat", "b.jig", &user);
     broken.loadImage();
     EXPECT_TRUE(broken.hasFailed());
+
+    // A thumbnail beyond 1024 pixels a side is not decoded.
+    writePack(folder, "cat/c.jig", "Wide", 1025, 4);
+    ThumbnailSprite wide(lang::String((folder.path() / "cat").c_str()), "cat", "c.jig", &user);
+    wide.loadImage();
+    EXPECT_TRUE(wide.hasFailed());
+    writePack(folder, "cat/d.jig", "Widest allowed", 1024, 4);
+    ThumbnailSprite widest(lang::String((folder.path() / "cat").c_str()), "cat", "d.jig", &user);
+    widest.loadImage();
+    EXPECT_TRUE(widest.isImageLoaded());
 }
 
 TEST_F(Thumbnails, PressesOnTheInfoButtonAndThePicture) {
