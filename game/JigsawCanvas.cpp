@@ -1,6 +1,8 @@
 #include "game/JigsawCanvas.h"
 
+#include "core/String.h"
 #include "window/AudioClip.h"
+#include "window/Event.h"
 
 namespace jigsaw {
 
@@ -37,6 +39,16 @@ int JigsawCanvas::getCanvasHeight() {
 
 void JigsawCanvas::savingDone() {
     // The board's side of a finished save (state and panels) is the board controller's.
+}
+
+// ---- for the gallery and the start panel ----
+
+void JigsawCanvas::needsUpdate() {
+    clearEvents(window::Event::kAction);
+    auto what = lang::adoptRef(new lang::String("UPDATECUT"));
+    // No source: a queued event holding the canvas would keep it alive through its own queue.
+    auto e = lang::adoptRef(new window::Event(nullptr, window::Event::kAction, what.get()));
+    setEvent(e.get());
 }
 
 } // namespace jigsaw

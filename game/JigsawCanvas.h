@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sprite/GameCanvas.h"
+#include "sprite/User.h"
 
 #include <atomic>
 
@@ -43,6 +44,16 @@ public:
     // Whether the completed panel may offer the puzzle picture as the desktop picture.
     virtual bool getDesktopPictureAllowed() { return desktopPictureAllowed.load(); }
     void setDesktopPictureAllowed(bool on) { desktopPictureAllowed.store(on); }
+    // ---- for the gallery and the start panel ----
+    // The options store (not counted), or null before the canvas is set up.
+    sprite::User* GetUser() { return user.get(); }
+    // The box the puzzle picture is fitted into; changed under the canvas lock.
+    int getPracticalWidth() const { return practicalWidth; }
+    int getPracticalHeight() const { return practicalHeight; }
+    // Asks for the cut preview to be rebuilt: the queued action events are dropped and one
+    // "UPDATECUT" action event is queued in their place, so many changes rebuild it once.
+    void needsUpdate();
+    // ---- end of the gallery and start panel block ----
 
     bool typeof(char const* name) const override {
         return isName(name, type()) || GameCanvas::typeof(name);
@@ -58,6 +69,10 @@ private:
     GameTips* gameTips = nullptr; // canvas lock; held by the board's slots
     std::atomic<int> percent{0};
     std::atomic<bool> desktopPictureAllowed{false};
+protected:
+    // The picture box of the gallery and the start panel.
+    int practicalWidth = 640;
+    int practicalHeight = 480;
 };
 
 } // namespace jigsaw
