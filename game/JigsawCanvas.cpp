@@ -1,12 +1,76 @@
 #include "game/JigsawCanvas.h"
 
+#include "core/CRand.h"
+#include "core/Exception.h"
+#include "core/HostThreading.h"
+#include "core/HostUtil.h"
+#include "core/Lock.h"
+#include "core/PlatformIndependent.h"
 #include "core/String.h"
+#include "core/System.h"
+#include "game/BackgroundSprite.h"
+#include "game/CircleSprite.h"
+#include "game/CompletedDialog.h"
+#include "game/ExitDialog.h"
+#include "game/GallerySprite.h"
+#include "game/GameTips.h"
+#include "game/InfoDialog.h"
+#include "game/MenuSprite.h"
+#include "game/OptionsDialog.h"
+#include "game/PictureSprite.h"
+#include "game/PieceSprite.h"
+#include "game/PieceThread.h"
+#include "game/PreviewSprite.h"
+#include "game/RestartDialog.h"
+#include "game/SavingNotice.h"
+#include "game/StartDialog.h"
+#include "game/ThumbnailSprite.h"
+#include "game/ZoomSprite.h"
+#include "host/MainQueue.h"
+#include "sprite/AnimateSprite.h"
+#include "sprite/ButtonSprite.h"
+#include "sprite/CanvasLock.h"
+#include "sprite/FrameClock.h"
+#include "sprite/NumberSprite.h"
+#include "sprite/TextSprite.h"
+#include "sprite/TiledSprite.h"
 #include "window/AudioClip.h"
+#include "window/Color.h"
 #include "window/Event.h"
+#include "window/Font.h"
+#include "window/Frame.h"
+#include "window/Graphics.h"
+#include "window/Image.h"
+#include "window/ImageArray.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
 
 namespace jigsaw {
 
+int const gColors[16] = {0x000000, 0x797979, 0xFFFFFF, 0x5866BF, 0x9999CC, 0x795EB9,
+                         0xFF9900, 0xCC3300, 0xE35F33, 0xFF9999, 0x8AC2BB, 0x379425,
+                         0xFFCC00, 0x5B6D31, 0x69492C, 0x000000};
+
 std::atomic<JigsawCanvas*> JigsawCanvas::g_canvas{nullptr};
+
+namespace {
+
+// The completed panel's desktop-picture button reads integers up to 166.
+constexpr int kDesktopPictureInts = 167;
+constexpr int kPushRingMax = 71;
+constexpr int kPushRingStep = 7;
+
+// A sprite showing one image.
+lang::Ref<sprite::Sprite> imageSprite(window::Image* image) {
+    auto s = lang::adoptRef(new sprite::Sprite);
+    s->setImage(image);
+    return s;
+}
+
+} // namespace
 
 JigsawCanvas::JigsawCanvas() {
     g_canvas.store(this);
@@ -15,6 +79,17 @@ JigsawCanvas::JigsawCanvas() {
 JigsawCanvas::~JigsawCanvas() {
     JigsawCanvas* self = this;
     g_canvas.compare_exchange_strong(self, nullptr);
+    if (pieceThread) {
+        stopRequested.store(true);
+        pieceThread->join(0);
+    }
+    for (int i = 0; i < pieces.size(); ++i)
+        static_cast<lang::Object*>(pieces.elementAt(i))->release();
+    pieces.removeAllElements();
+    PieceSprite::releasePieces();
+    PieceSprite::setPuzzleImage(nullptr);
+    ThumbnailSprite::setBadges(nullptr, nullptr, nullptr);
+    ThumbnailSprite::setPlaceholder(nullptr);
 }
 
 void JigsawCanvas::playClick() {
@@ -37,18 +112,1179 @@ int JigsawCanvas::getCanvasHeight() {
     return size().height;
 }
 
-void JigsawCanvas::savingDone() {
-    // The board's side of a finished save (state and panels) is the board controller's.
+bool JigsawCanvas::getDesktopPictureAllowed() {
+    return ints.length() >= kDesktopPictureInts && desktopPictureAllowed.load();
 }
 
 // ---- for the gallery and the start panel ----
 
 void JigsawCanvas::needsUpdate() {
+    if (auto* text = slotAs<sprite::TextSprite>(kSlotPieceCount)) {
+        char line[160];
+        lang::String word = lang::String::getResourceString(1009u);
+        std::snprintf(line, sizeof line, "%ld %s",
+                      long(PieceSprite::getRows()) * long(PieceSprite::getCols()), static_cast<char const*>(word));
+        text->setText(line);
+    }
     clearEvents(window::Event::kAction);
     auto what = lang::adoptRef(new lang::String("UPDATECUT"));
     // No source: a queued event holding the canvas would keep it alive through its own queue.
     auto e = lang::adoptRef(new window::Event(nullptr, window::Event::kAction, what.get()));
     setEvent(e.get());
+}
+
+// =====================================================================================
+// ---- the board controller: states, building, game start, frames, layout ----
+// =====================================================================================
+
+int64_t JigsawCanvas::now() {
+    return getFrameClock().now();
+}
+
+int JigsawCanvas::intAt(int i) const {
+    return i < ints.length() ? ints[i] : 0;
+}
+
+sprite::Sprite* JigsawCanvas::slotSprite(int i) const {
+    sprite::SpriteBase* s = slotAs<sprite::SpriteBase>(i);
+    return s != nullptr && s->typeof("Sprite") ? static_cast<sprite::Sprite*>(s) : nullptr;
+}
+
+bool JigsawCanvas::slotVisible(int i) const {
+    sprite::SpriteBase* s = slotAs<sprite::SpriteBase>(i);
+    return s != nullptr && s->visible();
+}
+
+void JigsawCanvas::showSlot(int i, bool on) {
+    if (sprite::SpriteBase* s = slotAs<sprite::SpriteBase>(i))
+        s->show(on ? 1 : 0);
+}
+
+void JigsawCanvas::putSlot(int i, sprite::SpriteBase* s) {
+    if (i < 0 || i >= slots.length()) {
+        lang::Ref<sprite::SpriteBase> drop = lang::Ref<sprite::SpriteBase>::adopt(s);
+        return;
+    }
+    lang::Ref<sprite::SpriteBase> old = lang::Ref<sprite::SpriteBase>::adopt(slots[i]);
+    slots[i] = s;
+}
+
+void JigsawCanvas::pushState(StateT s) {
+    if (stackTop + 1 >= kStackSize)
+        return; // a ninth entry is refused
+    stateStack[++stackTop] = s;
+}
+
+JigsawCanvas::StateT JigsawCanvas::popState() {
+    if (stackTop < 0)
+        return kStateNone;
+    return stateStack[stackTop--];
+}
+
+bool JigsawCanvas::isPaused() const {
+    StateT s = state.load();
+    return s == kStatePaused || s == kStateOptions || s == kStateLeaving;
+}
+
+void JigsawCanvas::InitCanvas(lang::String const& folder, sprite::User* u,
+                              lang::String const& name, int n) {
+    GameCanvas::InitCanvas(folder, u, name, n);
+    if (name.length() == 0)
+        dataName = "Jigsaw.dat";
+    slots.setSize(kSlotCount);
+    loadDataFile(folder);
+}
+
+bool JigsawCanvas::initGame() {
+    return ints.length() > 0;
+}
+
+void JigsawCanvas::setImages(window::ImageArray& images, lang::ObjectArray& clips) {
+    int color = user ? user->getIntOption("BACKGROUND", backgroundColor) : backgroundColor;
+    int pattern = user ? user->getIntOption("BACKGROUNDPATTERN", backgroundPattern) : backgroundPattern;
+    // A stored value the board cannot show starts it with the usual one.
+    if (color < 1 || color > 15)
+        color = 4;
+    if (pattern < 1 || pattern > 5)
+        pattern = 1;
+    {
+        sprite::CanvasLock lock(*this);
+        state.store(kStateIdle);
+    }
+    PieceSprite::setRotationAllowed(user && user->getIntOption("ROTATION", 0) != 0);
+    int const patternIndex[5] = {18, 19, 20, -1, 21};
+    for (int i = 0; i < 5; ++i)
+        patternImages[i] = patternIndex[i] >= 0 && patternIndex[i] < images.length()
+                               ? lang::retainRef(static_cast<window::Image*>(images[patternIndex[i]]))
+                               : nullptr;
+    auto image = [&images](int i) { return i < images.length() ? static_cast<window::Image*>(images[i]) : nullptr; };
+    pauseImage = lang::retainRef(image(14));
+    resumeImage = lang::retainRef(image(15));
+    ThumbnailSprite::setBadges(image(54), image(53), image(55));
+    ThumbnailSprite::setPlaceholder(image(56));
+    setImageSize(size().width, size().height);
+    if (images.length() == 0)
+        return;
+    {
+        sprite::CanvasLock lock(*this);
+        buildPanels(images, clips);
+        buildBoard(images);
+        buildGadgets(images);
+        backgroundColor = 0;
+        setBackgroundColor(color);
+        backgroundPattern = 0;
+        setBackgroundPattern(pattern);
+    }
+    window::AudioClip::setMasterVolume(user ? user->getIntOption("VOLUMEFX", 255) : 255);
+    resizeGameArea(false);
+    GameCanvas::setImages(images, clips);
+}
+
+void JigsawCanvas::buildPanels(window::ImageArray& images, lang::ObjectArray& clips) {
+    int W = size().width;
+    int H = size().height;
+    auto galleryRef = lang::adoptRef(new GallerySprite(util::Dimension(W, H), images, baseFolder,
+                                                       strings, ints, user.get()));
+    gallery = galleryRef.get();
+    putSlot(kSlotGallery, galleryRef.detach());
+    auto start = lang::adoptRef(new StartDialog(this, images, ints));
+    start->show(0);
+    putSlot(kSlotStartDialog, start.detach());
+    auto restart = lang::adoptRef(new RestartDialog(this, images, ints));
+    restart->show(0);
+    putSlot(kSlotRestartDialog, restart.detach());
+    auto ring = lang::adoptRef(new CircleSprite);
+    ring->setSize(10, 10);
+    ring->show(0);
+    putSlot(kSlotPushRing, ring.detach());
+    auto zoom = lang::adoptRef(new ZoomSprite);
+    zoom->setSize(10, 10);
+    zoom->show(0);
+    putSlot(kSlotMagnifier, zoom.detach());
+    window::AudioClip* click =
+        clips.length() > 0 ? static_cast<window::AudioClip*>(clips[0]) : nullptr;
+    auto options = lang::adoptRef(new OptionsDialog(user.get(), this, images, ints, click));
+    options->show(0);
+    optionsDialog = options.get();
+    putSlot(kSlotOptionsDialog, options.detach());
+}
+
+void JigsawCanvas::buildBoard(window::ImageArray& images) {
+    int W = size().width;
+    int H = size().height;
+    auto image = [&images](int i) { return i < images.length() ? static_cast<window::Image*>(images[i]) : nullptr; };
+    auto boardRef = lang::adoptRef(new BackgroundSprite(W, H));
+    boardRef->setPosition(0, 0);
+    boardRef->show(0);
+    board = boardRef.get();
+    putSlot(kSlotBoard, boardRef.detach());
+    colorLayer = lang::adoptRef(new sprite::TiledSprite(W, H, nullptr, 0, 0, 0, 0));
+    board->add(colorLayer.get());
+    patternLayer = lang::adoptRef(new sprite::TiledSprite(W, H, image(56), 0, 0, 0, 0));
+    board->add(patternLayer.get());
+    zOrderMarker = imageSprite(image(12));
+    board->add(zOrderMarker.get());
+    gameTipsRef = lang::adoptRef(new GameTips(50000, 16, &getFrameClock()));
+    gameTips = gameTipsRef.get();
+    gameTips->setUseTips(!user || user->getIntOption("SHOWTIPS", 1) != 0);
+    gameTips->show(0);
+    board->add(gameTips);
+    noKeyboard = user && user->getIntOption("noKeyboard", 0) != 0;
+    if (noKeyboard)
+        gameTips->noKeyboardTips();
+    menu = lang::adoptRef(new MenuSprite(images, ints, H));
+    menu->show(0);
+    board->add(menu.get());
+}
+
+void JigsawCanvas::buildGadgets(window::ImageArray& images) {
+    int W = size().width;
+    int H = size().height;
+    auto image = [&images](int i) { return i < images.length() ? static_cast<window::Image*>(images[i]) : nullptr; };
+    auto overlay = imageSprite(image(10));
+    overlay->show(0);
+    overlay->setPosition((W - overlay->getWidth()) / 2, (H - overlay->getHeight()) / 2);
+    putSlot(kSlotPausedOverlay, overlay.detach());
+    timer = lang::adoptRef(new sprite::NumberSprite(3));
+    timer->setImage(image(11));
+    timer->setPadding(3);
+    timer->setPosition(W + intAt(7), H + intAt(8));
+    timer->setAlignment(intAt(9));
+    timer->setNumber(0);
+    board->add(timer.get());
+    timerPanel = imageSprite(image(16));
+    board->add(timerPanel.get());
+    pauseButton = lang::adoptRef(new sprite::ButtonSprite(image(14), 1, 3, 1, 0, 2, -1, -1));
+    pauseButton->setPosition(W + intAt(7) + 2, H + intAt(8));
+    board->add(pauseButton.get());
+    pauseButton->enable(1);
+    picturePreview = lang::adoptRef(new PictureSprite(image(94), image(93)));
+    board->add(picturePreview.get());
+    putSlot(kSlotExitDialog, new ExitDialog(this, images, ints));
+    putSlot(kSlotInfoDialog, new InfoDialog(this, images, ints));
+    putSlot(kSlotCompletedDialog, new CompletedDialog(this, images, ints));
+    putSlot(kSlotSavingNotice, new SavingNotice(this, images, ints));
+    auto loadingPicture = imageSprite(image(73));
+    loadingPicture->show(0);
+    putSlot(kSlotLoadingPicture, loadingPicture.detach());
+    auto bar = imageSprite(image(74));
+    bar->show(0);
+    putSlot(kSlotProgressBar, bar.detach());
+    auto grip = imageSprite(image(13));
+    grip->setPosition(W + intAt(145), H + intAt(146));
+    util::RectangleNM screen;
+    platform_independent::GetAvailableScreenSize(screen);
+    if (screen.height > 0 && screen.height <= 480)
+        grip->show(0);
+    putSlot(kSlotResizeGrip, grip.detach());
+    auto font = lang::adoptRef(new window::Font(platform_independent::FontName(), 0, 12,
+                                                0, 0, 0));
+    auto count = lang::adoptRef(new sprite::TextSprite(font.get(), window::Color(0xFFFFFF),
+                                                       window::Color(0x000000), 1, 0));
+    count->setAlignment(1);
+    count->show(0);
+    putSlot(kSlotPieceCount, count.detach());
+}
+
+void JigsawCanvas::startGame(int code) {
+    waitCursor();
+    showSlot(kSlotLoadingPicture, true);
+    showSlot(kSlotProgressBar, true);
+    sprite::CanvasLock lock(*this);
+    // A preview rebuild still queued would replace the grid between the pieces of the cut.
+    clearEvents(window::Event::kAction);
+    percent.store(0);
+    largestGroup = 10;
+    stackTop = -1;
+    state.store(kStateCutting);
+    loading.store(true);
+    elapsed = 0;
+    edgesOnly = false;
+    if (gameTips) {
+        gameTips->Reset();
+        if (!noKeyboard)
+            gameTips->SetEnabled(50001, PieceSprite::getRotationAllowed());
+        gameTips->SetEnabled(50003, true);
+    }
+    PieceSprite::releasePieces();
+    pieceThread = lang::adoptRef(
+        new PieceThread(this, code == StartDialog::kStartPlay, packPath));
+    showSlot(kSlotStartDialog, false);
+    showSlot(kSlotPieceCount, false);
+    showSlot(kSlotRestartDialog, false);
+}
+
+void JigsawCanvas::setMenuIndicator(int item, int frame) {
+    if (!menu)
+        return;
+    if (sprite::AnimateSprite* ind = menu->getIndicator(item))
+        ind->setFrame(frame);
+}
+
+void JigsawCanvas::startedGame() {
+    sprite::CanvasLock lock(*this);
+    removePreview();
+    keepGadgetsInFront();
+    setMenuIndicator(3, edgesOnly ? 1 : 0);
+    if (gameTips) {
+        gameTips->show(1);
+        gameTips->Pause(false);
+    }
+    completed.store(false);
+    if (completionPicture && board)
+        board->remove(completionPicture.get());
+    completionPicture = lang::adoptRef(new sprite::AnimateSprite(PieceSprite::getPuzzleImage(), 1, 1));
+    completionPicture->show(0);
+    if (board)
+        board->add(completionPicture.get());
+    completionPicture->setColorBalance(0, 128, 128, 128);
+    if (picturePreview) {
+        picturePreview->setPosition(0, 0);
+        picturePreview->setupImage();
+        bool show = !user || user->getIntOption("SHOWPREVIEW", 1) != 0;
+        picturePreview->show(show ? 1 : 0);
+        setMenuIndicator(4, show ? 1 : 0);
+        if (gameTips) {
+            gameTips->SetEnabled(50006, !show);
+            gameTips->SetEnabled(50007, show);
+        }
+    }
+    setFillDirty(false);
+    if (gallery) {
+        gallery->show(0);
+        gallery->removeThumbnails();
+    }
+    for (int s : {kSlotStartDialog, kSlotPieceCount, kSlotRestartDialog, kSlotLoadingPicture,
+                  kSlotProgressBar})
+        showSlot(s, false);
+    setPauseLook(false);
+    showGameArea(true);
+    requestFocus();
+    normalCursor();
+    hover.store(false);
+    loading.store(false);
+    state.store(kStatePlaying);
+    lastFrameTime = now();
+    if (timer)
+        timer->setNumber(int(elapsed / 1000));
+}
+
+void JigsawCanvas::failedResume() {
+    {
+        sprite::CanvasLock lock(*this);
+        PieceSprite::releasePieces();
+        removePieces();
+        removePreview();
+        for (int s : {kSlotLoadingPicture, kSlotProgressBar, kSlotStartDialog,
+                      kSlotRestartDialog, kSlotPieceCount})
+            showSlot(s, false);
+        setFillDirty(false);
+        if (gallery) {
+            gallery->show(1);
+            gallery->showThumbnails(1);
+        }
+        loading.store(false);
+        stackTop = -1;
+        state.store(kStateIdle);
+        resumeFailed.store(true);
+        normalCursor();
+    }
+    // Posted, not waited for: the main thread may be waiting for this thread.
+    host::MainQueue::instance().post(this, [] {
+        MessageBox(nullptr, "This saved puzzle could not be read.", "Tessaloon", MB_OK);
+    });
+}
+
+void JigsawCanvas::setPauseLook(bool paused) {
+    if (!pauseButton)
+        return;
+    if (paused) {
+        pauseButton->setImage(resumeImage.get(), 1, 2);
+    } else {
+        pauseButton->setImage(pauseImage.get(), 1, 3);
+        pauseButton->setState(1);
+    }
+}
+
+void JigsawCanvas::nextFrame() {
+    {
+        sprite::CanvasLock lock(*this);
+        int64_t t = now();
+        pushRingFrame();
+        if (state.load() == kStateCutting)
+            cuttingFrame();
+        else
+            clockFrame(t);
+        // The thread has ended once play has begun, or once a failed resume went back.
+        if ((state.load() == kStatePlaying || resumeFailed.load()) && pieceThread) {
+            pieceThread->join(0);
+            pieceThread = nullptr;
+            resumeFailed.store(false);
+        }
+        lastFrameTime = t;
+    }
+    GameCanvas::nextFrame();
+}
+
+void JigsawCanvas::pushRingFrame() {
+    auto* ring = slotAs<CircleSprite>(kSlotPushRing);
+    if (ring == nullptr || !ring->visible())
+        return;
+    if (ring->getWidth() < kPushRingMax) {
+        int s = std::min(kPushRingMax, ring->getWidth() + kPushRingStep);
+        ring->setSize(s, s);
+    } else if (!pushAway.load()) {
+        ring->show(0);
+    }
+}
+
+void JigsawCanvas::cuttingFrame() {
+    if (percent.load() < 0)
+        percent.store(0);
+    if (percent.load() == 0) {
+        percent.store(1);
+        if (pieceThread)
+            pieceThread->start();
+    }
+    sprite::Sprite* picture = slotSprite(kSlotLoadingPicture);
+    sprite::Sprite* bar = slotSprite(kSlotProgressBar);
+    if (picture == nullptr || bar == nullptr)
+        return;
+    picture->show(0);
+    bar->show(0);
+    bar->setClip(nullptr);
+    util::RectangleNM clip(*bar->getBounding());
+    clip.width = clip.width * percent.load() / 100;
+    bar->setClip(&clip);
+    int W = size().width;
+    int H = size().height;
+    picture->setPosition((W - picture->getWidth()) / 2, (H - picture->getHeight()) / 2);
+    picture->show(1);
+    bar->setPosition(picture->getX() + intAt(161), picture->getY() + intAt(162));
+    bar->show(1);
+}
+
+void JigsawCanvas::clockFrame(int64_t t) {
+    if (completed.load() || isPaused() || slotVisible(kSlotGallery) ||
+        slotVisible(kSlotStartDialog) || slotVisible(kSlotRestartDialog))
+        return;
+    if (state.load() == kStateIdle || state.load() == kStateNone)
+        return;
+    elapsed += t - lastFrameTime;
+    if (timer && timer->getNumber() != int(elapsed / 1000))
+        timer->setNumber(int(elapsed / 1000));
+    if (gameTips)
+        gameTips->nextFrame();
+}
+
+void JigsawCanvas::togglePause() {
+    sprite::CanvasLock lock(*this);
+    StateT s = state.load();
+    if (s == kStateNone || s == kStateIdle || s == kStateCompleted)
+        return;
+    if (slotVisible(kSlotGallery) || slotVisible(kSlotStartDialog) ||
+        slotVisible(kSlotRestartDialog))
+        return;
+    if (s != kStatePaused) {
+        pushState(s);
+        state.store(kStatePaused);
+        showSlot(kSlotPausedOverlay, true);
+        setPauseLook(true);
+        for (int i = 0; i < pieces.size(); ++i)
+            static_cast<PieceSprite*>(pieces.elementAt(i))->show(0);
+        if (picturePreview)
+            picturePreview->show(0);
+        setMenuIndicator(3, 2);
+        setMenuIndicator(4, 2);
+        if (menu)
+            menu->show(1);
+        return;
+    }
+    state.store(popState());
+    showSlot(kSlotPausedOverlay, false);
+    setPauseLook(false);
+    for (int i = 0; i < pieces.size(); ++i)
+        static_cast<PieceSprite*>(pieces.elementAt(i))->show(1);
+    bool show = !user || user->getIntOption("SHOWPREVIEW", 1) != 0;
+    if (picturePreview)
+        picturePreview->show(show ? 1 : 0);
+    setMenuIndicator(3, edgesOnly ? 1 : 0);
+    setMenuIndicator(4, picturePreview && picturePreview->visible() ? 1 : 0);
+    lastFrameTime = now();
+}
+
+void JigsawCanvas::pause() {
+    // The game logic runs on the input thread: the request goes through the event queue.
+    auto e = lang::adoptRef(new window::Event(nullptr, kPauseRequestEvent, nullptr));
+    setEvent(e.get());
+    GameCanvas::pause();
+}
+
+void JigsawCanvas::deactivated() {
+    pause();
+}
+
+void JigsawCanvas::showQuit(bool show) {
+    if (isPlaying())
+        togglePause();
+    showSlot(kSlotExitDialog, show);
+}
+
+void JigsawCanvas::showGallery() {
+    {
+        // Leaving before the save starts: a notice that finishes first finds this state.
+        sprite::CanvasLock lock(*this);
+        pushState(state.load());
+        state.store(kStateLeaving);
+    }
+    savePuzzle(!completed.load());
+    showSlot(kSlotPausedOverlay, false);
+    showSlot(kSlotCompletedDialog, false);
+    if (picturePreview)
+        picturePreview->show(0);
+    if (completed.load())
+        savingDone();
+}
+
+void JigsawCanvas::savingDone() {
+    sprite::CanvasLock lock(*this);
+    if (state.load() != kStateLeaving) {
+        if (board) {
+            board->show(0);
+            board->show(1);
+        }
+        return;
+    }
+    showGameArea(false);
+    if (completionPicture)
+        completionPicture->show(0);
+    removePieces();
+    if (gallery) {
+        gallery->setCurCategory(gallery->getCurCategory());
+        gallery->show(1);
+    }
+    state.store(popState());
+}
+
+void JigsawCanvas::savePuzzle(bool) {
+    percent.store(101);
+}
+
+bool JigsawCanvas::loadPuzzle(lang::String const&) {
+    return false;
+}
+
+void JigsawCanvas::showGameArea(bool show) {
+    unsigned char on = show ? 1 : 0;
+    if (board)
+        board->show(on);
+    if (menu)
+        menu->show(on);
+    if (gameTips)
+        gameTips->show(on);
+}
+
+void JigsawCanvas::keepGadgetsInFront() {
+    if (!board)
+        return;
+    if (completionPicture)
+        board->add(completionPicture.get());
+    board->add(timerPanel.get());
+    board->add(timer.get());
+    board->add(pauseButton.get());
+    board->add(menu.get());
+    board->add(gameTips);
+}
+
+void JigsawCanvas::pin(sprite::Sprite* s) {
+    if (s == nullptr)
+        return;
+    int W = size().width;
+    int H = size().height;
+    int x = std::max(s->getX(), 0);
+    if (x + s->getWidth() > W)
+        x = W - s->getWidth();
+    int y = std::max(s->getY(), 0);
+    if (y + s->getHeight() > H)
+        y = H - s->getHeight();
+    s->setPosition(x, y);
+}
+
+bool JigsawCanvas::isLocationUnderSomething(int x, int y) {
+    return (timerPanel && timerPanel->hittest(x, y)) ||
+           (pauseButton && pauseButton->hittest(x, y)) || (menu && menu->hittest(x, y));
+}
+
+bool JigsawCanvas::isPieceUnderSomething(PieceSprite& piece) {
+    return isLocationUnderSomething(piece.getX() + piece.getWidth() / 2,
+                                    piece.getY() + piece.getHeight() / 2);
+}
+
+void JigsawCanvas::removePieces() {
+    for (int i = 0; i < pieces.size(); ++i) {
+        auto* piece = static_cast<PieceSprite*>(pieces.elementAt(i));
+        if (board)
+            board->remove(piece);
+        piece->release();
+    }
+    pieces.removeAllElements();
+}
+
+void JigsawCanvas::removePreview() {
+    sprite::CanvasLock lock(*this);
+    putSlot(kSlotCutPreview, nullptr);
+}
+
+void JigsawCanvas::setBackgroundColor(int n) {
+    if (n == backgroundColor)
+        return;
+    if (user)
+        user->setIntOption("BACKGROUND", n);
+    if (n < 1 || n > 15)
+        return;
+    backgroundColor = n;
+    if (colorLayer) {
+        colorLayer->setImage(nullptr);
+        colorLayer->setColor(window::Color(gColors[n]));
+    }
+    setBackground(window::Color(gColors[n]));
+}
+
+void JigsawCanvas::setBackgroundPattern(int n) {
+    if (n == backgroundPattern)
+        return;
+    if (user)
+        user->setIntOption("BACKGROUNDPATTERN", n);
+    if (n < 1 || n > 5)
+        return;
+    backgroundPattern = n;
+    if (!patternLayer)
+        return;
+    if (n == 4) {
+        patternLayer->show(0);
+        return;
+    }
+    // Pattern n is entry n - 1 of the five.
+    patternLayer->setImage(patternImages[n - 1].get());
+    patternLayer->show(1);
+}
+
+void JigsawCanvas::resized() {
+    sprite::CanvasLock lock(*this);
+    GameCanvas::resized();
+    int W = size().width;
+    int H = size().height;
+    if (state.load() == kStateNone || W == 0)
+        return;
+    if (sprite::Sprite* grip = slotSprite(kSlotResizeGrip))
+        grip->setPosition(W + intAt(145), H + intAt(146));
+    int e = H;
+    auto* start = slotAs<StartDialog>(kSlotStartDialog);
+    auto* restart = slotSprite(kSlotRestartDialog);
+    if (start && start->visible()) {
+        int f = start->getHeight();
+        start->show(0);
+        zoomToImage(thumbX, thumbY);
+        start->setThumbnail(nullptr);
+        needsUpdate();
+        start->show(1);
+        if (sprite::SpriteBase* count = slotAs<sprite::SpriteBase>(kSlotPieceCount))
+            count->setPosition(W / 2, H - f - 12);
+        e = H - f;
+    } else if (restart && restart->visible()) {
+        int f = restart->getHeight();
+        restart->show(0);
+        zoomToImage(thumbX, thumbY);
+        restart->show(1);
+        e = H - f;
+    }
+    if (sprite::Sprite* preview = slotSprite(kSlotCutPreview))
+        preview->setPosition((W - preview->getWidth()) / 2,
+                             std::max(0, (e - preview->getHeight()) / 2));
+    if (!loading.load()) {
+        StateT s = state.load();
+        resizeGameArea(s == kStatePlaying || s == kStatePaused);
+    }
+    if (gallery)
+        gallery->setSize(W, H);
+}
+
+void JigsawCanvas::resizeGameArea(bool pull) {
+    sprite::CanvasLock lock(*this);
+    int W = size().width;
+    int H = size().height;
+    if (sprite::Sprite* overlay = slotSprite(kSlotPausedOverlay))
+        overlay->setPosition((W - overlay->getWidth()) / 2, (H - overlay->getHeight()) / 2);
+    if (board)
+        board->setSize(W, H);
+    if (colorLayer)
+        colorLayer->setSize(W, H);
+    if (patternLayer)
+        patternLayer->setSize(W, H);
+    if (menu)
+        menu->positionAtBottom(H);
+    if (!timerPanel || !pauseButton || !timer)
+        return;
+    timerPanel->setPosition(W - timerPanel->getWidth() - pauseButton->getWidth() - 20,
+                            H - timerPanel->getHeight());
+    timer->setPosition(timerPanel->getX() + timerPanel->getWidth() / 2 + intAt(7),
+                       H + intAt(8));
+    pauseButton->setPosition(W - pauseButton->getWidth() - 20, H - pauseButton->getHeight());
+    if (gameTips && menu) {
+        gameTips->setMinHeight(timerPanel->getHeight());
+        gameTips->setBottom(H);
+        gameTips->setAreaInfo(menu->getX() + menu->getWidth(), timerPanel->getY(),
+                              timerPanel->getX() - menu->getX() - menu->getWidth() - 10,
+                              timerPanel->getHeight());
+    }
+    if (pull)
+        pullPieces();
+    pin(picturePreview.get());
+    pin(completionPicture.get());
+}
+
+void JigsawCanvas::pullPieces() {
+    if (!board)
+        return;
+    int W = size().width;
+    int H = size().height;
+    for (int i = board->getChildCount() - 1; i >= 0; --i) {
+        sprite::SpriteBase* child = board->elementAt(i);
+        if (child == nullptr || !child->typeof("PieceSprite"))
+            continue;
+        auto* piece = static_cast<PieceSprite*>(child);
+        int cx = piece->getX() + piece->getWidth() / 2;
+        int cy = piece->getY() + piece->getHeight() / 2;
+        if (cx > W || cy > H)
+            piece->moveGroupTo(std::min(cx, W) - piece->getWidth() / 2,
+                               std::min(cy, H) - piece->getHeight() / 2);
+        if (isPieceUnderSomething(*piece))
+            PieceSprite::moveGroupBy(piece->getGroup(), 0, -pauseButton->getHeight());
+    }
+}
+
+void JigsawCanvas::destroy() {
+    // A cut in progress ends at its next piece; nothing of it is saved.
+    stopThreads();
+    if (pieceThread) {
+        pieceThread->join(0);
+        pieceThread = nullptr;
+    }
+    StateT s = state.load();
+    bool playable = s != kStateNone && s != kStateIdle && s != kStateCutting &&
+                    !loading.load() && !slotVisible(kSlotGallery) && board && board->visible();
+    if (playable)
+        savePuzzle(false);
+    GameCanvas::destroy();
+}
+
+void JigsawCanvas::stopThreads() {
+    stopRequested.store(true);
+}
+
+// =====================================================================================
+// ---- picture choice, cut preview and new cut ----
+// =====================================================================================
+
+void JigsawCanvas::practicalSize(int w, int h, int& pw, int& ph) {
+    if (w >= kPictureWidth && h >= kPictureHeight) {
+        pw = kPictureWidth;
+        ph = kPictureHeight;
+        return;
+    }
+    float f = std::min(float(h) / 480.0f, float(w) / 640.0f);
+    pw = int(640 * f + 0.5f);
+    ph = int(480 * f + 0.5f);
+}
+
+int JigsawCanvas::previewSmoothness(int s, int n) {
+    if (s < 21)
+        return s;
+    int drop = n <= 63 ? 0 : n <= 125 ? 1 : n <= 250 ? 5 : n <= 500 ? 7 : n <= 1000 ? 16 : 20;
+    return s - drop;
+}
+
+void JigsawCanvas::shuffleOrder(util::Random& r, int* order, int n) {
+    for (int k = 0; k < 3 * n; ++k) {
+        int i = r.getInt(n - 1);
+        int j = r.getInt(n - 1);
+        if (i != j)
+            std::swap(order[i], order[j]);
+    }
+}
+
+void JigsawCanvas::checkAndStart(int x, int y) {
+    setFillDirty(true);
+    if (!zoomToImage(x, y)) {
+        setFillDirty(false);
+        return;
+    }
+    sprite::CanvasLock lock(*this);
+    if (gallery)
+        gallery->show(0);
+    ThumbnailSprite* thumb = gallery ? gallery->getCurThumbnail() : nullptr;
+    if (thumb && thumb->getState() == 1)
+        showSlot(kSlotRestartDialog, true);
+    else
+        showStartDialog();
+}
+
+bool JigsawCanvas::zoomToImage(int x, int y) {
+    bool failed = false;
+    {
+        sprite::CanvasLock lock(*this);
+        removePreview();
+        int W = size().width;
+        int H = size().height;
+        practicalSize(W, H, practicalWidth, practicalHeight);
+        try {
+            PieceSprite::start(packPath, practicalWidth, practicalHeight);
+        } catch (lang::Exception const&) {
+            failed = true;
+        }
+        window::Image* picture = PieceSprite::getPuzzleImage();
+        if (!failed && picture != nullptr && picture->valid()) {
+            auto preview = lang::adoptRef(new PreviewSprite);
+            preview->setImage(picture);
+            sprite::Sprite* restart = slotSprite(kSlotRestartDialog);
+            int rh = restart ? restart->getHeight() : 0;
+            preview->setPosition((W - picture->getWidth()) / 2,
+                                 std::max(0, (H - rh - picture->getHeight()) / 2));
+            putSlot(kSlotCutPreview, preview.detach());
+            thumbX = x;
+            thumbY = y;
+        } else {
+            failed = true;
+        }
+    }
+    if (failed)
+        MessageBox(nullptr, "This puzzle's picture could not be read.", "Tessaloon", MB_OK);
+    return !failed;
+}
+
+void JigsawCanvas::showStartDialog() {
+    sprite::CanvasLock lock(*this);
+    if (gallery)
+        gallery->showThumbnails(0);
+    auto* start = slotAs<StartDialog>(kSlotStartDialog);
+    if (start == nullptr)
+        return;
+    start->setThumbnail(gallery ? gallery->getCurThumbnail() : nullptr);
+    start->show(1);
+    if (sprite::SpriteBase* count = slotAs<sprite::SpriteBase>(kSlotPieceCount)) {
+        count->setPosition(size().width / 2, size().height - start->getHeight() - 12);
+        count->show(1);
+    }
+    needsUpdate();
+}
+
+void JigsawCanvas::updateCut() {
+    sprite::CanvasLock lock(*this);
+    // Only while a panel shows the preview: a late request must not rebuild a cut's grid.
+    if (!slotVisible(kSlotStartDialog) && !slotVisible(kSlotRestartDialog))
+        return;
+    PieceSprite::releasePieces();
+    auto* preview = slotAs<PreviewSprite>(kSlotCutPreview);
+    int rows = PieceSprite::getRows();
+    int cols = PieceSprite::getCols();
+    int cw = PieceSprite::getPieceWidth();
+    int ch = PieceSprite::getPieceHeight();
+    int dx = preview ? (preview->getWidth() - cw * cols) / 2 : 0;
+    int dy = preview ? (preview->getHeight() - ch * rows) / 2 : 0;
+    int s = previewSmoothness(window::Graphics::getBezierSmoothness(), rows * cols);
+    random.seed(kPreviewSeed);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) {
+            auto piece = lang::adoptRef(new PieceSprite(r, c, false));
+            piece->setPosition(dx + cw * (c - 1), dy + ch * (r - 1));
+        }
+    if (preview) {
+        preview->copyPieces(s);
+        preview->show(0);
+        preview->show(1);
+    }
+}
+
+void JigsawCanvas::newPuzzle() {
+    seed = uint32_t(lang::System::currentTimeMillis());
+    random.seed(long(seed));
+    int rows = PieceSprite::getRows();
+    int cols = PieceSprite::getCols();
+    int n = rows * cols;
+    int W = size().width;
+    int H = size().height;
+    int made = 0;
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) {
+            if (stopRequested.load())
+                return;
+            sprite::CanvasLock lock(*this);
+            auto piece = lang::adoptRef(new PieceSprite(r, c, true));
+            int y = random.getInt(H - PieceSprite::getHeightWithLobe());
+            int x = random.getInt(W - PieceSprite::getWidthWithLobe());
+            piece->setPosition(x, y);
+            pieces.addElement(piece.detach());
+            ++made;
+            percent.store(100 * made / std::max(1, n));
+        }
+    std::vector<int> order(size_t(std::max(n, 0)));
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = i;
+    if (n > 0)
+        shuffleOrder(random, order.data(), n);
+    for (int i = 0; i < n; ++i)
+        if (board)
+            board->add(static_cast<PieceSprite*>(pieces.elementAt(order[size_t(i)])));
+    percent.store(100);
+}
+
+// =====================================================================================
+// ---- board input: the gallery and the panels ----
+// =====================================================================================
+
+bool JigsawCanvas::mouseUp(window::Event* e, int, int) {
+    if (!isStarted())
+        return false;
+    setEvent(e);
+    return true;
+}
+
+bool JigsawCanvas::processEvent() {
+    window::Event* e = getCurrentEvent();
+    if (e == nullptr)
+        return true;
+    switch (e->id) {
+    case window::Event::kMouseDown:
+        handleMouseDown(e);
+        break;
+    case window::Event::kMouseMove:
+    case window::Event::kMouseDrag:
+        handleMouseMove(e);
+        break;
+    case window::Event::kMouseUp:
+        handleMouseUp(e);
+        break;
+    case window::Event::kAction:
+        action(e);
+        break;
+    case kPauseRequestEvent: {
+        StateT s = state.load();
+        if (s == kStateCutting || s == kStateOptions || s == kStateIdle || s == kStateLeaving)
+            break;
+        if (s != kStatePaused)
+            togglePause();
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+bool JigsawCanvas::action(window::Event* e) {
+    lang::Object* arg = e ? e->argument.get() : nullptr;
+    if (arg != nullptr && arg->typeof("String") &&
+        static_cast<lang::String*>(arg)->equalsIgnoreCase("UPDATECUT"))
+        updateCut();
+    return true;
+}
+
+namespace {
+
+struct StartCall {
+    JigsawCanvas* canvas;
+    int code;
+};
+
+void* runStartGame(void* arg) {
+    auto* call = static_cast<StartCall*>(arg);
+    call->canvas->startGame(call->code);
+    return nullptr;
+}
+
+} // namespace
+
+void JigsawCanvas::requestStartGame(int code) {
+    if (gallery) {
+        packPath = gallery->getCurPath();
+        ThumbnailSprite* thumb = gallery->getCurThumbnail();
+        desktopPictureAllowed.store(thumb && thumb->getDesktopPictureAllowed());
+    }
+    StartCall call{this, code};
+    CallFromMainTask(runStartGame, &call);
+}
+
+bool JigsawCanvas::handleMouseDown(window::Event* e) {
+    // 1.1 ignored while something is held, cut or left
+    StateT s = state.load();
+    if (pushAway.load() || s == kStateDragging || s == kStateMovingPicture ||
+        s == kStateCutting || s == kStateLeaving)
+        return false;
+    int x = e->x;
+    int y = e->y;
+    // 1.2 the resize grip
+    sprite::Sprite* grip = slotSprite(kSlotResizeGrip);
+    if (grip && grip->visible() && grip->hittest(x, y)) {
+        if (window::Frame* f = frame())
+            host::MainQueue::instance().post(f, [f, x, y] { f->startUserResize(x, y); });
+        return true;
+    }
+    // 1.3
+    pressTime = now();
+    bool taken = false;
+    if (panelPress(e, taken))
+        return taken;
+    // 1.10 the gallery
+    if (galleryPress(e))
+        return true;
+    // The board's own steps follow here.
+    return false;
+}
+
+bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
+    taken = true;
+    // 1.4 the information panel
+    if (auto* info = slotAs<InfoDialog>(kSlotInfoDialog); info && info->visible()) {
+        if (info->mouseDown(*e) == InfoDialog::kInfoOK) {
+            info->show(0);
+            window::Event move(nullptr, window::Event::kMouseMove, nullptr);
+            handleMouseMove(&move);
+        }
+        return true;
+    }
+    // 1.5 the completed panel
+    if (auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog);
+        done && done->visible()) {
+        if (done->mouseDown(*e) == CompletedDialog::kCompletedOK)
+            done->show(0);
+        return true;
+    }
+    // 1.6 the start panel
+    if (auto* start = slotAs<StartDialog>(kSlotStartDialog);
+        start && start->visible()) {
+        int code = start->mouseDown(e);
+        if (code == StartDialog::kStartPlay) {
+            clearEvents(window::Event::kAction);
+            requestStartGame(StartDialog::kStartPlay);
+        } else if (code == StartDialog::kStartBack) {
+            sprite::CanvasLock lock(*this);
+            start->show(0);
+            removePreview();
+            PieceSprite::releasePieces();
+            setFillDirty(false);
+            if (gallery) {
+                gallery->show(1);
+                gallery->showThumbnails(1);
+            }
+            showSlot(kSlotPieceCount, false);
+            clearEvents(window::Event::kAction);
+        }
+        return true;
+    }
+    // 1.7 the exit panel
+    if (auto* exit = slotAs<ExitDialog>(kSlotExitDialog); exit && exit->visible()) {
+        int code = exit->mouseDown(*e);
+        if (code == ExitDialog::kExitSaveQuit) {
+            waitCursor();
+            exit->show(0);
+            quit();
+        } else if (code == ExitDialog::kExitCancel) {
+            exit->show(0);
+        }
+        return true;
+    }
+    // 1.8 the options panel
+    if (optionsDialog && optionsDialog->visible()) {
+        int n = optionsDialog->mouseDown(*e);
+        if (n == OptionsDialog::kOptionsClose) {
+            sprite::CanvasLock lock(*this);
+            optionsDialog->show(0);
+            state.store(popState());
+        } else if (n > 0) {
+            setBackgroundColor(n);
+        } else if (n < 0) {
+            setBackgroundPattern(-n);
+        }
+        return true;
+    }
+    // 1.9 the restart panel
+    if (auto* restart = slotAs<RestartDialog>(kSlotRestartDialog);
+        restart && restart->visible()) {
+        int code = restart->mouseDown(*e);
+        if (code == RestartDialog::kRestartResume) {
+            requestStartGame(RestartDialog::kRestartResume);
+            return true;
+        }
+        if (code == RestartDialog::kRestartNewGame) {
+            restart->show(0);
+            showStartDialog();
+            return true;
+        }
+        if (code == RestartDialog::kRestartBack) {
+            restart->show(0);
+            removePreview();
+            setFillDirty(false);
+            if (gallery) {
+                gallery->show(1);
+                gallery->showThumbnails(1);
+            }
+            return true;
+        }
+    }
+    taken = false;
+    return false;
+}
+
+bool JigsawCanvas::galleryPress(window::Event* e) {
+    if (!gallery || !gallery->visible() || slotVisible(kSlotStartDialog))
+        return false;
+    int code = gallery->mouseDown(e);
+    if (code == GallerySprite::kGalleryPlay) {
+        packPath = gallery->getCurPath();
+        ThumbnailSprite* thumb = gallery->getCurThumbnail();
+        checkAndStart(thumb ? thumb->getX() : 0, thumb ? thumb->getY() : 0);
+        return true;
+    }
+    if (code == GallerySprite::kGalleryQuit) {
+        showQuit(true);
+        return true;
+    }
+    return false;
+}
+
+bool JigsawCanvas::handleMouseMove(window::Event* e) {
+    StateT s = state.load();
+    // 2.4 wait cursor while cutting or leaving
+    if (s == kStateCutting || s == kStateLeaving) {
+        waitCursor();
+        return true;
+    }
+    if (s == kStateDragging || s == kStateMovingPicture)
+        return false; // the board's steps
+    // 2.5 the hover flag
+    bool b = false;
+    auto* info = slotAs<InfoDialog>(kSlotInfoDialog);
+    auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog);
+    auto* exit = slotAs<ExitDialog>(kSlotExitDialog);
+    auto* start = slotAs<StartDialog>(kSlotStartDialog);
+    auto* restart = slotAs<RestartDialog>(kSlotRestartDialog);
+    if (info && info->visible()) {
+        b = info->mouseMove(*e);
+    } else if (done && done->visible()) {
+        b = done->mouseMove(*e);
+    } else if (optionsDialog && optionsDialog->visible()) {
+        b = optionsDialog->mouseMove(*e);
+    } else if (exit && exit->visible()) {
+        b = exit->mouseMove(*e);
+    } else if (slotVisible(kSlotPausedOverlay)) {
+        b = true;
+        if (pauseButton && pauseButton->visible())
+            pauseButton->onMouseMove(e->x, e->y);
+    } else {
+        b = picturePreview && picturePreview->visible() ? picturePreview->mouseMove(*e) : false;
+        if (!b && menu && menu->visible())
+            b = menu->mouseMove(*e);
+        if (start && start->visible()) {
+            b = start->mouseMove(e) != 0;
+        } else if (restart && restart->visible()) {
+            b = restart->mouseMove(*e);
+        } else if (gallery && gallery->visible()) {
+            b = gallery->mouseMove(e);
+        } else if (isPlaying() && pauseButton && pauseButton->visible()) {
+            bool over = pauseButton->hittest(e->x, e->y) &&
+                        pauseButton->hittestImage(e->x, e->y);
+            pauseButton->setState(over ? 2 : 1);
+            b = over;
+        }
+    }
+    // 2.6 the cursor follows the hover flag
+    if (b != hover.load()) {
+        if (b)
+            handCursor();
+        else
+            normalCursor();
+        hover.store(b);
+    }
+    return true;
+}
+
+bool JigsawCanvas::handleMouseUp(window::Event* e) {
+    StateT s = state.load();
+    // 3.4 the options panel
+    if (s == kStateOptions) {
+        if (optionsDialog)
+            optionsDialog->mouseUp(*e);
+        return true;
+    }
+    if (s == kStateDragging || s == kStateMovingPicture)
+        return false; // the board's steps
+    // 3.5 the start panel
+    if (auto* start = slotAs<StartDialog>(kSlotStartDialog);
+        start && start->visible()) {
+        start->mouseUp(e);
+        return true;
+    }
+    return false;
 }
 
 } // namespace jigsaw

@@ -1,24 +1,109 @@
 #pragma once
 
+#include "core/Random.h"
+#include "core/Ref.h"
+#include "core/String.h"
+#include "core/Vector.h"
 #include "sprite/GameCanvas.h"
 #include "sprite/User.h"
 
 #include <atomic>
+#include <cstdint>
+
+namespace window {
+class Event;
+class Image;
+class ImageArray;
+} // namespace window
+
+namespace sprite {
+class AnimateSprite;
+class ButtonSprite;
+class NumberSprite;
+class Sprite;
+class SpriteBase;
+class TextSprite;
+class TiledSprite;
+} // namespace sprite
 
 namespace jigsaw {
 
+class BackgroundSprite;
+class GallerySprite;
 class GameTips;
+class MenuSprite;
+class OptionsDialog;
+class PictureSprite;
+class PieceSprite;
+class PieceThread;
 
-// The game's canvas: the board controller. For now it holds the program's one canvas in
-// g_canvas and plays the click that the board sprites make.
+// The colours of the board, 0xRRGGBB; entries 1 to 15 are used.
+extern int const gColors[16];
+
+// The game's canvas: the board controller. It builds every sprite and panel of the game from
+// the loaded images and the data file's integers, owns the board with its pieces, holds the
+// game state with a stack of eight, starts a game on a piece thread, advances the game clock
+// and the cutting progress each frame, pauses and resumes, goes back to the gallery, lays the
+// screen out again on a resize, and leads from a chosen picture to a cut puzzle.
 //
-// Threads: g_canvas is set on the main thread when the canvas is made and cleared when it
-// goes, and read on any thread. playClick runs on the input thread while the caller holds the
-// canvas lock, which keeps the sound list from changing under it.
+// Ownership: one reference to each sprite of its reference fields and to the piece thread; the
+// slots hold their own (the base releases them); board, gallery and optionsDialog point into
+// the slots. g_canvas is set by the constructor and cleared by the destructor.
+//
+// Threads: setImages runs on the loader thread; nextFrame and savingDone on the render thread;
+// processEvent and everything it calls (the panels' answers, the picture choice, togglePause,
+// showGallery) on the input thread; startGame, resized, pause, deactivated, destroy on the
+// main thread; newPuzzle and startedGame on the piece thread. The canvas lock guards the
+// sprites, the piece list, the state stack (state changes together with it) and the game clock.
+// state, percent, loading, completed, pushAway, hover and the stop flag are atomic, as they are
+// read without the lock. No message box is shown while the canvas lock is held.
 class JigsawCanvas : public sprite::GameCanvas {
 public:
     // The click is sound 7 of the game data file's sound list.
     static constexpr int kClickSound = 7;
+
+    enum StateT : uint8_t {
+        kStateIdle = 0,
+        kStatePlaying = 1,
+        kStateCompleted = 2,
+        kStatePaused = 3,
+        kStateDragging = 5,
+        kStateOptions = 6,
+        kStateCutting = 7,
+        kStateLeaving = 8,
+        kStateMovingPicture = 9,
+        kStateNone = 12
+    };
+    static constexpr int kStackSize = 8;
+
+    enum Slot {
+        kSlotGallery = 0,
+        kSlotCutPreview = 1,
+        kSlotStartDialog = 2,
+        kSlotRestartDialog = 3,
+        kSlotBoard = 4,
+        kSlotPushRing = 5,
+        kSlotMagnifier = 6,
+        kSlotPausedOverlay = 7,
+        kSlotOptionsDialog = 8,
+        kSlotLoadingPicture = 9,
+        kSlotProgressBar = 10,
+        kSlotResizeGrip = 11,
+        kSlotInfoDialog = 12,
+        kSlotExitDialog = 13,
+        kSlotCompletedDialog = 14,
+        kSlotSavingNotice = 15,
+        kSlotPieceCount = 18,
+        kSlotCount = 20
+    };
+
+    // The game's own event: the host asks the game to pause (handled on the input thread).
+    static constexpr int kPauseRequestEvent = 1001;
+    // The largest size of the puzzle picture on a canvas that holds it.
+    static constexpr int kPictureWidth = 640;
+    static constexpr int kPictureHeight = 480;
+    // The cut preview's seed: the same settings show the same cut.
+    static constexpr int kPreviewSeed = 31;
 
     JigsawCanvas();
     ~JigsawCanvas() override;
@@ -41,8 +126,9 @@ public:
     void setPercent(int p) { percent.store(p); }
     // Render thread, inside the frame: the saving notice has shown the finished save.
     virtual void savingDone();
-    // Whether the completed panel may offer the puzzle picture as the desktop picture.
-    virtual bool getDesktopPictureAllowed() { return desktopPictureAllowed.load(); }
+    // Whether the completed panel may offer the puzzle picture as the desktop picture: the
+    // data file must hold the button's integers (up to 166) and the pack must allow it.
+    virtual bool getDesktopPictureAllowed();
     void setDesktopPictureAllowed(bool on) { desktopPictureAllowed.store(on); }
     // ---- for the gallery and the start panel ----
     // The options store (not counted), or null before the canvas is set up.
@@ -55,6 +141,98 @@ public:
     void needsUpdate();
     // ---- end of the gallery and start panel block ----
 
+    // ---- the board controller: game life ----
+    void InitCanvas(lang::String const& folder, sprite::User* user, lang::String const& name,
+                    int n) override;
+    bool initGame() override;
+    void setImages(window::ImageArray& images, lang::ObjectArray& sounds) override;
+    void nextFrame() override;
+    void pause() override;
+    void destroy() override;
+    bool processEvent() override;
+    bool mouseUp(window::Event* e, int x, int y) override;
+    bool action(window::Event* e) override;
+
+    void pushState(StateT s);
+    StateT popState();
+    StateT getState() const { return state.load(); }
+    bool isPaused() const;
+    bool isPlaying() const { return state.load() == kStatePlaying; }
+    int getStackDepth() const { return stackTop + 1; }
+
+    // Main thread: resets the game and makes the piece thread, which the next frame starts.
+    void startGame(int code);
+    // Piece thread: makes the cut puzzle playable.
+    void startedGame();
+    void togglePause();
+    void showQuit(bool show);
+    // Input thread: saves and goes back to the gallery.
+    void showGallery();
+    // Main thread: lays everything out again (after the pane's own resize).
+    void resized() override;
+    void resizeGameArea(bool pull);
+    void showGameArea(bool show);
+    void keepGadgetsInFront();
+    void pin(sprite::Sprite* s);
+    bool isLocationUnderSomething(int x, int y);
+    bool isPieceUnderSomething(PieceSprite& piece);
+    void removePieces();
+    void removePreview();
+    void setBackgroundColor(int n);
+    void setBackgroundPattern(int n);
+    // Any thread: the cut in progress ends at its next piece.
+    void stopThreads();
+    bool isStopRequested() const { return stopRequested.load(); }
+    // Main thread: the window was deactivated; the game pauses through the input thread.
+    void deactivated();
+
+    // Saving is not built yet: savePuzzle stores nothing and reports the save finished;
+    // loadPuzzle reads nothing and answers false.
+    void savePuzzle(bool withNotice);
+    bool loadPuzzle(lang::String const& path);
+    // Piece thread: a saved puzzle could not be read; back to the gallery with one message.
+    void failedResume();
+
+    // ---- picture choice, cut preview and new cut ----
+    void checkAndStart(int x, int y);
+    // Answers false (after one message, shown outside the lock) when the picture cannot be read.
+    bool zoomToImage(int x, int y);
+    void showStartDialog();
+    void updateCut();
+    void newPuzzle();
+    // The practical size of the puzzle picture on a canvas of w x h.
+    static void practicalSize(int w, int h, int& pw, int& ph);
+    // The smoothness of the preview's lines for n pieces at global smoothness s.
+    static int previewSmoothness(int s, int n);
+    // The stacking order of n pieces: 3 x n swaps drawn from random.
+    static void shuffleOrder(util::Random& random, int* order, int n);
+
+    // ---- board input: presses, moves, releases ----
+    bool handleMouseDown(window::Event* e);
+    bool handleMouseMove(window::Event* e);
+    bool handleMouseUp(window::Event* e);
+
+    // ---- read access for tests and the other board parts ----
+    sprite::SpriteBase* getSlot(int i) const { return slotAs<sprite::SpriteBase>(i); }
+    BackgroundSprite* getBoard() const { return board; }
+    GallerySprite* getGallery() const { return gallery; }
+    sprite::TiledSprite* getColorLayer() const { return colorLayer.get(); }
+    sprite::TiledSprite* getPatternLayer() const { return patternLayer.get(); }
+    sprite::ButtonSprite* getPauseButton() const { return pauseButton.get(); }
+    sprite::Sprite* getTimerPanel() const { return timerPanel.get(); }
+    sprite::NumberSprite* getTimer() const { return timer.get(); }
+    MenuSprite* getMenu() const { return menu.get(); }
+    int getBackgroundColor() const { return backgroundColor; }
+    int getBackgroundPattern() const { return backgroundPattern; }
+    util::Vector& getPieces() { return pieces; }
+    int64_t getElapsed() const { return elapsed; }
+    void setElapsed(int64_t ms) { elapsed = ms; }
+    uint32_t getSeed() const { return seed; }
+    bool isLoading() const { return loading.load(); }
+    PieceThread* getPieceThread() const { return pieceThread.get(); }
+    lang::String const& getPackPath() const { return packPath; }
+    void setPackPath(lang::String const& p) { packPath = p; }
+
     bool typeof(char const* name) const override {
         return isName(name, type()) || GameCanvas::typeof(name);
     }
@@ -66,13 +244,86 @@ public:
 
 private:
     // ---- the panels' side of the board
-    GameTips* gameTips = nullptr; // canvas lock; held by the board's slots
+    GameTips* gameTips = nullptr; // canvas lock; held by gameTipsRef
     std::atomic<int> percent{0};
     std::atomic<bool> desktopPictureAllowed{false};
+
 protected:
     // The picture box of the gallery and the start panel.
-    int practicalWidth = 640;
-    int practicalHeight = 480;
+    int practicalWidth = kPictureWidth;
+    int practicalHeight = kPictureHeight;
+
+private:
+    // ---- the board controller's fields
+    int64_t now();
+    template <class T>
+    T* slotAs(int i) const {
+        // The slots exist once the canvas is set up; before that every slot reads empty.
+        if (i < 0 || i >= slots.length())
+            return nullptr;
+        return static_cast<T*>(static_cast<sprite::SpriteArray const&>(slots)[i]);
+    }
+    sprite::Sprite* slotSprite(int i) const;
+    bool slotVisible(int i) const;
+    void showSlot(int i, bool on);
+    void putSlot(int i, sprite::SpriteBase* s);
+    void buildPanels(window::ImageArray& images, lang::ObjectArray& sounds);
+    void buildBoard(window::ImageArray& images);
+    void buildGadgets(window::ImageArray& images);
+    void cuttingFrame();
+    void clockFrame(int64_t t);
+    void pushRingFrame();
+    void backToGallery();
+    void pullPieces();
+    void setPauseLook(bool paused);
+    void setMenuIndicator(int item, int frame);
+    int intAt(int i) const;
+    void requestStartGame(int code);
+    bool galleryPress(window::Event* e);
+    bool panelPress(window::Event* e, bool& taken);
+
+    BackgroundSprite* board = nullptr;
+    lang::Ref<sprite::TiledSprite> colorLayer;
+    int backgroundColor = 4;
+    lang::Ref<sprite::TiledSprite> patternLayer;
+    lang::Ref<sprite::Sprite> zOrderMarker;
+    lang::Ref<window::Image> patternImages[5];
+    int backgroundPattern = 1;
+    lang::Ref<sprite::AnimateSprite> completionPicture;
+    lang::Ref<MenuSprite> menu;
+    lang::String packPath;
+    lang::Ref<sprite::Sprite> timerPanel;
+    lang::Ref<sprite::ButtonSprite> pauseButton;
+    lang::Ref<window::Image> pauseImage;
+    lang::Ref<window::Image> resumeImage;
+    lang::Ref<PictureSprite> picturePreview;
+    lang::Ref<sprite::NumberSprite> timer;
+    lang::Ref<GameTips> gameTipsRef;
+    util::Vector pieces{10}; // PieceSprite, one reference each
+    GallerySprite* gallery = nullptr;
+    OptionsDialog* optionsDialog = nullptr;
+    int pressX = 0;
+    int pressY = 0;
+    int64_t pressTime = 0;
+    int64_t lastFrameTime = 0;
+    std::atomic<StateT> state{kStateNone};
+    bool edgesOnly = false;
+    std::atomic<bool> completed{false};
+    int64_t elapsed = 0;
+    uint32_t seed = 0;
+    int largestGroup = 0;
+    std::atomic<bool> loading{false};
+    lang::Ref<PieceThread> pieceThread;
+    int thumbX = 0;
+    int thumbY = 0;
+    util::Random random;
+    StateT stateStack[kStackSize] = {};
+    int stackTop = -1;
+    std::atomic<bool> pushAway{false};
+    std::atomic<bool> hover{false};
+    bool noKeyboard = false;
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> resumeFailed{false};
 };
 
 } // namespace jigsaw

@@ -1,8 +1,18 @@
-#include <cstdio>
+#include "core/HostUtil.h"
+#include "core/Ref.h"
+#include "core/ResourceFile.h"
+#include "game/MyFrame.h"
+#include "host/EventLoop.h"
 
-// The game is being built layer by layer; until its frame exists this program only says so.
+// The game: the resource store, the main window, then the event loop until the window's
+// destruction ends it.
 int main() {
-    std::puts("Tessaloon: the game itself is not built yet. This build holds the core library, "
-              "the window layer and the game's resources; run scripts/test.sh to check them.");
+    lang::setResourceDLL("Jigsaw.dll");
+    auto frame = lang::adoptRef(new jigsaw::MyFrame);
+    if (!frame->create(nullptr, util::RectangleNM(0, 0, -1024, -768))) {
+        MessageBox(nullptr, "The game's window could not be made.", "Tessaloon", MB_OK);
+        return 1;
+    }
+    host::EventLoop::runApplication();
     return 0;
 }

@@ -74,12 +74,12 @@ TEST_F(BoardSprites, TheClickIsSoundSevenOfTheCanvasWhenItHasOne) {
         lang::ObjectArray seven(7);
         for (int i = 0; i < 7; ++i)
             seven[i] = lang::retainRef(clips[size_t(i)].get()).detach();
-        canvas->setImages(images, seven);
+        canvas->sprite::GameCanvas::setImages(images, seven);
         jigsaw::JigsawCanvas::playClick(); // seven sounds: no sound 7
         lang::ObjectArray eight(8);
         for (int i = 0; i < 8; ++i)
             eight[i] = lang::retainRef(clips[size_t(i)].get()).detach();
-        canvas->setImages(images, eight);
+        canvas->sprite::GameCanvas::setImages(images, eight);
         jigsaw::JigsawCanvas::playClick();
         canvas->destroy();
     }
@@ -357,7 +357,7 @@ protected:
         lang::ObjectArray sounds(8);
         for (int i = 0; i < 8; ++i)
             sounds[i] = lang::retainRef(clips[size_t(i)].get()).detach();
-        canvas->setImages(images, sounds);
+        canvas->sprite::GameCanvas::setImages(images, sounds);
         auto buttonImage = picture(12, 24, [](int, int) { return 0xFF808080u; });
         preview = lang::adoptRef(new jigsaw::PictureSprite(buttonImage.get(), buttonImage.get()));
     }

@@ -103,7 +103,7 @@ public:
             clips[i] = lang::adoptRef(new CountingClip);
             sounds[i] = lang::retainRef(clips[i].get()).detach();
         }
-        canvas->setImages(none, sounds);
+        canvas->sprite::GameCanvas::setImages(none, sounds);
         canvas->width = w;
         canvas->height = h;
     }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/String.h"
+#include "core/Thread.h"
+
+namespace jigsaw {
+
+class JigsawCanvas;
+
+// The thread that cuts a new puzzle (newPuzzle) or rebuilds a saved one (loadPuzzle) and then
+// makes it playable. A saved puzzle that cannot be read never reaches play: the canvas goes
+// back to the gallery instead.
+//
+// Threads: made on the main thread, started by the render thread, run on its own; the canvas
+// is not counted (it joins this thread before it goes).
+class PieceThread : public lang::Thread {
+public:
+    PieceThread(JigsawCanvas* canvas, bool newCut, lang::String const& path)
+        : canvas(canvas), newCut(newCut), packPath(path) {}
+
+    void run() override;
+    bool isNewCut() const { return newCut; }
+
+    bool typeof(char const* name) const override {
+        return isName(name, "PieceThread") || Thread::typeof(name);
+    }
+    char const* classname() const override { return "PieceThread"; }
+
+private:
+    JigsawCanvas* canvas;
+    bool newCut;
+    lang::String packPath;
+};
+
+} // namespace jigsaw

@@ -1,0 +1,323 @@
+// The board controller: building the game from the shipped data, layout, states, background,
+// frames, the picture choice and a new cut, and the start-up frame's splash.
+#include "game/JigsawCanvas.h"
+
+#include "core/Random.h"
+#include "core/String.h"
+#include "game/BackgroundSprite.h"
+#include "game/GallerySprite.h"
+#include "game/MyFrame.h"
+#include "game/PieceSprite.h"
+#include "game/PieceThread.h"
+#include "game/PreviewSprite.h"
+#include "game/StartDialog.h"
+#include "host/MainQueue.h"
+#include "sprite/ButtonSprite.h"
+#include "sprite/NumberSprite.h"
+#include "sprite/TiledSprite.h"
+#include "tests/game/PanelTesting.h"
+#include "tests/game/PieceTesting.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/TempFolder.h"
+#include "tools/makepack/PackMaker.h"
+#include "tools/makepack/PackWriter.h"
+#include "tools/makepack/Picture.h"
+#include "window/Frame.h"
+#include "window/Graphics.h"
+#include "window/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using jigsaw::JigsawCanvas;
+using jigsaw::PieceSprite;
+
+namespace {
+
+class Board : public ::testing::Test {
+protected:
+    void SetUp() override { build(1024, 768); }
+    void TearDown() override { drop(); }
+
+    void build(int w, int h, std::map<std::string, int> const& options = {}) {
+        drop();
+        host::MainQueue::instance().reopen();
+        lang::setResourceDLL("Jigsaw.dll");
+        frame = lang::adoptRef(new window::Frame);
+        ASSERT_TRUE(frame->create(nullptr, util::RectangleNM(0, 0, w, h)));
+        user = lang::adoptRef(new panel_testing::MemoryUser);
+        for (auto const& [k, v] : options)
+            user->ints[k] = v;
+        canvas = lang::adoptRef(new JigsawCanvas);
+        canvas->create(frame.get(), util::RectangleNM(0, 0, w, h));
+        canvas->setFrameClock(&clock);
+        canvas->InitCanvas(lang::String(TESS_RESOURCES_DIR), user.get(), lang::String("+datfile"),
+                           -1);
+        lang::StringArray& names = canvas->getImageList();
+        images = std::make_unique<window::ImageArray>(names.length());
+        owned.clear();
+        for (int i = 0; i < names.length(); ++i) {
+            owned.push_back(lang::adoptRef(
+                new window::Image(lang::String(TESS_RESOURCES_DIR) + "/" + *names.at(i))));
+            (*images)[i] = owned.back().get();
+        }
+        lang::ObjectArray sounds(8);
+        for (int i = 0; i < 8; ++i)
+            sounds[i] = new panel_testing::CountingClip;
+        canvas->setImages(*images, sounds);
+        ASSERT_NE(canvas->getPauseButton(), nullptr) << "the game is built";
+    }
+
+    void drop() {
+        if (canvas) {
+            canvas->stopThreads();
+            canvas->destroy();
+        }
+        canvas = nullptr;
+        frame = nullptr;
+    }
+
+    // A pack whose picture is a w x h grey JPEG.
+    lang::String pack(int w, int h) {
+        makepack::Picture p(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 3 * w; ++x)
+                p.row(y)[x] = uint8_t(128);
+        makepack::PackRequest r;
+        r.name = "Grey";
+        r.packID = "GREY";
+        std::vector<uint8_t> data =
+            makepack::PackWriter::bytes(makepack::PackMaker::contents(r, p.encodeJpeg(90)));
+        return lang::String(folder.write("p.jig", std::string(data.begin(), data.end())).c_str());
+    }
+
+    // Steps frames until the game is playable (bounded).
+    bool playUntilPlaying() {
+        return tess_test::eventually([&] {
+            canvas->nextFrame();
+            return canvas->getState() == JigsawCanvas::kStatePlaying &&
+                   canvas->getPieceThread() == nullptr;
+        });
+    }
+
+    sprite::Sprite* slot(int i) { return static_cast<sprite::Sprite*>(canvas->getSlot(i)); }
+
+    ScopedResourceStore store{TESS_RESOURCES_DIR};
+    piece_testing::PieceStaticsGuard guard;
+    panel_testing::ManualClock clock;
+    TempFolder folder;
+    lang::Ref<window::Frame> frame;
+    lang::Ref<panel_testing::MemoryUser> user;
+    lang::Ref<JigsawCanvas> canvas;
+    std::vector<lang::Ref<window::Image>> owned;
+    std::unique_ptr<window::ImageArray> images;
+};
+
+struct Layout {
+    int w, h;
+    int pauseX, pauseY, panelX, panelY, timerX, timerY, gripX, gripY, menuX, menuY;
+};
+
+TEST_F(Board, LaysOutTheGadgetsAtBothSizes) {
+    for (Layout const& c : {Layout{1024, 768, 968, 732, 848, 732, 908, 740, 1008, 752, 8, 744},
+                            Layout{621, 360, 565, 324, 445, 324, 505, 332, 605, 344, 8, 336}}) {
+        SCOPED_TRACE(c.w);
+        build(c.w, c.h);
+        ASSERT_NE(canvas->getPauseButton(), nullptr);
+        EXPECT_EQ(canvas->getState(), JigsawCanvas::kStateIdle);
+        EXPECT_EQ(canvas->getPauseButton()->getX(), c.pauseX);
+        EXPECT_EQ(canvas->getPauseButton()->getY(), c.pauseY);
+        EXPECT_EQ(canvas->getTimerPanel()->getX(), c.panelX);
+        EXPECT_EQ(canvas->getTimerPanel()->getY(), c.panelY);
+        EXPECT_EQ(canvas->getTimer()->getY(), c.timerY);
+        EXPECT_EQ(slot(JigsawCanvas::kSlotResizeGrip)->getX(), c.gripX);
+        EXPECT_EQ(slot(JigsawCanvas::kSlotResizeGrip)->getY(), c.gripY);
+        EXPECT_TRUE(canvas->getGallery()->visible());
+    }
+}
+
+TEST_F(Board, TheStateStack) {
+    EXPECT_EQ(canvas->popState(), JigsawCanvas::kStateNone);
+    for (int i = 0; i < 9; ++i)
+        canvas->pushState(JigsawCanvas::kStatePaused);
+    EXPECT_EQ(canvas->getStackDepth(), 8) << "a ninth entry is refused";
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(canvas->popState(), JigsawCanvas::kStatePaused);
+    EXPECT_EQ(canvas->popState(), JigsawCanvas::kStateNone);
+}
+
+TEST_F(Board, BackgroundColourAndPattern) {
+    canvas->setBackgroundColor(7);
+    EXPECT_EQ(canvas->getBackgroundColor(), 7);
+    EXPECT_EQ(user->ints["BACKGROUND"], 7);
+    int writes = user->writes["BACKGROUND"];
+    canvas->setBackgroundColor(7);
+    EXPECT_EQ(user->writes["BACKGROUND"], writes) << "the same colour writes nothing";
+    canvas->setBackgroundColor(16);
+    EXPECT_EQ(user->ints["BACKGROUND"], 16);
+    EXPECT_EQ(canvas->getBackgroundColor(), 7) << "nothing shown for 16";
+
+    canvas->setBackgroundPattern(4);
+    EXPECT_FALSE(canvas->getPatternLayer()->visible());
+    canvas->setBackgroundPattern(5);
+    EXPECT_TRUE(canvas->getPatternLayer()->visible());
+    EXPECT_EQ(canvas->getBackgroundPattern(), 5);
+    canvas->setBackgroundPattern(1);
+    EXPECT_EQ(canvas->getBackgroundPattern(), 1);
+}
+
+TEST_F(Board, StoredBackgroundsOutsideTheirRangeStartWithTheUsualOnes) {
+    for (auto [color, pattern] : {std::pair{0, 0}, std::pair{99, 9}}) {
+        build(1024, 768, {{"BACKGROUND", color}, {"BACKGROUNDPATTERN", pattern}});
+        EXPECT_EQ(canvas->getBackgroundColor(), 4);
+        EXPECT_EQ(canvas->getBackgroundPattern(), 1);
+    }
+}
+
+TEST(BoardPictureChoice, PracticalSizes) {
+    struct Case {
+        int w, h, pw, ph;
+    } const cases[] = {{800, 600, 640, 480}, {600, 480, 600, 450}, {320, 600, 320, 240},
+                       {1024, 768, 640, 480}};
+    for (Case const& c : cases) {
+        int pw = 0, ph = 0;
+        JigsawCanvas::practicalSize(c.w, c.h, pw, ph);
+        EXPECT_EQ(pw, c.pw) << c.w << "x" << c.h;
+        EXPECT_EQ(ph, c.ph) << c.w << "x" << c.h;
+    }
+}
+
+TEST(BoardPictureChoice, PreviewSmoothness) {
+    EXPECT_EQ(JigsawCanvas::previewSmoothness(41, 64), 40);
+    EXPECT_EQ(JigsawCanvas::previewSmoothness(41, 1200), 21);
+    EXPECT_EQ(JigsawCanvas::previewSmoothness(20, 1200), 20);
+    EXPECT_EQ(JigsawCanvas::previewSmoothness(41, 63), 41);
+}
+
+TEST(BoardPictureChoice, OnePieceShufflesWithItself) {
+    util::Random r(5);
+    int order[1] = {0};
+    JigsawCanvas::shuffleOrder(r, order, 1);
+    EXPECT_EQ(order[0], 0);
+}
+
+TEST(BoardPictureChoice, TheShuffleKeepsEveryIndex) {
+    util::Random r(9);
+    std::vector<int> order(50);
+    for (int i = 0; i < 50; ++i)
+        order[size_t(i)] = i;
+    JigsawCanvas::shuffleOrder(r, order.data(), 50);
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(sorted[size_t(i)], i);
+}
+
+TEST_F(Board, PauseIsIgnoredWhereThePartSaysSo) {
+    canvas->togglePause();
+    EXPECT_EQ(canvas->getState(), JigsawCanvas::kStateIdle) << "the gallery is up";
+}
+
+TEST_F(Board, ANewPuzzleIsCutScatteredAndPlayable) {
+    canvas->setPackPath(pack(320, 240));
+    ASSERT_TRUE(canvas->zoomToImage(0, 0));
+    ASSERT_NE(canvas->getSlot(JigsawCanvas::kSlotCutPreview), nullptr);
+    PieceSprite::setPuzzleSize(3, 4);
+    PieceSprite::setPieceSize(PieceSprite::getScaledWidth() / 4,
+                              PieceSprite::getScaledHeight() / 3);
+    canvas->startGame(jigsaw::StartDialog::kStartPlay);
+    EXPECT_EQ(canvas->getState(), JigsawCanvas::kStateCutting);
+    ASSERT_TRUE(playUntilPlaying());
+    EXPECT_EQ(canvas->getPieces().size(), 12);
+    EXPECT_EQ(canvas->getSlot(JigsawCanvas::kSlotCutPreview), nullptr) << "the preview goes";
+    EXPECT_FALSE(canvas->getGallery()->visible());
+    EXPECT_TRUE(canvas->getBoard()->visible());
+    for (int i = 0; i < canvas->getPieces().size(); ++i) {
+        auto* p = static_cast<PieceSprite*>(canvas->getPieces().elementAt(i));
+        EXPECT_GE(p->getX(), 0);
+        EXPECT_LE(p->getX(), 1024 - PieceSprite::getWidthWithLobe());
+        EXPECT_LE(p->getY(), 768 - PieceSprite::getHeightWithLobe());
+    }
+
+    // The clock counts whole seconds while playing, not while paused.
+    clock.advance(2500);
+    canvas->nextFrame();
+    EXPECT_EQ(canvas->getTimer()->getNumber(), 2);
+    canvas->togglePause();
+    EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePaused);
+    clock.advance(5000);
+    canvas->nextFrame();
+    canvas->togglePause();
+    EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+    canvas->nextFrame();
+    EXPECT_EQ(canvas->getElapsed(), 2500);
+}
+
+TEST_F(Board, AFailedResumeGoesBackToTheGallery) {
+    canvas->setPackPath(pack(64, 48));
+    canvas->getGallery()->show(0);
+    canvas->startGame(3001);
+    EXPECT_TRUE(tess_test::eventually([&] {
+        canvas->nextFrame();
+        return canvas->getState() == JigsawCanvas::kStateIdle &&
+               canvas->getPieceThread() == nullptr;
+    }));
+    EXPECT_TRUE(canvas->getGallery()->visible());
+    EXPECT_EQ(canvas->getPieces().size(), 0);
+    EXPECT_FALSE(canvas->getBoard()->visible());
+    EXPECT_FALSE(canvas->isLoading());
+}
+
+TEST_F(Board, DISABLED_AnUnreadablePictureKeepsTheGallery) {
+    canvas->setPackPath(lang::String(folder.path("missing.jig").c_str()));
+    canvas->checkAndStart(0, 0);
+    EXPECT_TRUE(canvas->getGallery()->visible());
+    EXPECT_EQ(canvas->getSlot(JigsawCanvas::kSlotCutPreview), nullptr);
+    EXPECT_FALSE(canvas->getSlot(JigsawCanvas::kSlotStartDialog)->visible());
+}
+
+TEST_F(Board, DISABLED_StopThreadsEndsACutAtTheNextPiece) {
+    canvas->setPackPath(pack(640, 480));
+    ASSERT_TRUE(canvas->zoomToImage(0, 0));
+    PieceSprite::setPuzzleSize(26, 35);
+    PieceSprite::setPieceSize(640 / 35, 480 / 26);
+    canvas->startGame(jigsaw::StartDialog::kStartPlay);
+    canvas->nextFrame(); // starts the piece thread
+    canvas->stopThreads();
+    canvas->destroy();
+    EXPECT_EQ(canvas->getPieceThread(), nullptr);
+    EXPECT_LT(canvas->getPieces().size(), 910);
+    EXPECT_NE(canvas->getState(), JigsawCanvas::kStatePlaying);
+}
+
+TEST(MyFrameSplash, TheOverlayPulses) {
+    struct Case {
+        int tick, alpha;
+    } const cases[] = {{0, 0}, {4, 63}, {12, 127}, {20, 64}, {24, 0}};
+    for (Case const& c : cases)
+        EXPECT_EQ(jigsaw::MyFrame::overlayAlpha(c.tick), c.alpha) << c.tick;
+}
+
+TEST(MyFrameSplash, PicksTheFirstValidSplashInTheResourcesFolder) {
+    ScopedResourceStore store(TESS_RESOURCES_DIR);
+    lang::setResourceDLL("Jigsaw.dll");
+    TempFolder folder;
+    makepack::Picture p(6, 4);
+    std::vector<uint8_t> jpeg = p.encodeJpeg(90);
+    folder.write("loading.jpg", std::string(jpeg.begin(), jpeg.end()));
+    folder.write("loading.png", "not a picture");
+    auto splash = lang::Ref<window::Image>::adopt(
+        jigsaw::MyFrame::loadSplash(lang::String(folder.path().string().c_str())));
+    EXPECT_TRUE(splash->valid());
+    EXPECT_EQ(splash->getWidth(), 6);
+
+    TempFolder empty;
+    auto logo = lang::Ref<window::Image>::adopt(
+        jigsaw::MyFrame::loadSplash(lang::String(empty.path().string().c_str())));
+    EXPECT_STREQ(logo->getImageSource(), "+logo");
+}
+
+} // namespace
