@@ -123,7 +123,8 @@ void JigsawCanvas::needsUpdate() {
         char line[160];
         lang::String word = lang::String::getResourceString(1009u);
         std::snprintf(line, sizeof line, "%ld %s",
-                      long(PieceSprite::getRows()) * long(PieceSprite::getCols()), static_cast<char const*>(word));
+                      long(PieceSprite::getRows()) * long(PieceSprite::getCols()),
+                      static_cast<char const*>(word));
         text->setText(line);
     }
     clearEvents(window::Event::kAction);
@@ -186,8 +187,8 @@ bool JigsawCanvas::isPaused() const {
     return s == kStatePaused || s == kStateOptions || s == kStateLeaving;
 }
 
-void JigsawCanvas::InitCanvas(lang::String const& folder, sprite::User* u,
-                              lang::String const& name, int n) {
+void JigsawCanvas::InitCanvas(lang::String const& folder, sprite::User* u, lang::String const& name,
+                              int n) {
     GameCanvas::InitCanvas(folder, u, name, n);
     if (name.length() == 0)
         dataName = "Jigsaw.dat";
@@ -201,7 +202,8 @@ bool JigsawCanvas::initGame() {
 
 void JigsawCanvas::setImages(window::ImageArray& images, lang::ObjectArray& clips) {
     int color = user ? user->getIntOption("BACKGROUND", backgroundColor) : backgroundColor;
-    int pattern = user ? user->getIntOption("BACKGROUNDPATTERN", backgroundPattern) : backgroundPattern;
+    int pattern =
+        user ? user->getIntOption("BACKGROUNDPATTERN", backgroundPattern) : backgroundPattern;
     // A stored value the board cannot show starts it with the usual one.
     if (color < 1 || color > 15)
         color = 4;
@@ -214,10 +216,13 @@ void JigsawCanvas::setImages(window::ImageArray& images, lang::ObjectArray& clip
     PieceSprite::setRotationAllowed(user && user->getIntOption("ROTATION", 0) != 0);
     int const patternIndex[5] = {18, 19, 20, -1, 21};
     for (int i = 0; i < 5; ++i)
-        patternImages[i] = patternIndex[i] >= 0 && patternIndex[i] < images.length()
-                               ? lang::retainRef(static_cast<window::Image*>(images[patternIndex[i]]))
-                               : nullptr;
-    auto image = [&images](int i) { return i < images.length() ? static_cast<window::Image*>(images[i]) : nullptr; };
+        patternImages[i] =
+            patternIndex[i] >= 0 && patternIndex[i] < images.length()
+                ? lang::retainRef(static_cast<window::Image*>(images[patternIndex[i]]))
+                : nullptr;
+    auto image = [&images](int i) {
+        return i < images.length() ? static_cast<window::Image*>(images[i]) : nullptr;
+    };
     pauseImage = lang::retainRef(image(14));
     resumeImage = lang::retainRef(image(15));
     ThumbnailSprite::setBadges(image(54), image(53), image(55));
@@ -243,8 +248,8 @@ void JigsawCanvas::setImages(window::ImageArray& images, lang::ObjectArray& clip
 void JigsawCanvas::buildPanels(window::ImageArray& images, lang::ObjectArray& clips) {
     int W = size().width;
     int H = size().height;
-    auto galleryRef = lang::adoptRef(new GallerySprite(util::Dimension(W, H), images, baseFolder,
-                                                       strings, ints, user.get()));
+    auto galleryRef = lang::adoptRef(
+        new GallerySprite(util::Dimension(W, H), images, baseFolder, strings, ints, user.get()));
     gallery = galleryRef.get();
     putSlot(kSlotGallery, galleryRef.detach());
     auto start = lang::adoptRef(new StartDialog(this, images, ints));
@@ -272,7 +277,9 @@ void JigsawCanvas::buildPanels(window::ImageArray& images, lang::ObjectArray& cl
 void JigsawCanvas::buildBoard(window::ImageArray& images) {
     int W = size().width;
     int H = size().height;
-    auto image = [&images](int i) { return i < images.length() ? static_cast<window::Image*>(images[i]) : nullptr; };
+    auto image = [&images](int i) {
+        return i < images.length() ? static_cast<window::Image*>(images[i]) : nullptr;
+    };
     auto boardRef = lang::adoptRef(new BackgroundSprite(W, H));
     boardRef->setPosition(0, 0);
     boardRef->show(0);
@@ -300,7 +307,9 @@ void JigsawCanvas::buildBoard(window::ImageArray& images) {
 void JigsawCanvas::buildGadgets(window::ImageArray& images) {
     int W = size().width;
     int H = size().height;
-    auto image = [&images](int i) { return i < images.length() ? static_cast<window::Image*>(images[i]) : nullptr; };
+    auto image = [&images](int i) {
+        return i < images.length() ? static_cast<window::Image*>(images[i]) : nullptr;
+    };
     auto overlay = imageSprite(image(10));
     overlay->show(0);
     overlay->setPosition((W - overlay->getWidth()) / 2, (H - overlay->getHeight()) / 2);
@@ -337,10 +346,9 @@ void JigsawCanvas::buildGadgets(window::ImageArray& images) {
     if (screen.height > 0 && screen.height <= 480)
         grip->show(0);
     putSlot(kSlotResizeGrip, grip.detach());
-    auto font = lang::adoptRef(new window::Font(platform_independent::FontName(), 0, 12,
-                                                0, 0, 0));
-    auto count = lang::adoptRef(new sprite::TextSprite(font.get(), window::Color(0xFFFFFF),
-                                                       window::Color(0x000000), 1, 0));
+    auto font = lang::adoptRef(new window::Font(platform_independent::FontName(), 0, 12, 0, 0, 0));
+    auto count = lang::adoptRef(
+        new sprite::TextSprite(font.get(), window::Color(0xFFFFFF), window::Color(0x000000), 1, 0));
     count->setAlignment(1);
     count->show(0);
     putSlot(kSlotPieceCount, count.detach());
@@ -367,8 +375,7 @@ void JigsawCanvas::startGame(int code) {
         gameTips->SetEnabled(50003, true);
     }
     PieceSprite::releasePieces();
-    pieceThread = lang::adoptRef(
-        new PieceThread(this, code == StartDialog::kStartPlay, packPath));
+    pieceThread = lang::adoptRef(new PieceThread(this, code == StartDialog::kStartPlay, packPath));
     showSlot(kSlotStartDialog, false);
     showSlot(kSlotPieceCount, false);
     showSlot(kSlotRestartDialog, false);
@@ -393,7 +400,8 @@ void JigsawCanvas::startedGame() {
     completed.store(false);
     if (completionPicture && board)
         board->remove(completionPicture.get());
-    completionPicture = lang::adoptRef(new sprite::AnimateSprite(PieceSprite::getPuzzleImage(), 1, 1));
+    completionPicture =
+        lang::adoptRef(new sprite::AnimateSprite(PieceSprite::getPuzzleImage(), 1, 1));
     completionPicture->show(0);
     if (board)
         board->add(completionPicture.get());
@@ -435,8 +443,8 @@ void JigsawCanvas::failedResume() {
         PieceSprite::releasePieces();
         removePieces();
         removePreview();
-        for (int s : {kSlotLoadingPicture, kSlotProgressBar, kSlotStartDialog,
-                      kSlotRestartDialog, kSlotPieceCount})
+        for (int s : {kSlotLoadingPicture, kSlotProgressBar, kSlotStartDialog, kSlotRestartDialog,
+                      kSlotPieceCount})
             showSlot(s, false);
         setFillDirty(false);
         if (gallery) {
@@ -787,8 +795,7 @@ void JigsawCanvas::resizeGameArea(bool pull) {
         return;
     timerPanel->setPosition(W - timerPanel->getWidth() - pauseButton->getWidth() - 20,
                             H - timerPanel->getHeight());
-    timer->setPosition(timerPanel->getX() + timerPanel->getWidth() / 2 + intAt(7),
-                       H + intAt(8));
+    timer->setPosition(timerPanel->getX() + timerPanel->getWidth() / 2 + intAt(7), H + intAt(8));
     pauseButton->setPosition(W - pauseButton->getWidth() - 20, H - pauseButton->getHeight());
     if (gameTips && menu) {
         gameTips->setMinHeight(timerPanel->getHeight());
@@ -831,8 +838,8 @@ void JigsawCanvas::destroy() {
         pieceThread = nullptr;
     }
     StateT s = state.load();
-    bool playable = s != kStateNone && s != kStateIdle && s != kStateCutting &&
-                    !loading.load() && !slotVisible(kSlotGallery) && board && board->visible();
+    bool playable = s != kStateNone && s != kStateIdle && s != kStateCutting && !loading.load() &&
+                    !slotVisible(kSlotGallery) && board && board->visible();
     if (playable)
         savePuzzle(false);
     GameCanvas::destroy();
@@ -1043,8 +1050,8 @@ bool JigsawCanvas::processEvent() {
 
 bool JigsawCanvas::action(window::Event* e) {
     lang::Object* arg = e ? e->argument.get() : nullptr;
-    if (arg != nullptr && arg->typeof("String") &&
-        static_cast<lang::String*>(arg)->equalsIgnoreCase("UPDATECUT"))
+    if (arg != nullptr &&
+        arg->typeof("String")&& static_cast<lang::String*>(arg)->equalsIgnoreCase("UPDATECUT"))
         updateCut();
     return true;
 }
@@ -1077,8 +1084,8 @@ void JigsawCanvas::requestStartGame(int code) {
 bool JigsawCanvas::handleMouseDown(window::Event* e) {
     // 1.1 ignored while something is held, cut or left
     StateT s = state.load();
-    if (pushAway.load() || s == kStateDragging || s == kStateMovingPicture ||
-        s == kStateCutting || s == kStateLeaving)
+    if (pushAway.load() || s == kStateDragging || s == kStateMovingPicture || s == kStateCutting ||
+        s == kStateLeaving)
         return false;
     int x = e->x;
     int y = e->y;
@@ -1113,15 +1120,13 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
         return true;
     }
     // 1.5 the completed panel
-    if (auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog);
-        done && done->visible()) {
+    if (auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog); done && done->visible()) {
         if (done->mouseDown(*e) == CompletedDialog::kCompletedOK)
             done->show(0);
         return true;
     }
     // 1.6 the start panel
-    if (auto* start = slotAs<StartDialog>(kSlotStartDialog);
-        start && start->visible()) {
+    if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
         int code = start->mouseDown(e);
         if (code == StartDialog::kStartPlay) {
             clearEvents(window::Event::kAction);
@@ -1168,8 +1173,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
         return true;
     }
     // 1.9 the restart panel
-    if (auto* restart = slotAs<RestartDialog>(kSlotRestartDialog);
-        restart && restart->visible()) {
+    if (auto* restart = slotAs<RestartDialog>(kSlotRestartDialog); restart && restart->visible()) {
         int code = restart->mouseDown(*e);
         if (code == RestartDialog::kRestartResume) {
             requestStartGame(RestartDialog::kRestartResume);
@@ -1251,8 +1255,7 @@ bool JigsawCanvas::handleMouseMove(window::Event* e) {
         } else if (gallery && gallery->visible()) {
             b = gallery->mouseMove(e);
         } else if (isPlaying() && pauseButton && pauseButton->visible()) {
-            bool over = pauseButton->hittest(e->x, e->y) &&
-                        pauseButton->hittestImage(e->x, e->y);
+            bool over = pauseButton->hittest(e->x, e->y) && pauseButton->hittestImage(e->x, e->y);
             pauseButton->setState(over ? 2 : 1);
             b = over;
         }
@@ -1279,8 +1282,7 @@ bool JigsawCanvas::handleMouseUp(window::Event* e) {
     if (s == kStateDragging || s == kStateMovingPicture)
         return false; // the board's steps
     // 3.5 the start panel
-    if (auto* start = slotAs<StartDialog>(kSlotStartDialog);
-        start && start->visible()) {
+    if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
         start->mouseUp(e);
         return true;
     }

@@ -46,8 +46,8 @@ bool MyFrame::create(window::Component* parent, util::RectangleNM const& rect) {
     setBaseFolder();
     splash = lang::Ref<window::Image>::adopt(loadSplash(getBaseFolder()));
     overlay = lang::adoptRef(new window::Image(lang::String("+loading")));
-    lang::String logoPath = getBaseFolder().length() > 0 ? getBaseFolder() + "/logo.png"
-                                                         : lang::String("logo.png");
+    lang::String logoPath =
+        getBaseFolder().length() > 0 ? getBaseFolder() + "/logo.png" : lang::String("logo.png");
     logo = lang::adoptRef(new window::Image(logoPath));
     int w = size().width;
     int h = size().height;

@@ -180,8 +180,8 @@ TEST_F(Board, StoredBackgroundsOutsideTheirRangeStartWithTheUsualOnes) {
 TEST(BoardPictureChoice, PracticalSizes) {
     struct Case {
         int w, h, pw, ph;
-    } const cases[] = {{800, 600, 640, 480}, {600, 480, 600, 450}, {320, 600, 320, 240},
-                       {1024, 768, 640, 480}};
+    } const cases[] = {
+        {800, 600, 640, 480}, {600, 480, 600, 450}, {320, 600, 320, 240}, {1024, 768, 640, 480}};
     for (Case const& c : cases) {
         int pw = 0, ph = 0;
         JigsawCanvas::practicalSize(c.w, c.h, pw, ph);
