@@ -1,7 +1,12 @@
 #include "sprite/GameCanvas.h"
 
+#include "core/ByteArrayInputStream.h"
 #include "core/Exception.h"
+#include "core/FileInputStream.h"
+#include "core/HostUtil.h"
 #include "core/Lock.h"
+#include "core/StreamTokenizer.h"
+#include "core/TRelease.h"
 #include "host/MainQueue.h"
 #include "host/MainThread.h"
 #include "host/PixmanRegion.h"
@@ -20,6 +25,8 @@
 #include "window/Image.h"
 #include "window/ImageArray.h"
 
+#include <climits>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <memory>
@@ -308,6 +315,33 @@ void GameCanvas::deferredQuit() {
 
 // ---- sounds
 
+void GameCanvas::enableSound(unsigned char on) {
+    soundOn.store(on);
+    if (!on)
+        for (int i = 0; i < sounds.length(); ++i)
+            stopSound(i);
+}
+
+void GameCanvas::playSound(int i) {
+    if (i >= 0 && i < sounds.length())
+        playSound(static_cast<window::AudioClip*>(sounds[i]));
+}
+
+void GameCanvas::playSound(window::AudioClip* c) {
+    if (c && soundOn.load())
+        c->play();
+}
+
+void GameCanvas::loopSound(int i) {
+    if (i >= 0 && i < sounds.length())
+        loopSound(static_cast<window::AudioClip*>(sounds[i]));
+}
+
+void GameCanvas::loopSound(window::AudioClip* c) {
+    if (c && soundOn.load())
+        c->loop();
+}
+
 void GameCanvas::stopSound(int i) {
     if (i >= 0 && i < sounds.length())
         stopSound(static_cast<window::AudioClip*>(sounds[i]));
@@ -316,6 +350,196 @@ void GameCanvas::stopSound(int i) {
 void GameCanvas::stopSound(window::AudioClip* c) {
     if (c)
         c->stop();
+}
+
+void GameCanvas::fadeSound(int i, int volume, int steps, unsigned char pauseAtEnd) {
+    if (i >= 0 && i < sounds.length())
+        fadeSound(static_cast<window::AudioClip*>(sounds[i]), volume, steps, pauseAtEnd);
+}
+
+void GameCanvas::fadeSound(window::AudioClip* c, int volume, int steps, unsigned char pauseAtEnd) {
+    if (!c)
+        return;
+    c->fade(volume, steps, pauseAtEnd);
+    addToFadeList(c);
+}
+
+void GameCanvas::bendSound(int i, float pitch, int steps) {
+    if (i >= 0 && i < sounds.length())
+        bendSound(static_cast<window::AudioClip*>(sounds[i]), pitch, steps);
+}
+
+void GameCanvas::bendSound(window::AudioClip* c, float pitch, int steps) {
+    if (!c)
+        return;
+    c->bend(pitch, steps);
+    addToFadeList(c);
+}
+
+void GameCanvas::addToFadeList(window::AudioClip* c) {
+    // The test and the append under one hold of the monitor: two threads fading the same
+    // clip at once list it once.
+    lang::Lock fades(fadeList, 1);
+    if (!fadeList.contains(c))
+        fadeList.addElement(c);
+}
+
+bool GameCanvas::keyDown(window::Event*, int key) {
+    if (!started.load() || (key != 'S' && key != 's'))
+        return false;
+    enableSound(!soundOn.load());
+    return true;
+}
+
+// ---- the game data file
+
+namespace {
+
+// Which list an entry belongs to, for messages.
+char const* const kListNames[] = {"image names", "sound names", "integers", "strings"};
+
+// The four lists read token by token; the first problem worth a message box is kept.
+class DataListReader {
+public:
+    explicit DataListReader(io::InputStream* in) : m_tokens(adoptTokenizer(in)) {}
+
+    // Reads one count; false when the list cannot be read (the reading stops).
+    bool count(int list, int& n) {
+        n = GameCanvas::readNumber(*m_tokens);
+        if (m_tokens->tokenType == io::StreamTokenizer::TT_EOF) {
+            // The input ends before this list: it and the ones after it stay empty.
+            n = 0;
+            return false;
+        }
+        if (n > GameCanvas::kMaxListEntries) {
+            problem = lang::String("The game data file's list of ") + kListNames[list] +
+                      " announces " + n + " entries, more than " + GameCanvas::kMaxListEntries +
+                      "; reading stopped.";
+            n = 0;
+            return false;
+        }
+        if (n < 0)
+            n = 0;
+        return true;
+    }
+
+    // Fills names entry by entry; false when the input ended inside the list.
+    bool names(int list, lang::StringArray& out, int n) {
+        out.setSize(n);
+        for (int i = 0; i < n; ++i) {
+            lang::String* entry = GameCanvas::readString(*m_tokens);
+            if (endedInside(list, i, n)) {
+                entry->release();
+                return false;
+            }
+            if (m_tokens->tokenType == io::StreamTokenizer::TT_NUMBER)
+                std::fprintf(stderr,
+                             "Tessaloon: the game data file has a number where entry %d of "
+                             "its %s should be a name\n",
+                             i, kListNames[list]);
+            out[i] = entry;
+        }
+        return true;
+    }
+
+    bool numbers(lang::IntArray& out, int n) {
+        out.setSize(n);
+        for (int i = 0; i < n; ++i) {
+            int const value = GameCanvas::readNumber(*m_tokens);
+            if (endedInside(2, i, n))
+                return false;
+            out[i] = value;
+        }
+        return true;
+    }
+
+    lang::String problem;
+
+private:
+    static io::StreamTokenizer* adoptTokenizer(io::InputStream* in) {
+        auto* t = new io::StreamTokenizer(in);
+        t->eolIsSignificant(0);
+        t->commentChar(';');
+        t->quoteChar('"');
+        t->parseNumbers();
+        return t;
+    }
+
+    bool endedInside(int list, int i, int n) {
+        if (m_tokens->tokenType != io::StreamTokenizer::TT_EOF)
+            return false;
+        problem = lang::String("The game data file ends inside its list of ") + kListNames[list] +
+                  ", after " + i + " of " + n + " entries.";
+        return true;
+    }
+
+    lang::TRelease<io::StreamTokenizer> m_tokens;
+};
+
+} // namespace
+
+int GameCanvas::readNumber(io::StreamTokenizer& t) {
+    if (t.nextToken() != io::StreamTokenizer::TT_NUMBER || std::isnan(t.numberValue))
+        return 0;
+    double const v = std::trunc(t.numberValue);
+    // Hexadecimal colours are written as unsigned 32-bit values: they keep their bits.
+    if (v >= 2147483648.0 && v <= 4294967295.0)
+        return int(uint32_t(v));
+    if (v > double(INT_MAX))
+        return INT_MAX;
+    if (v < double(INT_MIN))
+        return INT_MIN;
+    return int(v);
+}
+
+lang::String* GameCanvas::readString(io::StreamTokenizer& t) {
+    t.nextToken();
+    return new lang::String(t.stringValue);
+}
+
+lang::String GameCanvas::readDataLists(io::InputStream* in, lang::StringArray& images,
+                                       lang::StringArray& sounds, lang::IntArray& ints,
+                                       lang::StringArray& strings) {
+    clearLists(images, sounds, ints, strings);
+    DataListReader reader(in);
+    int n = 0;
+    bool const complete = reader.count(0, n) && reader.names(0, images, n) && reader.count(1, n) &&
+                          reader.names(1, sounds, n) && reader.count(2, n) &&
+                          reader.numbers(ints, n) && reader.count(3, n) &&
+                          reader.names(3, strings, n);
+    (void)complete;
+    return reader.problem;
+}
+
+void GameCanvas::clearLists(lang::StringArray& images, lang::StringArray& sounds,
+                            lang::IntArray& ints, lang::StringArray& strings) {
+    for (lang::StringArray* list : {&images, &sounds, &strings}) {
+        releaseAll(*list);
+        list->setSize(0);
+    }
+    ints.setSize(0);
+}
+
+void GameCanvas::loadDataFile(lang::String const& folder) {
+    loaded.store(false);
+    // A file that cannot be opened leaves no list of an earlier one behind.
+    clearLists(imageNames, soundNames, ints, strings);
+    lang::String problem;
+    try {
+        lang::Ref<io::InputStream> in;
+        if (dataName.startsWith("+"))
+            in = lang::adoptRef(new io::ByteArrayInputStream(dataName));
+        else
+            in = lang::adoptRef(new io::FileInputStream(dataName, folder));
+        problem = readDataLists(in.get(), imageNames, soundNames, ints, strings);
+        in->close();
+    } catch (lang::Exception* e) {
+        lang::TRelease<lang::Exception> held(e);
+        problem = e->toString();
+    }
+    m_dataFileReported.store(problem.length() > 0);
+    if (problem.length() > 0)
+        MessageBox(nullptr, problem, "Quarnvale Error", MB_OK);
 }
 
 // ---- frames and redraw

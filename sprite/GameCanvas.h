@@ -20,6 +20,11 @@ namespace lang {
 class Thread;
 }
 
+namespace io {
+class InputStream;
+class StreamTokenizer;
+} // namespace io
+
 namespace window {
 class AudioClip;
 class Event;
@@ -50,7 +55,9 @@ class User;
 // Threads: the render thread runs nextFrame and doUpdate; the main thread runs safeUpdate,
 // redraw, update, paint, resize, stop and destroy and the mouse handlers; the loader thread
 // runs setImages and start; the input thread runs processEvent; any thread may call changed,
-// setEvent and clearEvents.
+// setEvent, clearEvents and the sound commands. loadDataFile runs on the main thread before the
+// threads exist. The sound switch is atomic; the fade list's monitor guards its membership test
+// and append, and the stepping in nextFrame.
 // Locks, in this order: the canvas lock (the canvas's monitor, taken through CanvasLock) guards
 // the game state, the slots, the thread pointers, the sounds and the fade-list stepping; the
 // region lock (the monitor of dirtyRegion) guards dirtyRect, dirtyRegion, the back buffer and
@@ -109,8 +116,49 @@ public:
     // A new back buffer of this size unless it already has it (nothing for a side of 0 or
     // less, or before the first update).
     virtual void setImageSize(int w, int h);
+    // ---- sounds (any thread). An index outside the loaded sounds, and a null clip, do
+    // nothing. Play and loop need the sound switch; stop, fade and bend do not.
+    virtual void enableSound(unsigned char on);
+    virtual void playSound(int i);
+    virtual void playSound(window::AudioClip* c);
+    virtual void loopSound(int i);
+    virtual void loopSound(window::AudioClip* c);
     virtual void stopSound(int i);
     virtual void stopSound(window::AudioClip* c);
+    // The clip starts its fade or bend and joins the fade list once, however many threads
+    // ask at the same time.
+    virtual void fadeSound(int i, int volume, int steps, unsigned char pauseAtEnd);
+    virtual void fadeSound(window::AudioClip* c, int volume, int steps, unsigned char pauseAtEnd);
+    virtual void bendSound(int i, float pitch, int steps);
+    virtual void bendSound(window::AudioClip* c, float pitch, int steps);
+    unsigned char getSoundOn() const { return soundOn.load(); }
+    // Main thread: after start, "S" or "s" turns the sound switch over.
+    bool keyDown(window::Event* e, int key) override;
+
+    // ---- the game data file
+    // Most entries a list of the data file may announce; a larger count is refused.
+    static constexpr int kMaxListEntries = 100000;
+    // Main thread, before the canvas's threads exist: reads the data file named dataName
+    // ("+name": an item of the resource store; otherwise a file of folder) into the four lists.
+    // A file that cannot be read, or that breaks off, shows one message box; what was read
+    // stays.
+    virtual void loadDataFile(lang::String const& folder);
+    // Whether the last loadDataFile showed its message box.
+    bool dataFileReported() const { return m_dataFileReported.load(); }
+    // The next token as an integer: a number truncated toward zero (2^31 to 2^32 - 1 keep their
+    // 32-bit pattern, anything further out is clamped), anything else 0.
+    static int readNumber(io::StreamTokenizer& t);
+    // The text of the next token (the last word or quoted string for a number), as a new
+    // string that the caller owns.
+    static lang::String* readString(io::StreamTokenizer& t);
+    // Reads the four counted lists (image names, sound names, integers, strings) from in,
+    // emptying the arrays first and releasing their old entries. Each list is sized to its
+    // count before its entries; an input that ends inside a list leaves the rest null or 0.
+    // Answers "" or the one problem worth a message; lesser ones go to standard error. Throws
+    // what the stream throws.
+    static lang::String readDataLists(io::InputStream* in, lang::StringArray& images,
+                                      lang::StringArray& sounds, lang::IntArray& ints,
+                                      lang::StringArray& strings);
     // Takes over the clips (and their references), releases the name lists' entries, marks
     // the whole canvas changed and sets loaded.
     virtual void setImages(window::ImageArray& images, lang::ObjectArray& sounds);
@@ -188,7 +236,7 @@ protected:
     lang::Ref<window::Graphics> windowGraphics; // region lock
     std::atomic<int> frameDelay{40};
     std::atomic<bool> allowSkip{true};
-    unsigned char soundOn = 1;
+    std::atomic<unsigned char> soundOn{1};
     std::atomic<bool> redrawPending{false};
     lang::Ref<window::Image> backImage;       // region lock
     lang::Ref<window::Graphics> backGraphics; // region lock
@@ -228,10 +276,14 @@ private:
     // Joins t, saying so on standard error when it takes long; waits until it has ended.
     static void joinThread(lang::Thread& t, char const* name);
     static void releaseAll(lang::ObjectArray& array);
+    void addToFadeList(window::AudioClip* c);
+    static void clearLists(lang::StringArray& images, lang::StringArray& sounds,
+                           lang::IntArray& ints, lang::StringArray& strings);
 
     std::atomic<bool> stopping{false}; // stop has begun; cleared by start
-    std::mutex m_redrawMutex;          // orders a redraw's posting against stop
-    char m_redrawTarget = 0;           // the main-queue target of queued redraws
+    std::atomic<bool> m_dataFileReported{false};
+    std::mutex m_redrawMutex; // orders a redraw's posting against stop
+    char m_redrawTarget = 0;  // the main-queue target of queued redraws
     std::atomic<std::thread::id> m_lockOwner{};
     int m_lockDepth = 0; // touched only by the thread that holds the canvas lock
     std::atomic<int> m_paneWidth{0};
