@@ -5,8 +5,10 @@
 #include "core/Ref.h"
 #include "core/Region.h"
 #include "core/StringArray.h"
+#include "game/JigsawCanvas.h"
 #include "game/ThumbnailSprite.h"
 #include "sprite/ButtonSprite.h"
+#include "sprite/CanvasLock.h"
 #include "sprite/TextSprite.h"
 #include "tests/game/GalleryTesting.h"
 #include "window/ImageArray.h"
@@ -296,6 +298,23 @@ TEST_F(Gallery, PacksThatDoNotReadAreSkipped) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"Puzzle 1", "Puzzle 2", "Upper"}));
 }
 
+TEST(GalleryFilters, PacksAndCategories) {
+    struct Case {
+        char const* name;
+        bool isFolder, category, pack;
+    } const cases[] = {
+        {"a.jig", false, false, true},  {"B.JiG", false, false, true},
+        {".jig", false, false, true},   {"a.jig", true, true, false},
+        {"jig", false, false, false},   {"a.jigs", false, false, false},
+        {"a.jpg", false, false, false}, {".", true, false, false},
+        {"..", true, false, false},     {"Birds", true, true, false},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(GallerySprite::FolderFilter(c.name, c.isFolder), c.category) << c.name;
+        EXPECT_EQ(GallerySprite::PictureFilter(c.name, c.isFolder), c.pack) << c.name;
+    }
+}
+
 TEST_F(Gallery, PageLabelsTakeNoFormatFromTheFile) {
     struct Case {
         char const* format;
@@ -441,21 +460,30 @@ TEST_F(Gallery, TheRenderThreadStepsWhileTheInputThreadRescans) {
     packs("a", 8);
     make();
     gallery->show(1);
-    std::mutex canvasLock; // stands for the canvas lock that both callers hold
+    // Both threads hold the canvas lock for their step, as the frame loop and the board
+    // controller do; the thumbnails and the parked ones pass between them.
+    auto canvas = lang::adoptRef(new jigsaw::JigsawCanvas);
     std::atomic<bool> done{false};
+    std::atomic<int> frames{0};
     std::thread render([&] {
         while (!done.load()) {
-            std::lock_guard hold(canvasLock);
+            sprite::CanvasLock hold(*canvas);
             frame();
+            ++frames;
         }
     });
     for (int i = 0; i < 20; ++i) {
-        std::lock_guard hold(canvasLock);
+        sprite::CanvasLock hold(*canvas);
         gallery->setCurCategory(0);
     }
+    int const afterRescans = frames.load();
+    while (frames.load() < afterRescans + 1) // one step after the last rescan
+        std::this_thread::yield();
     done.store(true);
     render.join();
     EXPECT_EQ(gallery->getThumbnailCount(), 8);
+    EXPECT_EQ(gallery->getParkedCount(), 0);
+    canvas->destroy();
 }
 
 } // namespace
