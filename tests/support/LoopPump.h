@@ -12,9 +12,11 @@ inline void pump() {
     host::EventLoop::runFor(5);
 }
 
-// Runs the loop until done() answers true or a few seconds have passed; answers done()'s word.
+// Runs the loop until done() answers true or the bound has passed; answers done()'s word. The
+// bound only keeps a lost event from hanging the suite: a virtual X server under a sanitizer on
+// a busy machine can take seconds to show a drawing, so it is generous.
 inline bool pumpUntil(std::function<bool()> const& done) {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
