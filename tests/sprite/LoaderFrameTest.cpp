@@ -259,7 +259,9 @@ protected:
 };
 
 TEST_F(LoaderFrameTest, LoadsImagesAndSoundsInListOrder) {
-    auto [frame, canvas] = makeFrame();
+    auto made = makeFrame();
+    TestFrame* frame = made.first;
+    LoaderCanvas* canvas = made.second;
     frame->init(canvas, "game.dat", "Jigsaw");
     EXPECT_EQ(std::string(static_cast<char const*>(frame->getBaseFolder())), m_tmp.path("res"));
     EXPECT_TRUE(frame->getNeedsLoad());
@@ -281,7 +283,9 @@ TEST_F(LoaderFrameTest, LoadsImagesAndSoundsInListOrder) {
 }
 
 TEST_F(LoaderFrameTest, OptionImageFallsBackToTheStoreItem) {
-    auto [frame, canvas] = makeFrame();
+    auto made = makeFrame();
+    TestFrame* frame = made.first;
+    LoaderCanvas* canvas = made.second;
     frame->init(canvas, "game.dat", "Jigsaw");
     struct Case {
         char const* option; // null: none stored
@@ -303,7 +307,9 @@ TEST_F(LoaderFrameTest, OptionImageFallsBackToTheStoreItem) {
 }
 
 TEST_F(LoaderFrameTest, NamesThatLeaveTheBaseFolderLoadNothing) {
-    auto [frame, canvas] = makeFrame();
+    auto made = makeFrame();
+    TestFrame* frame = made.first;
+    LoaderCanvas* canvas = made.second;
     frame->init(canvas, "game.dat", "Jigsaw");
     for (char const* name : {"../x.png", "a/../../x.png"}) {
         lang::TRelease<window::Image> image(frame->loadImage(name));
@@ -336,7 +342,9 @@ TEST_F(LoaderFrameTest, StopAtEachCheckStartsNothing) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.where);
-        auto [frame, canvas] = makeFrame();
+        auto made = makeFrame();
+        TestFrame* frame = made.first;
+        LoaderCanvas* canvas = made.second;
         frame->init(canvas, "game.dat", "Jigsaw");
         auto reached = std::make_shared<tess_test::Gate>();
         auto release = std::make_shared<tess_test::Gate>();
@@ -357,7 +365,9 @@ TEST_F(LoaderFrameTest, StopAtEachCheckStartsNothing) {
 }
 
 TEST_F(LoaderFrameTest, QuitFromAnotherThreadWhileLoadingEndsTheLoaderFirst) {
-    auto [frame, canvas] = makeFrame();
+    auto made = makeFrame();
+    TestFrame* frame = made.first;
+    LoaderCanvas* canvas = made.second;
     frame->init(canvas, "game.dat", "Jigsaw");
     tess_test::Gate reached, release;
     canvas->inInitGame = [&] {
@@ -400,7 +410,9 @@ TEST_F(LoaderFrameTest, FailedLoadShowsOneMessageAndEndsTheLoop) {
         SCOPED_TRACE(c.what);
         m_alerts.alerts.clear();
         host::EventLoop::resetQuit();
-        auto [frame, canvas] = makeFrame();
+        auto made = makeFrame();
+        TestFrame* frame = made.first;
+        LoaderCanvas* canvas = made.second;
         canvas->initGameAnswer = c.initGame;
         frame->init(canvas, c.dataName, "Jigsaw");
         frame->start();
@@ -417,7 +429,9 @@ TEST_F(LoaderFrameTest, FailedLoadShowsOneMessageAndEndsTheLoop) {
 TEST_F(LoaderFrameTest, ExceptionWhileLoadingStillStartsTheCanvas) {
     for (bool standard : {false, true}) {
         SCOPED_TRACE(standard ? "std::exception" : "lang::Exception");
-        auto [frame, canvas] = makeFrame();
+        auto made = makeFrame();
+        TestFrame* frame = made.first;
+        LoaderCanvas* canvas = made.second;
         frame->init(canvas, "game.dat", "Jigsaw");
         canvas->inInitGame = [standard = standard] {
             if (standard)
@@ -435,7 +449,9 @@ TEST_F(LoaderFrameTest, ExceptionWhileLoadingStillStartsTheCanvas) {
 std::vector<std::string> gSoundLog;
 
 TEST_F(LoaderFrameTest, SoundInitRetriesAfterAWaitThenTriesTheAlternative) {
-    auto [frame, canvas] = makeFrame();
+    auto made = makeFrame();
+    TestFrame* frame = made.first;
+    LoaderCanvas* canvas = made.second;
     frame->init(canvas, "game.dat", "Jigsaw");
     frame->getUser()->setIntOption("MIXBUFFER", 512);
     SetEventLoopRunnerForTesting(
@@ -464,7 +480,9 @@ TEST_F(LoaderFrameTest, SoundInitRetriesAfterAWaitThenTriesTheAlternative) {
 }
 
 TEST_F(LoaderFrameTest, QuitCommandAndCloseBoxReachTheCanvasAndCollapsePauses) {
-    auto [frame, canvas] = makeFrame();
+    auto made = makeFrame();
+    TestFrame* frame = made.first;
+    LoaderCanvas* canvas = made.second;
     frame->init(canvas, "game.dat", "Jigsaw");
     auto send = [frame = frame](host::WindowInput::Kind kind) {
         host::WindowInput in;
@@ -481,7 +499,7 @@ TEST_F(LoaderFrameTest, QuitCommandAndCloseBoxReachTheCanvasAndCollapsePauses) {
 }
 
 TEST_F(LoaderFrameTest, CloseBoxOfAFrameWithoutCanvasQuits) {
-    auto [frame, canvas] = makeFrame();
+    TestFrame* frame = makeFrame().first;
     frame->close();
     EXPECT_TRUE(frame->isQuitting());
     ASSERT_TRUE(tess_test::pumpUntil([] { return host::EventLoop::quitRequested(); }));
@@ -523,7 +541,9 @@ TEST_F(LoaderFrameTest, FullScreenByDepthAndTheLastRunsEnd) {
 }
 
 TEST_F(LoaderFrameTest, QuitLeavesNormalExitOne) {
-    auto [frame, canvas] = makeFrame();
+    auto made = makeFrame();
+    TestFrame* frame = made.first;
+    LoaderCanvas* canvas = made.second;
     frame->init(canvas, "game.dat", "Jigsaw");
     EXPECT_EQ(frame->getUser()->getIntOption("NORMALEXIT", -1), 0);
     frame->quit();
@@ -587,7 +607,9 @@ TEST(CompoundFile, ReadIntFailsAtTheEnd) {
 }
 
 TEST_F(LoaderFrameTest, MissingCompoundFileAddsNothing) {
-    auto [frame, canvas] = makeFrame();
+    auto made = makeFrame();
+    TestFrame* frame = made.first;
+    LoaderCanvas* canvas = made.second;
     frame->init(canvas, "game.dat", "Jigsaw");
     util::Vector out;
     frame->loadCompound("nothere.bin", out);
