@@ -777,6 +777,10 @@ sprite::ButtonSprite* GallerySprite::getTab(int i) const {
     return i >= 0 && i < getCategoryCount() ? tabs[i].get() : nullptr;
 }
 
+sprite::Sprite* GallerySprite::getTabLabel(int i) const {
+    return i >= 0 && i < getCategoryCount() ? tabLabels[i].get() : nullptr;
+}
+
 // ---- the render thread's step ----
 
 bool GallerySprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& region) {

@@ -128,6 +128,7 @@ public:
     unsigned char getShowCompleted() const { return showCompleted; }
     sprite::ButtonSprite* getButton(Button which) const { return buttons[which].get(); }
     sprite::ButtonSprite* getTab(int i) const;
+    sprite::Sprite* getTabLabel(int i) const;
     sprite::Sprite* getHotSpot() const { return hotSpot.get(); }
     sprite::Sprite* getHideMark() const { return hideMark.get(); }
     sprite::TextSprite* getPageLabel() const { return pageLabel.get(); }

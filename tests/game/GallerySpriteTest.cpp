@@ -168,6 +168,20 @@ TEST_F(Gallery, OneCategoryHidesBothScrollButtons) {
     EXPECT_TRUE(gallery->getTab(0)->visible()) << "without categoryName.png the tab stays";
 }
 
+TEST_F(Gallery, TabLabelsAreTheCategoriesOwnPictures) {
+    folder("a");
+    folder("b");
+    auto png = gallery_testing::pngBytes(res, 30, 12, 0xFF112233u);
+    res.write("Puzzles/b/categoryName.png", std::string(png.begin(), png.end()));
+    make();
+    EXPECT_EQ(gallery->getTabLabel(1)->getWidth(), 30);
+    EXPECT_EQ(gallery->getTabLabel(1)->getHeight(), 12);
+    EXPECT_TRUE(gallery->getTabLabel(1)->visible());
+    EXPECT_TRUE(gallery->getTab(0)->visible()) << "a: no picture, the tab stays";
+    EXPECT_EQ(gallery->getTabLabel(1)->getX(), 5);
+    EXPECT_EQ(gallery->getTabLabel(0)->getX(), 10) << "the current category stands out";
+}
+
 TEST_F(Gallery, AStoredCategoryOutsideTheListSelectsTheFirst) {
     folder("a");
     folder("b");
