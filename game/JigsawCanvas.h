@@ -7,6 +7,8 @@
 
 namespace jigsaw {
 
+class GameTips;
+
 // The game's canvas: the board controller. For now it holds the program's one canvas in
 // g_canvas and plays the click that the board sprites make.
 //
@@ -38,6 +40,22 @@ public:
     void needsUpdate();
     // ---- end of the gallery and start panel block ----
 
+    // ---- what the panels ask of the board
+    // The canvas's size, for centring panels.
+    virtual int getCanvasWidth();
+    virtual int getCanvasHeight();
+    // The hint panel (not counted), or null before the board has made it.
+    virtual GameTips* getGameTips() { return gameTips; }
+    void setGameTips(GameTips* tips) { gameTips = tips; }
+    // The progress of the save in percent; 101 once it has finished.
+    virtual int getPercent() { return percent.load(); }
+    void setPercent(int p) { percent.store(p); }
+    // Render thread, inside the frame: the saving notice has shown the finished save.
+    virtual void savingDone();
+    // Whether the completed panel may offer the puzzle picture as the desktop picture.
+    virtual bool getDesktopPictureAllowed() { return desktopPictureAllowed.load(); }
+    void setDesktopPictureAllowed(bool on) { desktopPictureAllowed.store(on); }
+
     bool typeof(char const* name) const override {
         return isName(name, type()) || GameCanvas::typeof(name);
     }
@@ -48,9 +66,15 @@ public:
     static std::atomic<JigsawCanvas*> g_canvas;
 
 protected:
-    // The picture box of the gallery and the start panel.
+    // The picture box of the gallery and the start panel; canvas lock.
     int practicalWidth = 640;
     int practicalHeight = 480;
+
+private:
+    // ---- the panels' side of the board
+    GameTips* gameTips = nullptr; // canvas lock; held by the board's slots
+    std::atomic<int> percent{0};
+    std::atomic<bool> desktopPictureAllowed{false};
 };
 
 } // namespace jigsaw
