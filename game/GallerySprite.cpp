@@ -113,8 +113,7 @@ void GallerySprite::scanForCategories() {
     if (!folder.empty())
         host::Folders::list(folder, entries);
     for (auto const& e : entries)
-        if (e.isFolder && e.name != "." && e.name != ".." &&
-            int(categoryNames.size()) < kMaxCategories)
+        if (FolderFilter(e.name, e.isFolder) && int(categoryNames.size()) < kMaxCategories)
             categoryNames.emplace_back(e.name.c_str());
     if (categoryNames.empty())
         MessageBox(nullptr, "No puzzles installed", "Tessaloon", MB_OK);
@@ -393,6 +392,14 @@ bool GallerySprite::isValidPictureFile(lang::String const& name) {
     return n >= 4 && lang::String(name, n - 4, n).equalsIgnoreCase(".jig");
 }
 
+bool GallerySprite::FolderFilter(std::string const& name, bool isFolder) {
+    return isFolder && name != "." && name != "..";
+}
+
+bool GallerySprite::PictureFilter(std::string const& name, bool isFolder) {
+    return !isFolder && isValidPictureFile(lang::String(name.c_str()));
+}
+
 void GallerySprite::scanPictures(lang::String const& name) {
     std::string const folder = puzzlesFolder();
     categoryPath = lang::String((folder + "/").c_str()) + name;
@@ -400,12 +407,9 @@ void GallerySprite::scanPictures(lang::String const& name) {
     std::vector<host::Folders::Entry> entries;
     if (!folder.empty())
         host::Folders::list(static_cast<char const*>(categoryPath), entries);
-    for (auto const& e : entries) {
-        lang::String file(e.name.c_str());
-        // A folder is never a pack, whatever its name.
-        if (!e.isFolder && isValidPictureFile(file))
-            fileNames.push_back(file);
-    }
+    for (auto const& e : entries)
+        if (PictureFilter(e.name, e.isFolder))
+            fileNames.emplace_back(e.name.c_str());
     buildThumbnails();
     scrollPage(0);
 }
@@ -771,6 +775,10 @@ int GallerySprite::getParkedCount() {
 
 sprite::ButtonSprite* GallerySprite::getTab(int i) const {
     return i >= 0 && i < getCategoryCount() ? tabs[i].get() : nullptr;
+}
+
+sprite::Sprite* GallerySprite::getTabLabel(int i) const {
+    return i >= 0 && i < getCategoryCount() ? tabLabels[i].get() : nullptr;
 }
 
 // ---- the render thread's step ----

@@ -128,6 +128,7 @@ public:
     unsigned char getShowCompleted() const { return showCompleted; }
     sprite::ButtonSprite* getButton(Button which) const { return buttons[which].get(); }
     sprite::ButtonSprite* getTab(int i) const;
+    sprite::Sprite* getTabLabel(int i) const;
     sprite::Sprite* getHotSpot() const { return hotSpot.get(); }
     sprite::Sprite* getHideMark() const { return hideMark.get(); }
     sprite::TextSprite* getPageLabel() const { return pageLabel.get(); }
@@ -135,6 +136,10 @@ public:
 
     // The last four characters are ".jig", letter case ignored.
     static bool isValidPictureFile(lang::String const& name);
+    // What the folder walk keeps of a folder's entries: folders but "." and ".." as
+    // categories; files whose names pass isValidPictureFile as packs (a folder never is one).
+    static bool FolderFilter(std::string const& name, bool isFolder);
+    static bool PictureFilter(std::string const& name, bool isFolder);
     // The page label: the first two "%d" (or "%i", "%ld") of format take the page and the page
     // count, "%%" gives "%", and anything else stays as written.
     static std::string formatPageLabel(char const* format, int page, int pages);

@@ -114,6 +114,17 @@ public:
     // that sound.
     static void playClick();
 
+    // ---- for the gallery and the start panel ----
+    // The options store (not counted), or null before the canvas is set up.
+    sprite::User* GetUser() { return user.get(); }
+    // The box the puzzle picture is fitted into; changed under the canvas lock.
+    int getPracticalWidth() const { return practicalWidth; }
+    int getPracticalHeight() const { return practicalHeight; }
+    // Asks for the cut preview to be rebuilt: the queued action events are dropped and one
+    // "UPDATECUT" action event is queued in their place, so many changes rebuild it once.
+    void needsUpdate();
+    // ---- end of the gallery and start panel block ----
+
     // ---- what the panels ask of the board
     // The canvas's size, for centring panels.
     virtual int getCanvasWidth();
@@ -130,17 +141,6 @@ public:
     // data file must hold the button's integers (up to 166) and the pack must allow it.
     virtual bool getDesktopPictureAllowed();
     void setDesktopPictureAllowed(bool on) { desktopPictureAllowed.store(on); }
-    // ---- for the gallery and the start panel ----
-    // The options store (not counted), or null before the canvas is set up.
-    sprite::User* GetUser() { return user.get(); }
-    // The box the puzzle picture is fitted into; changed under the canvas lock.
-    int getPracticalWidth() const { return practicalWidth; }
-    int getPracticalHeight() const { return practicalHeight; }
-    // Asks for the cut preview to be rebuilt: the queued action events are dropped and one
-    // "UPDATECUT" action event is queued in their place, so many changes rebuild it once.
-    void needsUpdate();
-    // ---- end of the gallery and start panel block ----
-
     // ---- the board controller: game life ----
     void InitCanvas(lang::String const& folder, sprite::User* user, lang::String const& name,
                     int n) override;
@@ -242,16 +242,16 @@ public:
     // The program's canvas (not counted), or null.
     static std::atomic<JigsawCanvas*> g_canvas;
 
+protected:
+    // The picture box of the gallery and the start panel; canvas lock.
+    int practicalWidth = 640;
+    int practicalHeight = 480;
+
 private:
     // ---- the panels' side of the board
     GameTips* gameTips = nullptr; // canvas lock; held by gameTipsRef
     std::atomic<int> percent{0};
     std::atomic<bool> desktopPictureAllowed{false};
-
-protected:
-    // The picture box of the gallery and the start panel.
-    int practicalWidth = kPictureWidth;
-    int practicalHeight = kPictureHeight;
 
 private:
     // ---- the board controller's fields

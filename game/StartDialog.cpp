@@ -1,6 +1,5 @@
 #include "game/StartDialog.h"
 
-#include "core/Dimension.h"
 #include "core/IntArray.h"
 #include "game/JigsawCanvas.h"
 #include "game/PieceSprite.h"
@@ -330,8 +329,7 @@ int StartDialog::mouseUp(window::Event* event) {
 
 void StartDialog::show(unsigned char on) {
     if (on && canvas) {
-        util::Dimension const size = canvas->getSize();
-        int const cw = size.width, ch = size.height;
+        int const cw = canvas->getCanvasWidth(), ch = canvas->getCanvasHeight();
         setPosition((cw - width) / 2, ch);
         setDestination((cw - width) / 2, ch - height, kSlideSteps);
     }

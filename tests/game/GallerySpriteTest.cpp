@@ -5,8 +5,10 @@
 #include "core/Ref.h"
 #include "core/Region.h"
 #include "core/StringArray.h"
+#include "game/JigsawCanvas.h"
 #include "game/ThumbnailSprite.h"
 #include "sprite/ButtonSprite.h"
+#include "sprite/CanvasLock.h"
 #include "sprite/TextSprite.h"
 #include "tests/game/GalleryTesting.h"
 #include "window/ImageArray.h"
@@ -166,6 +168,20 @@ TEST_F(Gallery, OneCategoryHidesBothScrollButtons) {
     EXPECT_TRUE(gallery->getTab(0)->visible()) << "without categoryName.png the tab stays";
 }
 
+TEST_F(Gallery, TabLabelsAreTheCategoriesOwnPictures) {
+    folder("a");
+    folder("b");
+    auto png = gallery_testing::pngBytes(res, 30, 12, 0xFF112233u);
+    res.write("Puzzles/b/categoryName.png", std::string(png.begin(), png.end()));
+    make();
+    EXPECT_EQ(gallery->getTabLabel(1)->getWidth(), 30);
+    EXPECT_EQ(gallery->getTabLabel(1)->getHeight(), 12);
+    EXPECT_TRUE(gallery->getTabLabel(1)->visible());
+    EXPECT_TRUE(gallery->getTab(0)->visible()) << "a: no picture, the tab stays";
+    EXPECT_EQ(gallery->getTabLabel(1)->getX(), 5);
+    EXPECT_EQ(gallery->getTabLabel(0)->getX(), 10) << "the current category stands out";
+}
+
 TEST_F(Gallery, AStoredCategoryOutsideTheListSelectsTheFirst) {
     folder("a");
     folder("b");
@@ -294,6 +310,23 @@ TEST_F(Gallery, PacksThatDoNotReadAreSkipped) {
     pack("a", "UPPER.JIG", "Upper");
     make();
     EXPECT_EQ(shown(), (std::vector<std::string>{"Puzzle 1", "Puzzle 2", "Upper"}));
+}
+
+TEST(GalleryFilters, PacksAndCategories) {
+    struct Case {
+        char const* name;
+        bool isFolder, category, pack;
+    } const cases[] = {
+        {"a.jig", false, false, true},  {"B.JiG", false, false, true},
+        {".jig", false, false, true},   {"a.jig", true, true, false},
+        {"jig", false, false, false},   {"a.jigs", false, false, false},
+        {"a.jpg", false, false, false}, {".", true, false, false},
+        {"..", true, false, false},     {"Birds", true, true, false},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(GallerySprite::FolderFilter(c.name, c.isFolder), c.category) << c.name;
+        EXPECT_EQ(GallerySprite::PictureFilter(c.name, c.isFolder), c.pack) << c.name;
+    }
 }
 
 TEST_F(Gallery, PageLabelsTakeNoFormatFromTheFile) {
@@ -441,21 +474,30 @@ TEST_F(Gallery, TheRenderThreadStepsWhileTheInputThreadRescans) {
     packs("a", 8);
     make();
     gallery->show(1);
-    std::mutex canvasLock; // stands for the canvas lock that both callers hold
+    // Both threads hold the canvas lock for their step, as the frame loop and the board
+    // controller do; the thumbnails and the parked ones pass between them.
+    auto canvas = lang::adoptRef(new jigsaw::JigsawCanvas);
     std::atomic<bool> done{false};
+    std::atomic<int> frames{0};
     std::thread render([&] {
         while (!done.load()) {
-            std::lock_guard hold(canvasLock);
+            sprite::CanvasLock hold(*canvas);
             frame();
+            ++frames;
         }
     });
     for (int i = 0; i < 20; ++i) {
-        std::lock_guard hold(canvasLock);
+        sprite::CanvasLock hold(*canvas);
         gallery->setCurCategory(0);
     }
+    int const afterRescans = frames.load();
+    while (frames.load() < afterRescans + 1) // one step after the last rescan
+        std::this_thread::yield();
     done.store(true);
     render.join();
     EXPECT_EQ(gallery->getThumbnailCount(), 8);
+    EXPECT_EQ(gallery->getParkedCount(), 0);
+    canvas->destroy();
 }
 
 } // namespace

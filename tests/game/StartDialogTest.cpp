@@ -1,6 +1,5 @@
 #include "game/StartDialog.h"
 
-#include "core/Dimension.h"
 #include "core/IntArray.h"
 #include "core/Ref.h"
 #include "core/Region.h"
@@ -46,8 +45,8 @@ public:
     }
     int queued() { return eventQueue.size(); }
     void clearQueue() { eventQueue.removeAllElements(); }
-    util::Dimension getSize() override { return paneSize; }
-    util::Dimension paneSize{800, 600};
+    int getCanvasWidth() override { return 800; }
+    int getCanvasHeight() override { return 600; }
     void setPractical(int w, int h) {
         practicalWidth = w;
         practicalHeight = h;
