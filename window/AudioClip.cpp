@@ -186,7 +186,7 @@ void AudioClip::reload() {
 
 // ---- requests
 
-void PostCarbonEvent(unsigned long kind, AudioClip* clip) {
+void PostCarbonEvent(unsigned long kind, AudioClip* clip, bool waitForMain) {
     if (clip == nullptr)
         return;
     OpaqueMPSemaphoreID* semaphore = requestSemaphore();
@@ -199,7 +199,7 @@ void PostCarbonEvent(unsigned long kind, AudioClip* clip) {
     Component::postEvent(std::move(e));
     // The main thread never waits for itself; another thread waits a little, so that its
     // request usually sounds before it goes on, and never longer.
-    if (!host::MainThread::isCurrent())
+    if (waitForMain && !host::MainThread::isCurrent())
         WaitForSingleObject(semaphore, kPosterWaitMs);
 }
 
@@ -228,6 +228,10 @@ void AudioClip::pause() {
 
 void AudioClip::play() {
     PostCarbonEvent(kEventWexoPlayClip, this);
+}
+
+void AudioClip::postPlay() {
+    PostCarbonEvent(kEventWexoPlayClip, this, false);
 }
 
 void AudioClip::loop() {

@@ -60,6 +60,9 @@ public:
     // Requests, carried out later on the main thread.
     virtual void pause();
     virtual void play();
+    // Play, posted without waiting for the main thread: for a caller that holds a lock the
+    // main thread may be waiting for.
+    virtual void postPlay();
     virtual void loop();
     virtual void stop();
     // Main thread only.
@@ -130,8 +133,9 @@ private:
 
 // Posts a request of the given kind for clip to the main thread, holding a reference to the
 // clip until it has been carried out or dropped. A poster other than the main thread then
-// waits up to 5 ms for it (on a semaphore that every request shares).
-void PostCarbonEvent(unsigned long kind, AudioClip* clip);
+// waits up to 5 ms for it (on a semaphore that every request shares), unless waitForMain is
+// false (a poster that holds a lock the main thread may need).
+void PostCarbonEvent(unsigned long kind, AudioClip* clip, bool waitForMain = true);
 
 // Whose requests the sound requests are (the main queue purges them with it); set by the
 // frame that owns the window.

@@ -56,6 +56,7 @@ void drawOn(window::Image& image, std::function<void(window::Graphics&)> const& 
 class CountingClip : public window::AudioClip {
 public:
     void play() override { ++plays; }
+    void postPlay() override { ++plays; }
     int plays = 0;
 };
 

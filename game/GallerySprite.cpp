@@ -1,0 +1,804 @@
+#include "game/GallerySprite.h"
+
+#include "core/Dimension.h"
+#include "core/Exception.h"
+#include "core/HostUtil.h"
+#include "core/IntArray.h"
+#include "core/PlatformIndependent.h"
+#include "core/StringArray.h"
+#include "game/JigsawCanvas.h"
+#include "game/ThumbnailSprite.h"
+#include "host/Folders.h"
+#include "sprite/ButtonSprite.h"
+#include "sprite/TextSprite.h"
+#include "sprite/TiledSprite.h"
+#include "sprite/User.h"
+#include "window/Color.h"
+#include "window/Event.h"
+#include "window/Font.h"
+#include "window/Image.h"
+#include "window/ImageArray.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace jigsaw {
+
+namespace {
+
+// The five looks of a button of one column of frames; -1 hides it in that state.
+struct Looks {
+    int rows, hover, normal, disabled, selected, selectedHover;
+};
+constexpr Looks kArrowLooks{3, 2, 1, 0, -1, -1};
+constexpr Looks kQuitLooks{2, 1, 0, -1, 2, 1};
+constexpr Looks kPlainLooks{2, 1, 0, -1, -1, -1};
+constexpr Looks kTabLooks{3, 1, 0, -1, 2, -1};
+
+lang::Ref<sprite::ButtonSprite> makeButton(window::Image* sheet, Looks const& l) {
+    return lang::adoptRef(new sprite::ButtonSprite(sheet, 1, l.rows, l.hover, l.normal, l.disabled,
+                                                   l.selected, l.selectedHover));
+}
+
+lang::Ref<sprite::Sprite> makePicture(window::Image* image) {
+    auto s = lang::adoptRef(new sprite::Sprite);
+    s->setImage(image);
+    return s;
+}
+
+lang::Ref<sprite::TiledSprite> makeTiles(window::Image* tile) {
+    return lang::adoptRef(new sprite::TiledSprite(0, 0, tile, 0, 0, 0, 0));
+}
+
+} // namespace
+
+// ---- construction ----
+
+GallerySprite::GallerySprite(util::Dimension const& size, window::ImageArray& imageList,
+                             lang::String& base, lang::StringArray& stringList,
+                             lang::IntArray& intList, sprite::User* options)
+    : FancyContainer(size.width, size.height), images(imageList), strings(stringList),
+      ints(intList), user(lang::retainRef(options)), baseFolder(base) {
+    showCompleted = user && user->getIntOption("showCompleted", 1) == 0 ? 0 : 1;
+    for (int i = 0; i < 3; ++i)
+        tabImages[i] = lang::retainRef(imageAt(22 + i));
+    tabX = intAt(117);
+    selectedTabX = intAt(118);
+    scanForCategories();
+    buildChildren();
+    setSize(size.width, size.height);
+    setCurCategory(user ? user->getIntOption("category", 0) : 0);
+    ThumbnailSprite::setColors(intAt(111), intAt(112), intAt(113), intAt(114));
+}
+
+GallerySprite::~GallerySprite() = default;
+
+window::Image* GallerySprite::imageAt(int n) const {
+    window::ImageArray const& list = images;
+    return n >= 0 && n < list.length() ? list[n] : nullptr;
+}
+
+int GallerySprite::intAt(int n) const {
+    return n >= 0 && n < ints.length() ? ints[n] : 0;
+}
+
+int GallerySprite::imageWidth(int n) const {
+    window::Image* i = imageAt(n);
+    return i ? i->getWidth() : 0;
+}
+
+int GallerySprite::imageHeight(int n) const {
+    window::Image* i = imageAt(n);
+    return i ? i->getHeight() : 0;
+}
+
+std::string GallerySprite::puzzlesFolder() const {
+    if (strings.length() <= 9 || !strings.at(9))
+        return "";
+    std::string const name(static_cast<char const*>(*strings.at(9)));
+    // A name that climbs out or reaches into other folders names no puzzles folder.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        return "";
+    std::string folder(static_cast<char const*>(baseFolder));
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder + name;
+}
+
+void GallerySprite::scanForCategories() {
+    categoryNames.clear();
+    std::vector<host::Folders::Entry> entries;
+    std::string const folder = puzzlesFolder();
+    if (!folder.empty())
+        host::Folders::list(folder, entries);
+    for (auto const& e : entries)
+        if (FolderFilter(e.name, e.isFolder) && int(categoryNames.size()) < kMaxCategories)
+            categoryNames.emplace_back(e.name.c_str());
+    if (categoryNames.empty())
+        MessageBox(nullptr, "No puzzles installed", "Tessaloon", MB_OK);
+    // The listing is in byte order, so names equal but for letter case keep that order.
+    std::stable_sort(
+        categoryNames.begin(), categoryNames.end(),
+        [](lang::String const& a, lang::String const& b) { return a.compareTo(b) < 0; });
+}
+
+void GallerySprite::buildChildren() {
+    background = makeTiles(imageAt(31));
+    add(background.get());
+    innerTile = makeTiles(imageAt(32));
+    add(innerTile.get());
+    topEdge = makeTiles(imageAt(37));
+    add(topEdge.get());
+    auto fixed = makePicture(imageAt(25));
+    fixed->setPosition(intAt(72), intAt(73));
+    add(fixed.get());
+    topCentre = makePicture(imageAt(26));
+    add(topCentre.get());
+    topRight = makePicture(imageAt(33));
+    add(topRight.get());
+    bottomRight = makePicture(imageAt(35));
+    add(bottomRight.get());
+    bottomLeft = makePicture(imageAt(34));
+    add(bottomLeft.get());
+    bool const behindNotches = !user || user->getIntOption("behindNotches", 1) == 1;
+    if (behindNotches)
+        buildCategories();
+    buttons[kScrollUp] = makeButton(imageAt(50), kArrowLooks);
+    add(buttons[kScrollUp].get());
+    buttons[kScrollDown] = makeButton(imageAt(51), kArrowLooks);
+    add(buttons[kScrollDown].get());
+    topLeft = makePicture(imageAt(36));
+    add(topLeft.get());
+    rightEdge = makeTiles(imageAt(38));
+    add(rightEdge.get());
+    bottomEdge = makeTiles(imageAt(39));
+    add(bottomEdge.get());
+    notches = makeTiles(imageAt(44));
+    notches->setSize(imageWidth(44), 7 * imageHeight(44));
+    add(notches.get());
+    if (!behindNotches)
+        buildCategories();
+    leftAbove = makeTiles(imageAt(40));
+    add(leftAbove.get());
+    leftBelow = makeTiles(imageAt(40));
+    add(leftBelow.get());
+
+    struct Option {
+        Button button;
+        int image;
+        char const* key; // null: always enabled
+        int def;
+    } const optionButtons[] = {
+        {kQuit, 27, nullptr, 1},
+        {kLink1, 28, "SHOWLINK", 1},
+        {kLink2, 29, "SHOWLINK2", 0},
+        {kLink3, 30, "SHOWLINK3", 0},
+        {kMorePuzzles, 46, "SHOWMORELINK", 1},
+    };
+    for (auto const& o : optionButtons) {
+        buttons[o.button] =
+            makeButton(imageAt(o.image), o.button == kQuit ? kQuitLooks : kPlainLooks);
+        bool const on = !o.key || !user || user->getIntOption(o.key, o.def) == 1;
+        buttons[o.button]->enable(on ? 1 : 0);
+        add(buttons[o.button].get());
+    }
+    bottomCentre = makePicture(imageAt(52));
+    add(bottomCentre.get());
+    for (auto& tile : whiteFrame) {
+        tile = lang::adoptRef(new sprite::TiledSprite(0, 0, nullptr, 0, 0, 0, 0));
+        tile->setColor(window::Color(255, 255, 255));
+        add(tile.get());
+    }
+    buttons[kToggle] = makeButton(imageAt(42), kPlainLooks);
+    buttons[kToggle]->enable(1);
+    add(buttons[kToggle].get());
+    hideMark = makePicture(imageAt(43));
+    hideMark->show(showCompleted ? 0 : 1);
+    add(hideMark.get());
+    pager = makePicture(imageAt(41));
+    add(pager.get());
+    buttons[kPreviousPage] = makeButton(imageAt(48), kArrowLooks);
+    add(buttons[kPreviousPage].get());
+    buttons[kNextPage] = makeButton(imageAt(49), kArrowLooks);
+    add(buttons[kNextPage].get());
+    labelFont = lang::adoptRef(new window::Font(
+        static_cast<char const*>(platform_independent::FontName()), 0, 12, 0, 0, 0));
+    pageLabel = lang::adoptRef(new sprite::TextSprite(labelFont.get(), window::Color(intAt(110)),
+                                                      window::Color(0, 0, 255), 0, 0));
+    pageLabel->setAlignment(1);
+    add(pageLabel.get());
+    hotSpot = makePicture(imageAt(13));
+}
+
+void GallerySprite::buildCategories() {
+    int const count = getCategoryCount();
+    std::string const folder = puzzlesFolder();
+    for (int i = 0; i < count; ++i) {
+        int const sheet = i == 0 ? 0 : i == count - 1 ? 2 : 1;
+        tabs[i] = makeButton(tabImages[sheet].get(), kTabLooks);
+        add(tabs[i].get());
+        std::string const label =
+            folder + "/" + static_cast<char const*>(categoryNames[size_t(i)]) + "/categoryName.png";
+        auto picture = lang::adoptRef(new window::Image(lang::String(label.c_str())));
+        tabLabels[i] = makePicture(picture.get());
+        add(tabLabels[i].get());
+    }
+}
+
+// ---- layout ----
+
+void GallerySprite::getMargins(int& top, int& left, int& bottom, int& right) {
+    top = intAt(89);
+    left = intAt(88);
+    bottom = height + intAt(87);
+    right = width + intAt(90) + imageWidth(35);
+}
+
+void GallerySprite::setSize(int w, int h) {
+    FancyContainer::setSize(w, h);
+    if (w == 0 || h == 0)
+        return;
+    int top, left, bottom, right;
+    getMargins(top, left, bottom, right);
+    background->setPosition(3, 3);
+    background->setSize(w - 6, h - 6);
+    innerTile->setPosition(intAt(105), intAt(106));
+    innerTile->setSize(w + intAt(107), h + intAt(108));
+    util::RectangleNM innerClip(intAt(105), intAt(106), w + intAt(107), h + intAt(108));
+    innerTile->setClip(&innerClip);
+    topEdge->setPosition(intAt(88) + imageWidth(36), intAt(89));
+    topEdge->setSize(w + intAt(90) - intAt(88) - imageWidth(36), imageHeight(37));
+    topCentre->setPosition(left + (right - left - imageWidth(26)) / 2, intAt(75));
+    topRight->setPosition(w + intAt(90), intAt(91));
+    bottomRight->setPosition(w + intAt(90), h + intAt(93));
+    bottomLeft->setPosition(intAt(88), h + intAt(95));
+    topLeft->setPosition(intAt(88), intAt(89));
+    rightEdge->setPosition(w + intAt(90), intAt(91) + imageHeight(33));
+    rightEdge->setSize(imageWidth(38), h + intAt(93) - intAt(91) - imageHeight(33));
+    bottomEdge->setPosition(intAt(94) + imageWidth(34), h + intAt(93));
+    bottomEdge->setSize(w + intAt(92) - intAt(94) - imageWidth(34), imageHeight(39));
+    visibleTabs = (h + intAt(95) - intAt(119) + intAt(98)) / std::max(1, imageHeight(44));
+    notches->setPosition(intAt(88), intAt(119));
+    notches->setSize(imageWidth(44), std::min(visibleTabs, getCategoryCount()) * imageHeight(44));
+    leftAbove->setPosition(intAt(88), intAt(89) + imageHeight(36));
+    leftAbove->setSize(imageWidth(40), intAt(119) - imageHeight(36) - intAt(89));
+    int const tabEnd = scrollCategory(0);
+    leftBelow->setPosition(intAt(88), tabEnd - 4);
+    leftBelow->setSize(imageWidth(40), h + intAt(95) - (tabEnd - 4));
+
+    bottomCentre->setPosition(left + (right - left - imageWidth(52)) / 2, h + intAt(124));
+    int const centreX = bottomCentre->getX();
+    buttons[kQuit]->setPosition(centreX + imageWidth(52) + intAt(120), h + intAt(121));
+    buttons[kLink1]->setPosition(intAt(125), h + intAt(126));
+    buttons[kLink2]->setPosition(intAt(127), h + intAt(128));
+    buttons[kLink3]->setPosition(intAt(129), intAt(130));
+    buttons[kMorePuzzles]->setPosition(centreX + intAt(122) - imageWidth(46), h + intAt(123));
+    whiteFrame[0]->setPosition(0, 0);
+    whiteFrame[0]->setSize(w, 3);
+    whiteFrame[1]->setPosition(w - 3, 0);
+    whiteFrame[1]->setSize(3, h);
+    whiteFrame[2]->setPosition(0, h - 3);
+    whiteFrame[2]->setSize(w, 3);
+    whiteFrame[3]->setPosition(0, 0);
+    whiteFrame[3]->setSize(3, h);
+    buttons[kToggle]->setPosition(intAt(80), h + intAt(81));
+    hideMark->setPosition(intAt(99), h + intAt(100));
+    int const pagerX = left + (right - left - imageWidth(41)) / 2, pagerY = h + intAt(87);
+    pager->setPosition(pagerX, pagerY);
+    buttons[kPreviousPage]->setPosition(pagerX + intAt(78), pagerY + intAt(79));
+    buttons[kNextPage]->setPosition(pagerX + imageWidth(41) + intAt(76) - imageWidth(49),
+                                    pagerY + intAt(77));
+    pageLabel->setPosition(pagerX + imageWidth(41) / 2 + intAt(101), pagerY + intAt(102));
+    hotSpot->setPosition(w + intAt(145), h + intAt(146));
+    scrollPage(0);
+}
+
+void GallerySprite::placeTab(int i, int x, int y, int index) {
+    tabs[index]->setPosition(x, y);
+    tabLabels[index]->setPosition(x, i == firstTab ? y + 2 : y);
+}
+
+int GallerySprite::scrollCategory(int delta) {
+    int const count = getCategoryCount();
+    firstTab += delta;
+    if (firstTab + visibleTabs > count)
+        firstTab = count - visibleTabs;
+    if (firstTab < 0)
+        firstTab = 0;
+    int y = intAt(119) - 2;
+    int const end = std::min(firstTab + visibleTabs, count);
+    for (int i = 0; i < count; ++i) {
+        if (i >= firstTab && i < end)
+            continue;
+        tabs[i]->show(0);
+        tabLabels[i]->show(0);
+    }
+    int const rowsOfTab = std::max(1, intAt(109));
+    for (int i = firstTab; i < end; ++i) {
+        int const sheet = i == firstTab ? 0 : i == end - 1 ? 2 : 1;
+        tabs[i]->setImage(tabImages[sheet].get(), 1, rowsOfTab);
+        placeTab(i, i == curCategory ? selectedTabX : tabX, y, i);
+        tabs[i]->show(1);
+        tabLabels[i]->show(1);
+        tabs[i]->enable(1);
+        tabs[i]->setState(i == curCategory ? sprite::ButtonSprite::kButtonSelected
+                                           : sprite::ButtonSprite::kButtonNormal);
+        y += tabs[i]->getHeight();
+    }
+    bool const scrolls = count > 1;
+    buttons[kScrollUp]->setPosition(intAt(96), y + 4);
+    buttons[kScrollDown]->setPosition(intAt(97), y + 4);
+    buttons[kScrollUp]->enable(scrolls && firstTab > 0 ? 1 : 0);
+    buttons[kScrollDown]->enable(scrolls && end < count ? 1 : 0);
+    if (scrolls) {
+        // Shown even while disabled: the disabled look tells the end of the column.
+        buttons[kScrollUp]->show(1);
+        buttons[kScrollDown]->show(1);
+    } else {
+        buttons[kScrollUp]->show(0);
+        buttons[kScrollDown]->show(0);
+    }
+    return y;
+}
+
+// ---- categories and thumbnails ----
+
+lang::String GallerySprite::getCategoryName(int i) const {
+    return i >= 0 && i < getCategoryCount() ? categoryNames[size_t(i)] : lang::String();
+}
+
+lang::String& GallerySprite::getCurFolder() {
+    curFolder = getCategoryName(curCategory);
+    return curFolder;
+}
+
+lang::String GallerySprite::getCurPath() {
+    lang::String path(baseFolder);
+    if (!path.endsWith("/"))
+        path += "/";
+    if (strings.length() > 9 && strings.at(9))
+        path += *strings.at(9);
+    return path + "/" + getCategoryName(curCategory) + "/" + curFile;
+}
+
+void GallerySprite::setCurCategory(int index) {
+    int const count = getCategoryCount();
+    if (count == 0) {
+        curCategory = -1;
+        return;
+    }
+    if (index < 0 || index >= count)
+        index = 0;
+    if (curCategory >= 0 && curCategory < count) {
+        placeTab(curCategory, tabX, tabs[curCategory]->getY(), curCategory);
+        tabs[curCategory]->setState(sprite::ButtonSprite::kButtonNormal);
+    }
+    curCategory = index;
+    placeTab(index, selectedTabX, tabs[index]->getY(), index);
+    tabs[index]->setState(sprite::ButtonSprite::kButtonSelected);
+    page = 1;
+    scrollCategory(0);
+    for (int guard = 0; curCategory >= firstTab + visibleTabs && guard < count; ++guard)
+        scrollCategory(1);
+    scanPictures(categoryNames[size_t(index)]);
+    refresh();
+    if (user)
+        user->setIntOption("category", index);
+}
+
+bool GallerySprite::isValidPictureFile(lang::String const& name) {
+    int const n = name.length();
+    return n >= 4 && lang::String(name, n - 4, n).equalsIgnoreCase(".jig");
+}
+
+bool GallerySprite::FolderFilter(std::string const& name, bool isFolder) {
+    return isFolder && name != "." && name != "..";
+}
+
+bool GallerySprite::PictureFilter(std::string const& name, bool isFolder) {
+    return !isFolder && isValidPictureFile(lang::String(name.c_str()));
+}
+
+void GallerySprite::scanPictures(lang::String const& name) {
+    std::string const folder = puzzlesFolder();
+    categoryPath = lang::String((folder + "/").c_str()) + name;
+    fileNames.clear();
+    std::vector<host::Folders::Entry> entries;
+    if (!folder.empty())
+        host::Folders::list(static_cast<char const*>(categoryPath), entries);
+    for (auto const& e : entries)
+        if (PictureFilter(e.name, e.isFolder))
+            fileNames.emplace_back(e.name.c_str());
+    buildThumbnails();
+    scrollPage(0);
+}
+
+void GallerySprite::buildThumbnails() {
+    setCurItem(-1);
+    removeThumbnails();
+    lang::String const category = getCategoryName(curCategory);
+    for (auto const& file : fileNames) {
+        ThumbRef t;
+        try {
+            t = lang::adoptRef(new ThumbnailSprite(categoryPath, category, file, user.get()));
+        } catch (lang::Exception* e) {
+            // One pack that does not read leaves the others listed.
+            std::fprintf(stderr, "Tessaloon: puzzle %s/%s skipped: %s\n",
+                         static_cast<char const*>(categoryPath), static_cast<char const*>(file),
+                         static_cast<char const*>(e->toString()));
+            e->release();
+            continue;
+        }
+        t->show(0);
+        {
+            std::lock_guard hold(thumbLock);
+            thumbnails.push_back(t);
+        }
+        add(t.get());
+    }
+    std::lock_guard hold(thumbLock);
+    sortThumbnails(0, int(thumbnails.size()) - 1);
+}
+
+void GallerySprite::sortThumbnails(int first, int last) {
+    // Under thumbLock.
+    if (first >= last)
+        return;
+    lang::String const pivot = thumbnails[size_t((first + last) / 2)]->getName();
+    int i = first, j = last;
+    while (i <= j) {
+        while (thumbnails[size_t(i)]->getName().compareTo(pivot) < 0)
+            ++i;
+        while (thumbnails[size_t(j)]->getName().compareTo(pivot) > 0)
+            --j;
+        if (i <= j) {
+            std::swap(thumbnails[size_t(i)], thumbnails[size_t(j)]);
+            ++i;
+            --j;
+        }
+    }
+    sortThumbnails(first, j);
+    sortThumbnails(i, last);
+}
+
+void GallerySprite::removeThumbnails() {
+    std::vector<ThumbRef> out;
+    {
+        std::lock_guard hold(thumbLock);
+        out.swap(thumbnails);
+        parked.insert(parked.end(), out.begin(), out.end());
+        curItem = -1;
+    }
+    curFile = "";
+    for (auto& t : out)
+        remove(t.get());
+}
+
+// ---- pages ----
+
+void GallerySprite::recalcPages() {
+    int top, left, bottom, right;
+    getMargins(top, left, bottom, right);
+    // A canvas too small for a row or a column still pages with one of each.
+    rows = std::max(1, (bottom - top) / kCellHeight);
+    columns = std::max(1, (right - left - 34) / kCellWidth);
+}
+
+bool GallerySprite::countsAsVisible(ThumbnailSprite& t) const {
+    return showCompleted || t.getState() != 15;
+}
+
+int GallerySprite::countVisibleThumbnails() {
+    std::lock_guard hold(thumbLock);
+    int n = 0;
+    for (auto& t : thumbnails)
+        n += countsAsVisible(*t) ? 1 : 0;
+    return n;
+}
+
+int GallerySprite::getPageCount() {
+    int const perPage = std::max(1, rows * columns);
+    return (countVisibleThumbnails() + perPage - 1) / perPage;
+}
+
+int GallerySprite::firstIndexOfPage(int p) const {
+    // The page starts at the ((p - 1) x rows x columns + 1)-th thumbnail that shows.
+    int skip = (p - 1) * rows * columns;
+    int i = 0;
+    for (; i < int(thumbnails.size()) && skip > 0; ++i)
+        if (countsAsVisible(*thumbnails[size_t(i)]))
+            --skip;
+    while (i < int(thumbnails.size()) && !countsAsVisible(*thumbnails[size_t(i)]))
+        ++i;
+    return i;
+}
+
+void GallerySprite::walkPage(bool show) {
+    int top, left, bottom, right;
+    getMargins(top, left, bottom, right);
+    int const xGap = columns > 1 ? (right - left - 56 - kCellWidth * columns) / (columns - 1) : 0;
+    int const yGap = rows > 1 ? (bottom - top - 10 - kCellHeight * rows) / (rows - 1) : 0;
+    int placed = 0;
+    for (int i = firstIndexOfPage(page); i < int(thumbnails.size()) && placed < rows * columns;
+         ++i) {
+        ThumbnailSprite& t = *thumbnails[size_t(i)];
+        if (!countsAsVisible(t)) {
+            t.show(0);
+            continue;
+        }
+        int const c = placed % columns, r = placed / columns;
+        t.setPosition(left + 36 + c * (kCellWidth + xGap), top + 20 + r * (kCellHeight + yGap));
+        if (show)
+            t.show(1);
+        ++placed;
+    }
+}
+
+void GallerySprite::positionThumbnails() {
+    std::lock_guard hold(thumbLock);
+    walkPage(false);
+}
+
+void GallerySprite::showThumbnails(unsigned char on) {
+    {
+        std::lock_guard hold(thumbLock);
+        if (on)
+            walkPage(true);
+        else
+            for (auto& t : thumbnails)
+                t->show(0);
+    }
+    refresh();
+}
+
+std::string GallerySprite::formatPageLabel(char const* format, int pageNumber, int pages) {
+    std::string out;
+    int const values[2] = {pageNumber, pages};
+    int used = 0;
+    for (char const* p = format; *p; ++p) {
+        if (*p != '%') {
+            out += *p;
+            continue;
+        }
+        if (p[1] == '%') {
+            out += '%';
+            ++p;
+            continue;
+        }
+        int const length = p[1] == 'd' || p[1] == 'i'                    ? 2
+                           : p[1] == 'l' && (p[2] == 'd' || p[2] == 'i') ? 3
+                                                                         : 0;
+        if (length && used < 2) {
+            out += std::to_string(values[used++]);
+            p += length - 1;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+void GallerySprite::scrollPage(int delta) {
+    showThumbnails(0);
+    page += delta;
+    recalcPages();
+    int const pages = getPageCount();
+    page = std::max(1, std::min(page, pages));
+    positionThumbnails();
+    showThumbnails(1);
+    char const* format =
+        strings.length() > 0 && strings.at(0) ? static_cast<char const*>(*strings.at(0)) : "";
+    pageLabel->setText(formatPageLabel(format, page, pages).c_str());
+    buttons[kPreviousPage]->enable(page > 1 ? 1 : 0);
+    buttons[kNextPage]->enable(page < pages ? 1 : 0);
+}
+
+// ---- presses and moves ----
+
+bool GallerySprite::pressesButton(Button which, int px, int py) {
+    sprite::ButtonSprite& b = *buttons[which];
+    b.getBounding();
+    return b.hittestAndEnabled(px, py);
+}
+
+int GallerySprite::pressThumbnails(int px, int py) {
+    auto at = lang::adoptRef(new window::Event(nullptr, window::Event::kMouseDown, nullptr));
+    at->x = px;
+    at->y = py;
+    std::vector<ThumbRef> list;
+    {
+        std::lock_guard hold(thumbLock);
+        list = thumbnails;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        int onInfo = 0;
+        // The thumbnail plays the click itself.
+        if (!list[i]->mouseDown(at.get(), onInfo))
+            continue;
+        setCurItem(int(i));
+        return onInfo ? kGalleryInfo : kGalleryPlay;
+    }
+    return 0;
+}
+
+int GallerySprite::mouseDown(window::Event* event) {
+    if (curCategory < 0)
+        return 0;
+    int const px = event->x - x, py = event->y - y;
+    hotSpot->getBounding();
+    if (hotSpot->hittest(px, py))
+        return kGalleryHotSpot;
+    struct Code {
+        Button button;
+        int code;
+    } const codes[] = {{kLink1, kGalleryLink1},
+                       {kLink2, kGalleryLink2},
+                       {kLink3, kGalleryLink3},
+                       {kQuit, kGalleryQuit},
+                       {kMorePuzzles, kGalleryMorePuzzles}};
+    for (auto const& c : codes)
+        if (pressesButton(c.button, px, py)) {
+            JigsawCanvas::playClick();
+            return c.code;
+        }
+    bool toggled = false;
+    if (pressesButton(kToggle, px, py)) {
+        JigsawCanvas::playClick();
+        showCompleted = showCompleted ? 0 : 1;
+        hideMark->show(showCompleted ? 0 : 1);
+        if (user)
+            user->setIntOption("showCompleted", showCompleted);
+        scrollPage(0);
+        toggled = true;
+    }
+    if (!toggled && pressesButton(kPreviousPage, px, py)) {
+        JigsawCanvas::playClick();
+        scrollPage(-1);
+        return 0;
+    }
+    if (pressesButton(kNextPage, px, py)) {
+        JigsawCanvas::playClick();
+        scrollPage(1);
+        return 0;
+    }
+    for (int i = 0; i < 2; ++i)
+        if (pressesButton(i == 0 ? kScrollUp : kScrollDown, px, py)) {
+            JigsawCanvas::playClick();
+            scrollCategory(i == 0 ? -1 : 1);
+            return 0;
+        }
+    for (int i = firstTab; i < std::min(firstTab + visibleTabs, getCategoryCount()); ++i) {
+        tabs[i]->getBounding();
+        if (tabs[i]->visible() && tabs[i]->hittest(px, py)) {
+            JigsawCanvas::playClick();
+            setCurCategory(i);
+            return 0;
+        }
+    }
+    return pressThumbnails(px, py);
+}
+
+bool GallerySprite::mouseMove(window::Event* event) {
+    int const px = event->x - x, py = event->y - y;
+    bool onTab = false;
+    for (int i = firstTab; i < std::min(firstTab + visibleTabs, getCategoryCount()); ++i) {
+        tabs[i]->getBounding();
+        bool const over = tabs[i]->visible() && tabs[i]->hittest(px, py);
+        onTab = onTab || over;
+        tabs[i]->setState(i == curCategory ? sprite::ButtonSprite::kButtonSelected
+                          : over           ? sprite::ButtonSprite::kButtonHover
+                                           : sprite::ButtonSprite::kButtonNormal);
+    }
+    bool onThumbnail = false;
+    if (!onTab) {
+        auto at = lang::adoptRef(new window::Event(nullptr, window::Event::kMouseMove, nullptr));
+        at->x = px;
+        at->y = py;
+        std::vector<ThumbRef> list;
+        {
+            std::lock_guard hold(thumbLock);
+            list = thumbnails;
+        }
+        int item = -1;
+        for (size_t i = 0; i < list.size(); ++i) {
+            int onInfo = 0;
+            if (list[i]->mouseMove(at.get(), onInfo)) {
+                onThumbnail = true;
+                item = onInfo ? -1 : int(i);
+                break;
+            }
+        }
+        setCurItem(item);
+    }
+    bool onButton = false;
+    for (Button b :
+         {kPreviousPage, kNextPage, kToggle, kLink1, kLink2, kLink3, kMorePuzzles, kQuit}) {
+        buttons[b]->getBounding();
+        onButton = buttons[b]->onMouseMove(px, py) || onButton;
+    }
+    return onTab || onThumbnail || onButton;
+}
+
+void GallerySprite::setCurItem(int index) {
+    std::lock_guard hold(thumbLock);
+    setCurItemLocked(index);
+}
+
+void GallerySprite::setCurItemLocked(int index) {
+    if (index == curItem)
+        return;
+    if (curItem >= 0 && curItem < int(thumbnails.size()))
+        thumbnails[size_t(curItem)]->setSelected(0);
+    curFile = "";
+    curItem = index;
+    if (index >= 0 && index < int(thumbnails.size())) {
+        ThumbnailSprite& t = *thumbnails[size_t(index)];
+        t.setSelected(1);
+        curFile = t.getFileName();
+        curPackName = t.getPackName();
+    } else {
+        curItem = -1;
+    }
+}
+
+int GallerySprite::getCurItem() {
+    std::lock_guard hold(thumbLock);
+    return curItem;
+}
+
+ThumbnailSprite* GallerySprite::getCurThumbnail() {
+    std::lock_guard hold(thumbLock);
+    return curItem >= 0 && curItem < int(thumbnails.size()) ? thumbnails[size_t(curItem)].get()
+                                                            : nullptr;
+}
+
+int GallerySprite::getCurState() {
+    ThumbnailSprite* t = getCurThumbnail();
+    return t ? t->getState() : 0;
+}
+
+int GallerySprite::getThumbnailCount() {
+    std::lock_guard hold(thumbLock);
+    return int(thumbnails.size());
+}
+
+ThumbnailSprite* GallerySprite::getThumbnail(int i) {
+    std::lock_guard hold(thumbLock);
+    return i >= 0 && i < int(thumbnails.size()) ? thumbnails[size_t(i)].get() : nullptr;
+}
+
+int GallerySprite::getParkedCount() {
+    std::lock_guard hold(thumbLock);
+    return int(parked.size());
+}
+
+sprite::ButtonSprite* GallerySprite::getTab(int i) const {
+    return i >= 0 && i < getCategoryCount() ? tabs[i].get() : nullptr;
+}
+
+sprite::Sprite* GallerySprite::getTabLabel(int i) const {
+    return i >= 0 && i < getCategoryCount() ? tabLabels[i].get() : nullptr;
+}
+
+// ---- the render thread's step ----
+
+bool GallerySprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& region) {
+    bool changed = FancyContainer::nextFrame(tick, rect, region);
+    if (!visible())
+        return changed;
+    std::vector<ThumbRef> leaving;
+    {
+        std::lock_guard hold(thumbLock);
+        for (auto& t : thumbnails)
+            if (t->visible() && t->needsImage()) {
+                t->loadImage();
+                changed = true;
+                break;
+            }
+        leaving.swap(parked);
+    }
+    return changed; // the parked thumbnails go with `leaving`
+}
+
+} // namespace jigsaw

@@ -1,0 +1,221 @@
+#pragma once
+
+#include "core/Ref.h"
+#include "core/String.h"
+#include "sprite/FancyContainer.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace lang {
+class IntArray;
+class StringArray;
+} // namespace lang
+namespace util {
+class Dimension;
+}
+namespace window {
+class Event;
+class Font;
+class Image;
+class ImageArray;
+} // namespace window
+namespace sprite {
+class ButtonSprite;
+class TextSprite;
+class TiledSprite;
+class User;
+} // namespace sprite
+
+namespace jigsaw {
+
+class ThumbnailSprite;
+
+// The screen on which the player picks a puzzle: a column of category tabs, the puzzles of the
+// current category as a paged grid of thumbnails sorted by name, a pager with its label, a
+// toggle that hides completed puzzles, link buttons, a more-puzzles button and a quit button.
+// A press answers an action code for the board controller; paging, tabs and the toggle are
+// handled here and answer 0.
+//
+// The puzzles folder is the folder named by string 9 of the game data file inside the
+// resources folder; each folder in it is a category, each ".jig" file in a category a puzzle.
+//
+// Ownership: one reference to each fixed child besides the container's, to the tab images, to
+// every thumbnail (in `thumbnails` while it is listed, in `parked` once taken out) and to the
+// hot spot, which is not a child.
+// Threads: built on the loader thread; presses, pointer moves and scans (setCurCategory) run
+// on the input thread and nextFrame, with its decodes, on the render thread, each under the
+// canvas lock held by its caller. `thumbLock` guards `thumbnails`, `parked` and `curItem`:
+// nextFrame holds it for its search and decode, and swaps the parked thumbnails out under it
+// before it releases them, so none is missed or released twice.
+class GallerySprite : public sprite::FancyContainer {
+public:
+    static constexpr int kGalleryPlay = 1001;
+    static constexpr int kGalleryQuit = 1003;
+    static constexpr int kGalleryHotSpot = 1004;
+    static constexpr int kGalleryInfo = 1005;
+    static constexpr int kGalleryLink1 = 1006;
+    static constexpr int kGalleryMorePuzzles = 1007;
+    static constexpr int kGalleryLink2 = 1008;
+    static constexpr int kGalleryLink3 = 1009;
+    static constexpr int kMaxCategories = 32;
+    static constexpr int kCellWidth = 138;
+    static constexpr int kCellHeight = 122;
+
+    // The buttons, for the board controller's and the tests' eyes.
+    enum Button {
+        kScrollUp,
+        kScrollDown,
+        kQuit,
+        kLink1,
+        kLink2,
+        kLink3,
+        kMorePuzzles,
+        kToggle,
+        kPreviousPage,
+        kNextPage,
+        kButtonCount
+    };
+
+    GallerySprite(util::Dimension const& size, window::ImageArray& images, lang::String& baseFolder,
+                  lang::StringArray& strings, lang::IntArray& ints, sprite::User* user);
+    ~GallerySprite() override;
+    GallerySprite(GallerySprite const&) = delete;
+    GallerySprite& operator=(GallerySprite const&) = delete;
+
+    bool nextFrame(int tick, util::RectangleNM& rect, util::Region& region) override;
+    void setSize(int width, int height) override;
+
+    // The action code of a press at the event's point (the gallery's holder's coordinates).
+    int mouseDown(window::Event* event);
+    // True when the pointer is over a tab, a thumbnail or a button.
+    bool mouseMove(window::Event* event);
+
+    // An index below 0 or beyond the last category selects category 0; without categories
+    // there is no current category.
+    void setCurCategory(int index);
+    int getCurCategory() const { return curCategory; }
+    int getCategoryCount() const { return int(categoryNames.size()); }
+    lang::String getCategoryName(int i) const;
+
+    void setCurItem(int index);
+    int getCurItem();
+    // Not counted; null when none.
+    ThumbnailSprite* getCurThumbnail();
+    int getCurState();
+    lang::String& getCurFile() { return curFile; }
+    lang::String& getCurFolder();
+    lang::String getCurPath();
+    lang::String getCurPackName() { return curPackName; }
+
+    void showThumbnails(unsigned char on);
+    // Takes every thumbnail out of the gallery; the render thread releases them later.
+    void removeThumbnails();
+    void scrollPage(int delta);
+    int scrollCategory(int delta);
+
+    int getPage() const { return page; }
+    int getPageCount();
+    int getRows() const { return rows; }
+    int getColumns() const { return columns; }
+    int getFirstTab() const { return firstTab; }
+    int getVisibleTabs() const { return visibleTabs; }
+    int getThumbnailCount();
+    // Not counted; null outside the list. In sorted order.
+    ThumbnailSprite* getThumbnail(int i);
+    int getParkedCount();
+    unsigned char getShowCompleted() const { return showCompleted; }
+    sprite::ButtonSprite* getButton(Button which) const { return buttons[which].get(); }
+    sprite::ButtonSprite* getTab(int i) const;
+    sprite::Sprite* getTabLabel(int i) const;
+    sprite::Sprite* getHotSpot() const { return hotSpot.get(); }
+    sprite::Sprite* getHideMark() const { return hideMark.get(); }
+    sprite::TextSprite* getPageLabel() const { return pageLabel.get(); }
+    void getMargins(int& top, int& left, int& bottom, int& right);
+
+    // The last four characters are ".jig", letter case ignored.
+    static bool isValidPictureFile(lang::String const& name);
+    // What the folder walk keeps of a folder's entries: folders but "." and ".." as
+    // categories; files whose names pass isValidPictureFile as packs (a folder never is one).
+    static bool FolderFilter(std::string const& name, bool isFolder);
+    static bool PictureFilter(std::string const& name, bool isFolder);
+    // The page label: the first two "%d" (or "%i", "%ld") of format take the page and the page
+    // count, "%%" gives "%", and anything else stays as written.
+    static std::string formatPageLabel(char const* format, int page, int pages);
+
+    bool typeof(char const* n) const override {
+        return isName(n, type()) || FancyContainer::typeof(n);
+    }
+    char const* classname() const override { return type(); }
+    static char const* type() { return "GallerySprite"; }
+
+private:
+    using ThumbRef = lang::Ref<ThumbnailSprite>;
+
+    window::Image* imageAt(int n) const;
+    int intAt(int n) const;
+    int imageWidth(int n) const;
+    int imageHeight(int n) const;
+    // resources folder "/" string 9, or "" when string 9 is no plain folder name.
+    std::string puzzlesFolder() const;
+
+    void buildChildren();
+    void buildCategories();
+    void scanForCategories();
+    void scanPictures(lang::String const& name);
+    void buildThumbnails();
+    void sortThumbnails(int first, int last);
+    int countVisibleThumbnails();
+    void recalcPages();
+    // The index of the page's first thumbnail, given the thumbnails (under thumbLock).
+    int firstIndexOfPage(int p) const;
+    bool countsAsVisible(ThumbnailSprite& t) const;
+    // Places (and with show, shows) the current page's thumbnails (under thumbLock).
+    void walkPage(bool show);
+    void positionThumbnails();
+    void placeTab(int i, int tabX, int y, int index);
+    bool pressesButton(Button which, int px, int py);
+    int pressThumbnails(int px, int py);
+    void setCurItemLocked(int index);
+
+    window::ImageArray& images;
+    lang::StringArray& strings;
+    lang::IntArray& ints;
+    lang::Ref<sprite::User> user;
+
+    lang::Ref<sprite::TiledSprite> background, innerTile, topEdge, rightEdge, bottomEdge, notches,
+        leftAbove, leftBelow;
+    lang::Ref<sprite::Sprite> topCentre, topRight, bottomRight, bottomLeft, topLeft, bottomCentre,
+        hideMark, pager;
+    lang::Ref<sprite::TiledSprite> whiteFrame[4];
+    lang::Ref<sprite::ButtonSprite> buttons[kButtonCount];
+    lang::Ref<sprite::TextSprite> pageLabel;
+    lang::Ref<window::Font> labelFont;
+    lang::Ref<window::Image> tabImages[3];
+    lang::Ref<sprite::ButtonSprite> tabs[kMaxCategories];
+    lang::Ref<sprite::Sprite> tabLabels[kMaxCategories];
+    int tabX = 0;
+    int selectedTabX = 0;
+    lang::String baseFolder;
+    int curCategory = -1;
+    lang::String curFile;
+    int curItem = -1; // guarded by thumbLock
+    int firstTab = 0;
+    int page = 1;
+    std::vector<lang::String> categoryNames;
+    lang::String curPackName;
+    std::vector<lang::String> fileNames;
+    lang::String categoryPath;
+    lang::String curFolder;
+    lang::Ref<sprite::Sprite> hotSpot;
+    unsigned char showCompleted = 1;
+    std::mutex thumbLock;
+    std::vector<ThumbRef> thumbnails; // guarded by thumbLock
+    std::vector<ThumbRef> parked;     // guarded by thumbLock
+    int visibleTabs = 0;
+    int rows = 0;
+    int columns = 0;
+};
+
+} // namespace jigsaw

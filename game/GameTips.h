@@ -1,0 +1,127 @@
+#pragma once
+
+#include "core/Ref.h"
+#include "core/Vector.h"
+#include "sprite/FancyContainer.h"
+
+#include <cstdint>
+
+namespace sprite {
+class FrameClock;
+class RichTTYSprite;
+} // namespace sprite
+
+namespace jigsaw {
+
+class GameTip;
+
+// The hint panel at the bottom of the board: while a puzzle is played it slides a short text
+// up from a list of hints at growing intervals, keeps it out for a while and slides it away.
+// The hints are resource strings; empty strings make no hint.
+//
+// Ownership: the list holds one reference to each hint; the panel holds the text area and the
+// clock.
+// Threads: the timing step (nextFrame()) and the slide (nextFrame(tick, ...)) run on the render
+// thread inside the frame; setAreaInfo also runs on the main thread (layout); show and the
+// hint requests on the input thread. Every field below (timing, list, queue, slide) is
+// guarded by the canvas lock: every call from outside the frame is made with it held.
+class GameTips : public sprite::FancyContainer {
+public:
+    static constexpr int kSlideSteps = 6;
+
+    // A panel of 10 x 40 over resource strings first to first + count - 1, timed by clock
+    // (null: the system's).
+    GameTips(int first, int count, sprite::FrameClock* clock = nullptr);
+    ~GameTips() override;
+    GameTips(GameTips const&) = delete;
+    GameTips& operator=(GameTips const&) = delete;
+
+    // The start values: paused, a hint counted as out, nothing counted, waits of 30 s and
+    // 10 s; a black panel with the text area.
+    void Init();
+    void PrepareTips(int first, int count);
+    // Appends a hint unless resource string id is empty.
+    void Add(int id, bool enabled);
+    bool GetEnabled(int id);
+    void SetEnabled(int id, bool enabled);
+    // -1 for an id without a hint.
+    int GetCount(int id);
+    // Turns off the hints that speak of keys (by id, wherever they stand in the list).
+    void noKeyboardTips();
+    // Switching off while out closes the panel.
+    void setUseTips(bool on);
+    bool getUseTips() const { return useTips; }
+    void Pause(bool on) { paused = on; }
+    // A new game: the next hint is the first; waits and counts start again.
+    void Reset();
+    // Asks for the hint with this id to come next (the second argument is not used).
+    void SetCurrTip(int id, int = 0);
+    // One timing step; the board calls it once per frame while the game clock runs.
+    void nextFrame();
+    // The wait between hints in seconds: 30, 60, 90, ... up to 330.
+    int getInterval() const;
+    // Picks and lays out the next enabled hint; false when there is none.
+    bool nextTip();
+    void expand();
+    void collapse();
+    void setDestination(int dx, int dy, int steps);
+    // Lays out the panel: the open place at (x, y) grown upward to fit the current hint, the
+    // closed place at (x, bottom).
+    void setAreaInfo(int ax, int ay, int w, int h);
+    void setBottom(int y) { bottom = y; }
+    void setMinHeight(int h) { minHeight = h; }
+    // Shows or hides the text area only.
+    void show(unsigned char on) override;
+    // One slide step, then the container's frame.
+    bool nextFrame(int tick, util::RectangleNM& rect, util::Region& region) override;
+
+    // Readings for the board and for tests.
+    bool isExpanded() const { return expanded; }
+    bool isTipOut() const { return tipOut; }
+    int getStepsLeft() const { return stepsLeft; }
+    int getCurrent() const { return current; }
+    int getPasses() const { return passes; }
+    int getTipCount() { return tips.size(); }
+    int getOpenY() const { return openY; }
+    int getClosedY() const { return closedY; }
+    sprite::RichTTYSprite& getTextArea() const { return *textArea; }
+
+    bool typeof(char const* name) const override {
+        return isName(name, type()) || FancyContainer::typeof(name);
+    }
+    char const* classname() const override { return type(); }
+    static char const* type() { return "GameTips"; }
+
+private:
+    GameTip* tipAt(int i);
+    int indexOf(int id);
+    // Puts the text of the hint at current into the text area and answers its height.
+    int fillText();
+    // Debug builds: a call from outside the frame holds the canvas lock.
+    void assertCanvasLock() const;
+
+    bool useTips = true;
+    bool paused = true;
+    bool tipOut = true;   // the timing treats a hint as out
+    int64_t counted = 0;  // ms
+    int64_t lastStep = 0; // ms, clock reading at the last timing step
+    int32_t wait = 30;    // s
+    int32_t shownTime = 10;
+    int32_t current = 0;
+    int32_t queued = -1;
+    util::Vector tips{10};
+    int32_t passes = 0;
+    int32_t waitStep = 30;
+    int32_t passCap = 10;
+    int32_t minHeight = 18;
+    int32_t bottom = 0;
+    bool expanded = false;
+    int32_t closedX = 0, closedY = 0;
+    int32_t openX = 0, openY = 0;
+    int32_t stepsLeft = 0;
+    int32_t destX = 0, destY = 0;
+    lang::Ref<sprite::RichTTYSprite> textArea;
+    lang::Ref<sprite::FrameClock> clock;
+};
+
+} // namespace jigsaw

@@ -1,0 +1,242 @@
+#include "game/ThumbnailSprite.h"
+
+#include "core/ByteArray.h"
+#include "core/Exception.h"
+#include "core/PlatformIndependent.h"
+#include "core/RectangleNM.h"
+#include "game/JigsawCanvas.h"
+#include "sprite/ButtonSprite.h"
+#include "sprite/User.h"
+#include "window/Event.h"
+#include "window/Font.h"
+#include "window/FontMetrics.h"
+#include "window/Graphics.h"
+#include "window/Image.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace jigsaw {
+
+window::Color ThumbnailSprite::s_textColor(255, 255, 255);
+window::Color ThumbnailSprite::s_normalFrameColor(255, 255, 255);
+window::Color ThumbnailSprite::s_selectedFrameColor(255, 187, 0);
+window::Color ThumbnailSprite::s_textShadowColor(99, 33, 99);
+unsigned char ThumbnailSprite::s_textShadows = 1;
+lang::Ref<window::Image> ThumbnailSprite::s_placeholder;
+lang::Ref<window::Image> ThumbnailSprite::s_done;
+lang::Ref<window::Image> ThumbnailSprite::s_inProgress;
+lang::Ref<window::Image> ThumbnailSprite::s_info;
+
+namespace {
+
+// The first bytes of a saved puzzle's record that name a version with a state byte after them.
+bool isSavedPuzzleVersion(int v) {
+    return v == 4 || v == 5 || v == 6;
+}
+
+// Shifts a context's drawing offset for a scope.
+class OffsetScope {
+public:
+    OffsetScope(window::Graphics& g, int dx, int dy) : m_g(g), m_dx(dx), m_dy(dy) {
+        m_g.setOffset(dx, dy);
+    }
+    ~OffsetScope() { m_g.setOffset(-m_dx, -m_dy); }
+    OffsetScope(OffsetScope const&) = delete;
+    OffsetScope& operator=(OffsetScope const&) = delete;
+
+private:
+    window::Graphics& m_g;
+    int m_dx;
+    int m_dy;
+};
+
+} // namespace
+
+window::Font* ThumbnailSprite::font() {
+    static lang::Ref<window::Font> const shared = lang::adoptRef(new window::Font(
+        static_cast<char const*>(platform_independent::FontName()), 0, 12, 0, 0, 0));
+    return shared.get();
+}
+
+ThumbnailSprite::ThumbnailSprite(lang::String const& folder, lang::String const& category,
+                                 lang::String const& file, sprite::User* user)
+    : AnimateSprite(s_placeholder.get(), 1, 1), fileName(file) {
+    shownNow = 0;
+    path = folder;
+    if (!folder.endsWith("/"))
+        path += "/";
+    path += file;
+    metrics = lang::adoptRef(font()->getFontMetrics());
+    textHeight = metrics->getHeight();
+    setSize(kWidth, textHeight + 99);
+    if (!header.ReadInfo(path))
+        throw new lang::Exception("Error Reading JIG Info");
+    readState(category, user);
+    infoButton = lang::adoptRef(new sprite::ButtonSprite(s_info.get(), 1, 2, 1, 0, -1, -1, -1));
+    int const w = infoButton->getWidth(), h = infoButton->getHeight();
+    infoButton->setPosition(kWidth - w - 2, height - h - 2);
+    infoButton->enable(1);
+    infoButton->show(1);
+}
+
+ThumbnailSprite::~ThumbnailSprite() = default;
+
+void ThumbnailSprite::readState(lang::String const& category, sprite::User* user) {
+    if (!user)
+        return;
+    lang::String const key = category + ":" + fileName;
+    lang::ByteArray record;
+    if (!user->getLargeDataOption(key, record) && !user->getDataOption(key, record))
+        return;
+    if (record.length() < 1 || !isSavedPuzzleVersion(record[0]))
+        return;
+    state = record.length() >= 2 ? int(record[1]) : -1;
+}
+
+void ThumbnailSprite::setBadges(window::Image* done, window::Image* inProgress,
+                                window::Image* info) {
+    s_done = lang::retainRef(done);
+    s_inProgress = lang::retainRef(inProgress);
+    s_info = lang::retainRef(info);
+}
+
+void ThumbnailSprite::setPlaceholder(window::Image* placeholder) {
+    s_placeholder = lang::retainRef(placeholder);
+}
+
+void ThumbnailSprite::setColors(int text, int normalFrame, int selectedFrame, int shadow) {
+    s_textColor = window::Color(text);
+    s_normalFrameColor = window::Color(normalFrame);
+    s_selectedFrameColor = window::Color(selectedFrame);
+    s_textShadows = shadow > 0 ? 1 : 0;
+    if (shadow > 0)
+        s_textShadowColor = window::Color(shadow);
+}
+
+void ThumbnailSprite::drawSprite(window::Graphics& g) {
+    if (!shownNow)
+        return;
+    int frameX = x, frameY = y;
+    if (window::Image* p = image.get()) {
+        // A picture taller than the box is placed as if it fitted, and clipped like a wider one.
+        int const d = std::min(p->getWidth(), kPictureWidth);
+        int const ph = std::min(p->getHeight(), kPictureHeight);
+        frameX = x + (kPictureWidth - d) / 2;
+        frameY = y + kPictureHeight - ph;
+        if (imageLoaded || selected) {
+            g.setColor(selected ? s_selectedFrameColor : s_normalFrameColor);
+            g.fillRect(frameX, frameY, d + 4, ph + 4);
+        }
+        drawName(g);
+        drawPicture(g, *p, frameX, frameY);
+    } else {
+        drawName(g);
+    }
+    {
+        OffsetScope offset(g, x, y);
+        infoButton->drawSprite(g);
+    }
+    window::Image* badge = state == 1 ? s_inProgress.get() : state == 15 ? s_done.get() : nullptr;
+    if (badge)
+        g.drawImage(*badge, frameX + 4, frameY + 3);
+}
+
+void ThumbnailSprite::drawName(window::Graphics& g) {
+    int const infoWidth = s_info ? s_info->getWidth() : 0;
+    util::RectangleNM rect(x + 2, y + height - textHeight, kWidth - infoWidth - 4, textHeight);
+    int const nameWidth = metrics->stringWidth(header.name);
+    if (nameWidth + infoWidth < rect.width)
+        rect.x += (kPictureWidth - nameWidth) / 2;
+    g.setFont(font());
+    if (s_textShadows) {
+        util::RectangleNM shadow(rect.x + 1, rect.y + 1, rect.width, rect.height);
+        g.setColor(s_textShadowColor);
+        g.drawTruncated(header.name, shadow);
+    }
+    g.setColor(s_textColor);
+    g.drawTruncated(header.name, rect);
+}
+
+void ThumbnailSprite::drawPicture(window::Graphics& g, window::Image& p, int frameX, int frameY) {
+    if (p.getWidth() <= kPictureWidth && p.getHeight() <= kPictureHeight) {
+        g.drawImage(p, frameX + 2, frameY + 2);
+        return;
+    }
+    auto clipped = lang::adoptRef(g.create());
+    clipped->clipRect(frameX + 2, frameY + 2, kPictureWidth, kPictureHeight);
+    clipped->drawImage(p, frameX + 2, frameY + 2);
+    clipped->dispose();
+}
+
+void ThumbnailSprite::loadImage() {
+    lang::Ref<window::Image> picture;
+    try {
+        picture = lang::adoptRef(header.ReadThumb(path));
+    } catch (lang::Exception* e) {
+        std::fprintf(stderr, "Tessaloon: thumbnail of %s: %s\n", static_cast<char const*>(path),
+                     static_cast<char const*>(e->toString()));
+        e->release();
+    }
+    if (!picture || !picture->valid()) {
+        failed = 1;
+        return;
+    }
+    setImage(picture.get());
+    imageLoaded = 1;
+    setSize(kWidth, textHeight + 99);
+}
+
+bool ThumbnailSprite::mouseDown(window::Event* event, int& onInfo) {
+    if (!shown)
+        return false;
+    int const px = event->x - x, py = event->y - y;
+    infoButton->getBounding();
+    if (infoButton->enabled() && infoButton->hittest(px, py)) {
+        JigsawCanvas::playClick();
+        onInfo = 1;
+        return true;
+    }
+    if (px >= 0 && py >= 0 && px < kWidth && py < 96) {
+        JigsawCanvas::playClick();
+        onInfo = 0;
+        return true;
+    }
+    return false;
+}
+
+bool ThumbnailSprite::mouseMove(window::Event* event, int& onInfo) {
+    if (!shown)
+        return false;
+    int const px = event->x - x, py = event->y - y;
+    if (infoButton->getFrame() != 0)
+        addToBounding();
+    infoButton->getBounding();
+    if (infoButton->onMouseMove(px, py)) {
+        onInfo = 1;
+        addToBounding();
+        return true;
+    }
+    if (px >= 0 && py >= 0 && px < kWidth && py < 96) {
+        onInfo = 0;
+        return true;
+    }
+    return false;
+}
+
+void ThumbnailSprite::setSelected(unsigned char on) {
+    if (on == selected)
+        return;
+    addToBounding();
+    selected = on;
+}
+
+bool ThumbnailSprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& region) {
+    util::RectangleNM buttonRect;
+    util::Region buttonRegion;
+    if (infoButton->nextFrame(tick, buttonRect, buttonRegion))
+        addToBounding();
+    return AnimateSprite::nextFrame(tick, rect, region);
+}
+
+} // namespace jigsaw

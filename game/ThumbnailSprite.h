@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/Ref.h"
+#include "core/String.h"
+#include "game/JigInfo.h"
+#include "sprite/AnimateSprite.h"
+#include "window/Color.h"
+
+#include <atomic>
+
+namespace window {
+class Event;
+class Font;
+class FontMetrics;
+class Image;
+} // namespace window
+
+namespace sprite {
+class ButtonSprite;
+class User;
+} // namespace sprite
+
+namespace jigsaw {
+
+// One puzzle of the gallery: a pack's header read when it is made, the state of its saved
+// puzzle, and a framed thumbnail picture with the puzzle's name, an info button and a badge for
+// a puzzle in progress or completed. The picture is decoded later (loadImage); until then the
+// shared placeholder stands in its place.
+//
+// Ownership: the info button and the metrics; the class-wide images hold one reference each.
+// Threads: made where the gallery scans (loader thread at start, input thread later); loadImage
+// runs on the render thread under the lock of the gallery's thumbnail vector; drawing runs in
+// the canvas redraw and presses on the input thread, all under the canvas lock. The class-wide
+// members are set before any gallery exists, and by the gallery's construction.
+class ThumbnailSprite : public sprite::AnimateSprite {
+public:
+    static constexpr int kWidth = 128;
+    // The picture box: pictures are fitted into it, and presses on it count.
+    static constexpr int kPictureWidth = 124;
+    static constexpr int kPictureHeight = 92;
+
+    // Reads the pack's header; throws lang::Exception "Error Reading JIG Info" when it does not
+    // read, or the stream's "Error Opening " when the file does not open.
+    ThumbnailSprite(lang::String const& folder, lang::String const& category,
+                    lang::String const& fileName, sprite::User* user);
+    ~ThumbnailSprite() override;
+    ThumbnailSprite(ThumbnailSprite const&) = delete;
+    ThumbnailSprite& operator=(ThumbnailSprite const&) = delete;
+
+    void drawSprite(window::Graphics& g) override;
+    bool nextFrame(int tick, util::RectangleNM& rect, util::Region& region) override;
+
+    // Decodes the thumbnail picture. A picture that cannot be read or decoded marks the
+    // thumbnail failed (it keeps the placeholder) instead of throwing, so that it is not tried
+    // again.
+    void loadImage();
+    unsigned char isImageLoaded() const { return imageLoaded; }
+    bool hasFailed() const { return failed != 0; }
+    // Neither decoded nor failed.
+    bool needsImage() const { return !imageLoaded && !failed; }
+
+    // The point of the event is taken relative to the thumbnail's holder. True when the
+    // thumbnail takes it; onInfo is 1 on the info button, 0 on the picture area.
+    bool mouseDown(window::Event* event, int& onInfo);
+    bool mouseMove(window::Event* event, int& onInfo);
+    void setSelected(unsigned char on);
+    unsigned char isSelected() const { return selected; }
+
+    lang::String& getName() { return header.name; }
+    lang::String& getDescription() { return header.description; }
+    lang::String& getPackName() { return header.packName; }
+    lang::String& getFileName() { return fileName; }
+    lang::String const& getPath() const { return path; }
+    unsigned char getDesktopPictureAllowed() const { return header.desktopPicture; }
+    int getState() const { return state; }
+    int getTextHeight() const { return textHeight; }
+    sprite::ButtonSprite* getInfoButton() const { return infoButton.get(); }
+
+    // Each keeps one reference to its image and releases the one it replaces.
+    static void setBadges(window::Image* done, window::Image* inProgress, window::Image* info);
+    static void setPlaceholder(window::Image* placeholder);
+    static void setColors(int text, int normalFrame, int selectedFrame, int shadow);
+
+    static window::Color s_textColor;
+    static window::Color s_normalFrameColor;
+    static window::Color s_selectedFrameColor;
+    static window::Color s_textShadowColor;
+    static unsigned char s_textShadows;
+
+    bool typeof(char const* n) const override {
+        return isName(n, type()) || AnimateSprite::typeof(n);
+    }
+    char const* classname() const override { return type(); }
+    static char const* type() { return "ThumbnailSprite"; }
+
+private:
+    // The user-interface font, plain, size 12, made on first use.
+    static window::Font* font();
+    void readState(lang::String const& category, sprite::User* user);
+    void drawName(window::Graphics& g);
+    void drawPicture(window::Graphics& g, window::Image& p, int frameX, int frameY);
+
+    jighandler::JigInfo header;
+    lang::String fileName;
+    lang::String path;
+    unsigned char imageLoaded = 0;
+    unsigned char failed = 0;
+    lang::Ref<sprite::ButtonSprite> infoButton;
+    lang::Ref<window::FontMetrics> metrics;
+    unsigned char selected = 0;
+    int state = 0;
+    int textHeight = 0;
+
+    static lang::Ref<window::Image> s_placeholder;
+    static lang::Ref<window::Image> s_done;
+    static lang::Ref<window::Image> s_inProgress;
+    static lang::Ref<window::Image> s_info;
+};
+
+} // namespace jigsaw

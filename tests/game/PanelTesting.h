@@ -1,0 +1,151 @@
+#pragma once
+
+// What the panel tests share: the shipped resources loaded as the game loads them, a clock
+// that moves only when told, an options store kept in memory, and presses.
+
+#include "core/IntArray.h"
+#include "core/ObjectArray.h"
+#include "core/RectangleNM.h"
+#include "core/Ref.h"
+#include "core/Region.h"
+#include "core/ResourceFile.h"
+#include "game/JigsawCanvas.h"
+#include "sprite/FrameClock.h"
+#include "sprite/User.h"
+#include "tests/support/ScopedResourceStore.h"
+#include "window/AudioClip.h"
+#include "window/Event.h"
+#include "window/Image.h"
+#include "window/ImageArray.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace panel_testing {
+
+class ManualClock : public sprite::FrameClock {
+public:
+    int64_t now() override { return m_now.load(); }
+    void sleep(int64_t) override {}
+    void set(int64_t ms) { m_now.store(ms); }
+    void advance(int64_t ms) { m_now.fetch_add(ms); }
+
+private:
+    std::atomic<int64_t> m_now{0};
+};
+
+// Options kept in memory; every write is counted.
+class MemoryUser : public sprite::User {
+public:
+    int getIntOption(lang::String const& key, int def) override {
+        auto it = ints.find(std::string(static_cast<char const*>(key)));
+        return it == ints.end() ? def : it->second;
+    }
+    void setIntOption(lang::String const& key, int value) override {
+        ints[std::string(static_cast<char const*>(key))] = value;
+        ++writes[std::string(static_cast<char const*>(key))];
+    }
+    std::map<std::string, int> ints;
+    std::map<std::string, int> writes;
+};
+
+// A sound that counts its play requests instead of playing.
+class CountingClip : public window::AudioClip {
+public:
+    void play() override { ++plays; }
+    void postPlay() override { ++plays; }
+    std::atomic<int> plays{0};
+};
+
+// The shipped resources folder as the store, and the data file's images and integers read as
+// the loader reads them.
+class ShippedData {
+public:
+    ShippedData() : store(TESS_RESOURCES_DIR) {
+        lang::setResourceDLL("Jigsaw.dll");
+        canvas = lang::adoptRef(new Canvas);
+        canvas->InitCanvas(lang::String(TESS_RESOURCES_DIR), nullptr, lang::String("+datfile"), -1);
+        canvas->loadDataFile(lang::String(TESS_RESOURCES_DIR));
+        lang::StringArray& names = canvas->getImageList();
+        images = std::make_unique<window::ImageArray>(names.length());
+        for (int i = 0; i < names.length(); ++i) {
+            owned.push_back(lang::adoptRef(
+                new window::Image(lang::String(TESS_RESOURCES_DIR) + "/" + *names.at(i))));
+            (*images)[i] = owned.back().get();
+        }
+        lang::IntArray& list = canvas->integers();
+        ints = std::make_unique<lang::IntArray>(list.length());
+        for (int i = 0; i < list.length(); ++i)
+            (*ints)[i] = list[i];
+    }
+    // The first n images only (the array holds no references).
+    std::unique_ptr<window::ImageArray> firstImages(int n) {
+        auto out = std::make_unique<window::ImageArray>(n);
+        for (int i = 0; i < n; ++i)
+            (*out)[i] = owned[size_t(i)].get();
+        return out;
+    }
+    std::unique_ptr<lang::IntArray> firstInts(int n) {
+        auto out = std::make_unique<lang::IntArray>(n);
+        for (int i = 0; i < n; ++i)
+            (*out)[i] = (*ints)[i];
+        return out;
+    }
+    // Gives the canvas eight counting sounds (sound 7 is the click) and a size.
+    void giveSounds(int w, int h) {
+        window::ImageArray none(0);
+        lang::ObjectArray sounds(8);
+        for (int i = 0; i < 8; ++i) {
+            clips[i] = lang::adoptRef(new CountingClip);
+            sounds[i] = lang::retainRef(clips[i].get()).detach();
+        }
+        canvas->setImages(none, sounds);
+        canvas->width = w;
+        canvas->height = h;
+    }
+    int clicks() const { return clips[7] ? clips[7]->plays.load() : 0; }
+
+    class Canvas : public jigsaw::JigsawCanvas {
+    public:
+        lang::IntArray& integers() { return ints; }
+        int getCanvasWidth() override { return width; }
+        int getCanvasHeight() override { return height; }
+        jigsaw::GameTips* getGameTips() override { return tips; }
+        int getPercent() override { return percent.load(); }
+        void savingDone() override { ++savingDoneCalls; }
+        bool getDesktopPictureAllowed() override { return pictureAllowed; }
+        int width = 1024;
+        int height = 768;
+        jigsaw::GameTips* tips = nullptr;
+        std::atomic<int> percent{0};
+        int savingDoneCalls = 0;
+        bool pictureAllowed = false;
+    };
+
+    ScopedResourceStore store;
+    lang::Ref<Canvas> canvas;
+    std::vector<lang::Ref<window::Image>> owned;
+    std::unique_ptr<window::ImageArray> images; // no references of its own
+    std::unique_ptr<lang::IntArray> ints;
+    lang::Ref<CountingClip> clips[8];
+};
+
+inline lang::Ref<window::Event> press(int x, int y, int id = 1) {
+    auto e = lang::adoptRef(new window::Event(nullptr, id, nullptr));
+    e->x = x;
+    e->y = y;
+    return e;
+}
+
+// One frame of a sprite, as its holder steps it.
+inline bool step(sprite::SpriteBase& s) {
+    util::RectangleNM rect;
+    util::Region region;
+    return s.nextFrame(1, rect, region);
+}
+
+} // namespace panel_testing

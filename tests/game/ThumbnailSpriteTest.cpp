@@ -1,0 +1,252 @@
+#include "game/ThumbnailSprite.h"
+
+#include "core/Ref.h"
+#include "core/Region.h"
+#include "sprite/ButtonSprite.h"
+#include "tests/game/GalleryTesting.h"
+#include "tests/support/ThrownMessage.h"
+#include "window/Graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+using gallery_testing::mouse;
+using gallery_testing::pixel;
+using gallery_testing::solid;
+using gallery_testing::writePack;
+using jigsaw::ThumbnailSprite;
+
+namespace {
+
+constexpr uint32_t kBack = 0xFF000000u;
+constexpr uint32_t kPicture = 0xFF3060C0u;
+constexpr uint32_t kFrame = 0xFFFFFFFFu;
+constexpr uint32_t kSelected = 0xFFFFBB00u;
+constexpr uint32_t kDone = 0xFF00FF00u;
+constexpr uint32_t kInProgress = 0xFFFF0000u;
+constexpr uint32_t kPlaceholder = 0xFF808080u;
+
+// Badges, an info sheet of 10 x 20 (two 10 x 10 frames) and a placeholder of 60 x 40; all
+// class-wide members back to their first values afterwards.
+class Thumbnails : public ::testing::Test {
+protected:
+    Thumbnails() {
+        ThumbnailSprite::setBadges(solid(8, 8, kDone).get(), solid(8, 8, kInProgress).get(),
+                                   solid(10, 20, 0xFF0000FFu).get());
+        ThumbnailSprite::setPlaceholder(solid(60, 40, kPlaceholder).get());
+        ThumbnailSprite::setColors(0xFFFFFF, 0xFFFFFF, 0xFFBB00, 0);
+    }
+    ~Thumbnails() override {
+        ThumbnailSprite::setBadges(nullptr, nullptr, nullptr);
+        ThumbnailSprite::setPlaceholder(nullptr);
+        ThumbnailSprite::setColors(0xFFFFFF, 0xFFFFFF, 0xFFBB00, 0x632163);
+    }
+
+    lang::Ref<ThumbnailSprite> make(std::string const& display = "Sunset", int w = 100,
+                                    int h = 80) {
+        writePack(folder, "cat/a.jig", display, w, h);
+        auto t = lang::adoptRef(new ThumbnailSprite(lang::String((folder.path() / "cat").c_str()),
+                                                    "cat", "a.jig", &user));
+        return t;
+    }
+
+    // The thumbnail drawn at (20, 10) into a fresh black image of 200 x 200, shown.
+    lang::Ref<window::Image> draw(ThumbnailSprite& t) {
+        t.setPosition(20, 10);
+        util::RectangleNM rect;
+        util::Region region;
+        t.nextFrame(1, rect, region); // shown from this frame on
+        auto image = solid(200, 200, kBack);
+        auto g = lang::adoptRef(image->getGraphics());
+        t.drawSprite(*g);
+        g->dispose();
+        return image;
+    }
+
+    TempFolder folder;
+    gallery_testing::MemoryUser user;
+};
+
+TEST_F(Thumbnails, SavedRecordsGiveTheStateAndTheBadge) {
+    struct Case {
+        std::string record;
+        int state;
+        uint32_t badge;
+    } const cases[] = {
+        {std::string("\x06\x0F", 2), 15, kDone}, {std::string("\x06\x01\x09", 3), 1, kInProgress},
+        {std::string("\x05\x0F", 2), 15, kDone}, {std::string("\x03\x0F", 2), 0, kFrame},
+        {std::string("\x06", 1), -1, kFrame},    {std::string(), 0, kFrame},
+    };
+    for (auto const& c : cases) {
+        user.setData("cat:a.jig", c.record);
+        auto t = make();
+        EXPECT_EQ(t->getState(), c.state) << c.state;
+        t->loadImage();
+        auto image = draw(*t);
+        // Frame at (20 + 12, 10 + 12): the badge at the frame's (4, 3).
+        EXPECT_EQ(pixel(*image, 32 + 4, 22 + 3), c.badge == kFrame ? kPicture : c.badge) << c.state;
+    }
+    user.setData("cat:a.jig", "");
+}
+
+TEST_F(Thumbnails, AHeaderThatDoesNotReadIsRefused) {
+    folder.write("cat/bad.jig", "JIGC not a pack");
+    EXPECT_EQ(thrownMessage([&] {
+                  ThumbnailSprite t(lang::String((folder.path() / "cat").c_str()), "cat", "bad.jig",
+                                    &user);
+              }),
+              "Error Reading JIG Info");
+}
+
+TEST_F(Thumbnails, ReadsTheTextsAndPlacesTheInfoButton) {
+    auto t = make("Harbour");
+    EXPECT_STREQ(static_cast<char const*>(t->getName()), "Harbour");
+    EXPECT_STREQ(static_cast<char const*>(t->getDescription()), "About Harbour");
+    EXPECT_STREQ(static_cast<char const*>(t->getPackName()), "PK01");
+    EXPECT_STREQ(static_cast<char const*>(t->getFileName()), "a.jig");
+    EXPECT_EQ(t->getWidth(), 128);
+    EXPECT_EQ(t->getHeight(), t->getTextHeight() + 99);
+    EXPECT_EQ(t->getInfoButton()->getX(), 128 - 10 - 2);
+    EXPECT_EQ(t->getInfoButton()->getY(), t->getHeight() - 10 - 2);
+    EXPECT_TRUE(t->needsImage());
+}
+
+// Where the frame and the picture go, and the clip of pictures beyond 124 x 92.
+TEST_F(Thumbnails, FrameAndPictureGeometry) {
+    struct Case {
+        int w, h;
+        int frameX, frameY, frameW, frameH; // relative to the sprite
+    } const cases[] = {
+        {100, 80, 12, 12, 104, 84},
+        {150, 92, 0, 0, 128, 96},
+        {124, 120, 0, 0, 128, 96},
+        {124, 92, 0, 0, 128, 96},
+    };
+    for (auto const& c : cases) {
+        auto t = make("N", c.w, c.h);
+        t->loadImage();
+        ASSERT_TRUE(t->isImageLoaded());
+        auto image = draw(*t);
+        int const fx = 20 + c.frameX, fy = 10 + c.frameY;
+        std::string const what = std::to_string(c.w) + "x" + std::to_string(c.h);
+        EXPECT_EQ(pixel(*image, fx, fy), kFrame) << what;
+        EXPECT_EQ(pixel(*image, fx + c.frameW - 1, fy + c.frameH - 1), kFrame) << what;
+        EXPECT_EQ(pixel(*image, fx + 2, fy + 2), kPicture) << what;
+        EXPECT_EQ(pixel(*image, fx + c.frameW - 3, fy + c.frameH - 3), kPicture) << what;
+        EXPECT_EQ(pixel(*image, fx - 1, fy + 5), kBack) << what;
+        EXPECT_EQ(pixel(*image, fx + c.frameW, fy + 5), kBack) << what;
+        // Nothing above the sprite, even for a picture taller than the box.
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(pixel(*image, x, 9), kBack) << what << " x " << x;
+    }
+}
+
+TEST_F(Thumbnails, BeforeItsPictureOnlyASelectedThumbnailHasAFrame) {
+    auto t = make();
+    auto image = draw(*t);
+    // The 60 x 40 placeholder: frame at (20 + 32, 10 + 52).
+    EXPECT_EQ(pixel(*image, 52, 62), kBack);
+    EXPECT_EQ(pixel(*image, 54, 64), kPlaceholder);
+    t->setSelected(1);
+    image = draw(*t);
+    EXPECT_EQ(pixel(*image, 52, 62), kSelected);
+    EXPECT_EQ(pixel(*image, 54, 64), kPlaceholder);
+}
+
+// The columns in which the name row has lit pixels.
+std::pair<int, int> nameColumns(window::Image& image, int top, int bottom) {
+    int left = 1000, right = -1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (pixel(image, x, y) != kBack) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+TEST_F(Thumbnails, AShortNameIsCentredAndALongOneCut) {
+    ThumbnailSprite::setBadges(nullptr, nullptr, solid(10, 20, 0xFF0000FFu).get());
+    auto shortOne = make("Ab");
+    shortOne->getInfoButton()->show(0);
+    int const nameTop = 10 + shortOne->getHeight() - shortOne->getTextHeight();
+    auto image = draw(*shortOne);
+    auto [left, right] = nameColumns(*image, nameTop, 10 + shortOne->getHeight());
+    ASSERT_GE(right, left);
+    int const middle = (left + right) / 2;
+    EXPECT_NEAR(middle, 20 + 2 + 62, 4) << "centred on the 124 pixels";
+
+    auto longOne = make(std::string(60, 'W'));
+    longOne->getInfoButton()->show(0);
+    image = draw(*longOne);
+    std::tie(left, right) = nameColumns(*image, nameTop, 10 + longOne->getHeight());
+    EXPECT_GE(left, 22);
+    EXPECT_LT(right, 22 + 128 - 10 - 4) << "cut to the name rectangle";
+}
+
+TEST_F(Thumbnails, APictureThatCannotBeReadFailsOnceAndKeepsThePlaceholder) {
+    auto gone = make();
+    std::filesystem::remove(folder.path() / "cat" / "a.jig");
+    gone->loadImage();
+    EXPECT_TRUE(gone->hasFailed());
+    EXPECT_FALSE(gone->isImageLoaded());
+    EXPECT_FALSE(gone->needsImage());
+    EXPECT_EQ(pixel(*draw(*gone), 54, 64), kPlaceholder);
+
+    // A thumbnail chunk that is no picture.
+    makepack::PackContents c;
+    c.name = "Broken";
+    c.packID = "PK01";
+    c.thumbnail = {1, 2, 3, 4, 5};
+    c.picture = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 4};
+    auto bytes = makepack::PackWriter::bytes(c);
+    folder.write("cat/b.jig", std::string(bytes.begin(), bytes.end()));
+    ThumbnailSprite broken(lang::String((folder.path() / "cat").c_str()), "cat", "b.jig", &user);
+    broken.loadImage();
+    EXPECT_TRUE(broken.hasFailed());
+
+    // A thumbnail beyond 1024 pixels a side is not decoded.
+    writePack(folder, "cat/c.jig", "Wide", 1025, 4);
+    ThumbnailSprite wide(lang::String((folder.path() / "cat").c_str()), "cat", "c.jig", &user);
+    wide.loadImage();
+    EXPECT_TRUE(wide.hasFailed());
+    writePack(folder, "cat/d.jig", "Widest allowed", 1024, 4);
+    ThumbnailSprite widest(lang::String((folder.path() / "cat").c_str()), "cat", "d.jig", &user);
+    widest.loadImage();
+    EXPECT_TRUE(widest.isImageLoaded());
+}
+
+TEST_F(Thumbnails, PressesOnTheInfoButtonAndThePicture) {
+    auto t = make();
+    t->setPosition(100, 50);
+    struct Case {
+        int x, y;
+        bool taken;
+        int onInfo;
+    } const cases[] = {
+        {100 + 120, 50 + t->getHeight() - 6, true, 1}, // the info button
+        {100 + 5, 50 + 5, true, 0},                    // the picture area
+        {100 + 127, 50 + 95, true, 0},
+        {100 + 128, 50 + 5, false, -1},
+        {100 + 5, 50 + 96, false, -1},
+        {99, 50, false, -1},
+    };
+    for (auto const& c : cases) {
+        int onInfo = -1;
+        EXPECT_EQ(t->mouseDown(mouse(window::Event::kMouseDown, c.x, c.y).get(), onInfo), c.taken)
+            << c.x << "," << c.y;
+        EXPECT_EQ(onInfo, c.onInfo) << c.x << "," << c.y;
+        onInfo = -1;
+        EXPECT_EQ(t->mouseMove(mouse(window::Event::kMouseMove, c.x, c.y).get(), onInfo), c.taken)
+            << c.x << "," << c.y;
+        EXPECT_EQ(onInfo, c.onInfo) << c.x << "," << c.y;
+    }
+    t->show(0);
+    int onInfo = -1;
+    EXPECT_FALSE(t->mouseDown(mouse(window::Event::kMouseDown, 105, 55).get(), onInfo));
+}
+
+} // namespace
