@@ -1,0 +1,136 @@
+#pragma once
+
+#include "core/Ref.h"
+#include "game/Side.h"
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace jigsaw {
+
+class PieceSprite;
+
+// The saved record of one puzzle in progress, as a value: every field of versions 4 to 6, read
+// and checked whole before anything is applied, and written as version 6.
+//
+// Layout (big-endian; 16-bit fields signed, 32-bit fields signed unless marked):
+//   version (1: 4, 5 or 6), kind (1: 1 in progress, 15 completed); a completed record is those
+//   two bytes and the end mark 0x74. In progress: seed (4, unsigned; from version 5), rotation
+//   allowed (1; from version 5), original and scaled picture width and height (4 each; version 6
+//   only), rows, columns, cell height, cell width, margin (4 each), rotation allowed again (1),
+//   base x, base y, corner variability, lobe height, lobe x, lobe y (4 each), cut style (1),
+//   N (4), N piece records from the board's bottom child up, playing time in ms (4), end mark.
+//   A piece record is x, y (2 each), group (4; one unsigned byte in version 4), row, column,
+//   rotation / 90 (1 each), and in version 4 the four sides (top, right, bottom, left), each a
+//   point count (1) and that many points of x and y (2 each).
+//
+// Resuming (the board controller, on the piece thread):
+//   1. parse the stored bytes; a refused record changes nothing (report `reason`, answer false);
+//   2. from version 5, seed the board's generator with `seed` (util::Random::seed);
+//   3. applyGlobals(): the rotation option, the grid fields (grid sized and emptied, join
+//      tolerances) and the cut fields (with the variabilities of the saved cell size);
+//   4. load the picture at the scaled size (PieceSprite::start);
+//   5. for each i in order, under the canvas lock: makePiece(i), append it to the piece list and
+//      add it to the board on top;
+//   6. complete the pieces row by row (PieceSprite::completeInit(version)), then resize the
+//      game area and set the playing time from `elapsed`.
+// Saving: under the canvas lock capture() the board (or use completedRecord()), then store
+// write() outside the lock.
+//
+// A plain value used by one thread at a time. parse and write touch nothing outside the value;
+// capture reads, and applyGlobals and makePiece set, the shared piece and cut statics, under the
+// caller's canvas lock.
+class SavedPuzzle {
+public:
+    static constexpr int kVersion = 6;
+    static constexpr int kOldestVersion = 4;
+    static constexpr int kInProgress = 1;
+    static constexpr int kCompleted = 15;
+    static constexpr uint8_t kEndMark = 0x74;
+    // Rows and columns are one byte each in a piece record.
+    static constexpr int kMaxRowsOrColumns = 255;
+    static constexpr int64_t kMaxElapsed = INT32_MAX;
+
+    // One side of a version 4 piece record.
+    struct SideRecord {
+        int count = 0;
+        int16_t x[Side::kMaxPoints] = {};
+        int16_t y[Side::kMaxPoints] = {};
+    };
+    struct PieceRecord {
+        int16_t x = 0;
+        int16_t y = 0;
+        int32_t group = 0;
+        int row = 0;
+        int column = 0;
+        int quarterTurns = 0;
+        SideRecord sides[4]; // version 4 only
+    };
+    // What parse answers (below).
+    struct Parsed;
+
+    int version = kVersion;
+    uint32_t seed = 0;
+    bool rotationAllowed = false;
+    // Version 6 only; older records keep the scaled size of the picture as it was chosen.
+    int32_t origWidth = 0;
+    int32_t origHeight = 0;
+    int32_t scaledWidth = 0;
+    int32_t scaledHeight = 0;
+    int32_t rows = 0;
+    int32_t columns = 0;
+    int32_t cellHeight = 0;
+    int32_t cellWidth = 0;
+    int32_t maxLobe = 0;
+    int32_t baseX = 0;
+    int32_t baseY = 0;
+    int32_t cornerVariability = 0;
+    int32_t lobeHeight = 0;
+    int32_t lobeX = 0;
+    int32_t lobeY = 0;
+    CutStyleT style = kCutStraight;
+    std::vector<PieceRecord> pieces;
+    // Playing time in milliseconds; written clamped to 0 .. 2^31 - 1.
+    int64_t elapsed = 0;
+
+    // Reads a whole in-progress record. Refused: fewer than 2 bytes, a version other than 4 to 6,
+    // a kind other than 1 (a completed puzzle is not resumed), bytes missing or left after the
+    // end mark, rotation bytes other than 0 or 1 or unequal, and anything problem() names.
+    static Parsed parse(uint8_t const* data, size_t size);
+    // Why the fields could not make a puzzle, or null when they can: rows or columns outside 1 to
+    // 255, N other than rows x columns, a piece outside the grid or a cell twice, a cell below
+    // 2 x 2, a negative margin, sprites too large for the piece masks, a quarter turn above 3 or
+    // any without rotation, a style above 2, a cut value beyond Side::kMaxSavedValue, a side of
+    // more than 8 points, version 6 picture sizes outside 1 to 16384 or scaled above original,
+    // a negative playing time.
+    char const* problem() const;
+
+    // The puzzle on the board: the grid and cut statics, and for each piece given (the board's
+    // pieces from the bottom child up) where it is going (its glide's destination), its group,
+    // cell and rotation. Version 6.
+    static SavedPuzzle capture(uint32_t seed, std::vector<PieceSprite*> const& bottomUp,
+                               int64_t elapsed);
+    // The version 6 record of a completed puzzle: 06 0F 74.
+    static std::vector<uint8_t> completedRecord();
+    // The version 6 bytes of the fields (a version 4 value loses its sides); N is the number of
+    // piece records written.
+    std::vector<uint8_t> write() const;
+
+    // Sets the rotation option (from version 5), the grid fields and the cut fields from an
+    // accepted record, as PieceSprite::loadGlobals and Side::loadGlobals do.
+    void applyGlobals() const;
+    // The piece of record i, registered in its grid cell (after applyGlobals); its image is
+    // left to completeInit. Belongs to the caller with one reference.
+    lang::Ref<PieceSprite> makePiece(size_t i) const;
+};
+
+// What parse answers: the record, or why it was refused.
+struct SavedPuzzle::Parsed {
+    std::optional<SavedPuzzle> record;
+    char const* reason = nullptr;
+};
+
+} // namespace jigsaw

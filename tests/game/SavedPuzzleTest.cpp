@@ -1,0 +1,411 @@
+#include "game/SavedPuzzle.h"
+
+#include "core/Exception.h"
+#include "core/Random.h"
+#include "core/Ref.h"
+#include "game/PieceSprite.h"
+#include "game/Side.h"
+#include "tests/game/CutTesting.h"
+#include "tests/game/PieceTesting.h"
+#include "tests/support/ThrownMessage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+using jigsaw::PieceSprite;
+using jigsaw::SavedPuzzle;
+using jigsaw::Side;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class SavedPuzzleTest : public ::testing::Test {
+protected:
+    piece_testing::PieceStaticsGuard guard;
+};
+
+void appendShort(Bytes& b, int v) {
+    b.push_back(uint8_t(uint32_t(v) >> 8));
+    b.push_back(uint8_t(v));
+}
+
+void appendInt(Bytes& b, int64_t v) {
+    for (int shift : {24, 16, 8, 0})
+        b.push_back(uint8_t(uint32_t(v) >> shift));
+}
+
+void setInt(Bytes& b, size_t at, int64_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = uint8_t(uint32_t(v) >> (24 - 8 * i));
+}
+
+int32_t intAt(Bytes const& b, size_t at) {
+    return int32_t(uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 |
+                   b[at + 3]);
+}
+
+constexpr int kRows = 4, kColumns = 3, kPieces = 12;
+constexpr size_t kFirstPiece = 73, kPieceSize = 11, kTime = 205;
+
+int rowOf(int i) {
+    return i % kRows + 1;
+}
+int columnOf(int i) {
+    return i / kRows + 1;
+}
+
+// A 4 x 3 puzzle with rotation, written field by field as the format lays it out. Piece i sits
+// at (10i - 30, 500 + i) in group i / 2, cell (i % 4 + 1, i / 4 + 1), turned i % 4 quarters; in
+// version 4 each side holds sidePoints points (10k + side, -k).
+Bytes handBuilt(int version, int sidePoints = 2) {
+    Bytes b{uint8_t(version), 1};
+    if (version >= 5) {
+        appendInt(b, 0x01020304);
+        b.push_back(1);
+    }
+    if (version >= 6)
+        for (int v : {640, 480, 320, 240})
+            appendInt(b, v);
+    for (int v : {kRows, kColumns, 60, 80, 20})
+        appendInt(b, v);
+    b.push_back(1);
+    for (int v : {5, 6, 7, 8, 9, 10})
+        appendInt(b, v);
+    b.push_back(1);
+    appendInt(b, kPieces);
+    for (int i = 0; i < kPieces; ++i) {
+        appendShort(b, 10 * i - 30);
+        appendShort(b, 500 + i);
+        if (version == 4)
+            b.push_back(uint8_t(i / 2));
+        else
+            appendInt(b, i / 2);
+        b.push_back(uint8_t(rowOf(i)));
+        b.push_back(uint8_t(columnOf(i)));
+        b.push_back(uint8_t(i % 4));
+        if (version == 4)
+            for (int side = 0; side < 4; ++side) {
+                b.push_back(uint8_t(sidePoints));
+                for (int k = 0; k < sidePoints; ++k) {
+                    appendShort(b, 10 * k + side);
+                    appendShort(b, -k);
+                }
+            }
+    }
+    appendInt(b, 123456);
+    b.push_back(0x74);
+    return b;
+}
+
+SavedPuzzle::Parsed parse(Bytes const& b) {
+    return SavedPuzzle::parse(b.data(), b.size());
+}
+
+// The statics that a parse must leave alone.
+std::vector<int64_t> statics() {
+    return {PieceSprite::gRows,
+            PieceSprite::gCols,
+            PieceSprite::gWidth,
+            PieceSprite::gHeight,
+            PieceSprite::gMaxLobe,
+            PieceSprite::gRotationAllowed,
+            PieceSprite::gScaledWidth,
+            PieceSprite::gOrigWidth,
+            PieceSprite::gPieces.length(),
+            PieceSprite::gSlopTolerance,
+            Side::gBaseX,
+            Side::gLobeY,
+            Side::gStyle,
+            Side::gBaseVariability,
+            Side::gLobeVariability};
+}
+
+TEST_F(SavedPuzzleTest, AVersion6RecordIsReadFieldByFieldAndWrittenBackAsItWas) {
+    Bytes const bytes = handBuilt(6);
+    ASSERT_EQ(bytes.size(), 78u + 11u * kPieces);
+    EXPECT_EQ(intAt(bytes, 2), 0x01020304);
+    EXPECT_EQ(intAt(bytes, 23), kRows);
+    EXPECT_EQ(intAt(bytes, 69), kPieces);
+    EXPECT_EQ(intAt(bytes, kTime), 123456);
+    EXPECT_EQ(bytes[209], 0x74);
+
+    auto const before = statics();
+    auto parsed = parse(bytes);
+    ASSERT_TRUE(parsed.record) << parsed.reason;
+    EXPECT_EQ(statics(), before);
+    SavedPuzzle const& s = *parsed.record;
+    EXPECT_EQ(s.version, 6);
+    EXPECT_EQ(s.seed, 0x01020304u);
+    EXPECT_TRUE(s.rotationAllowed);
+    EXPECT_EQ((std::vector<int32_t>{s.origWidth, s.origHeight, s.scaledWidth, s.scaledHeight}),
+              (std::vector<int32_t>{640, 480, 320, 240}));
+    EXPECT_EQ((std::vector<int32_t>{s.rows, s.columns, s.cellHeight, s.cellWidth, s.maxLobe}),
+              (std::vector<int32_t>{4, 3, 60, 80, 20}));
+    EXPECT_EQ((std::vector<int32_t>{s.baseX, s.baseY, s.cornerVariability, s.lobeHeight, s.lobeX,
+                                    s.lobeY, s.style}),
+              (std::vector<int32_t>{5, 6, 7, 8, 9, 10, 1}));
+    ASSERT_EQ(s.pieces.size(), size_t(kPieces));
+    for (int i = 0; i < kPieces; ++i) {
+        auto const& p = s.pieces[size_t(i)];
+        EXPECT_EQ((std::vector<int>{p.x, p.y, p.group, p.row, p.column, p.quarterTurns}),
+                  (std::vector<int>{10 * i - 30, 500 + i, i / 2, rowOf(i), columnOf(i), i % 4}))
+            << "piece " << i;
+    }
+    EXPECT_EQ(s.elapsed, 123456);
+    EXPECT_EQ(s.write(), bytes);
+}
+
+TEST_F(SavedPuzzleTest, Versions4And5AreRead) {
+    struct Case {
+        int version;
+        size_t size;
+        uint32_t seed;
+    };
+    for (Case c : {Case{5, 210 - 16, 0x01020304u}, Case{4, 52 + 12 * (8 + 4 * 9) + 5, 0}}) {
+        SCOPED_TRACE(c.version);
+        Bytes const bytes = handBuilt(c.version);
+        ASSERT_EQ(bytes.size(), c.size);
+        auto parsed = parse(bytes);
+        ASSERT_TRUE(parsed.record) << parsed.reason;
+        SavedPuzzle const& s = *parsed.record;
+        EXPECT_EQ(s.version, c.version);
+        EXPECT_EQ(s.seed, c.seed);
+        EXPECT_EQ(s.scaledWidth, 0);
+        EXPECT_EQ(s.rows * s.columns, kPieces);
+        EXPECT_EQ(s.cellWidth, 80);
+        EXPECT_EQ(s.lobeY, 10);
+        EXPECT_EQ(s.pieces.back().group, 5);
+        EXPECT_EQ(s.pieces.back().quarterTurns, 3);
+        EXPECT_EQ(s.elapsed, 123456);
+    }
+    auto v4 = parse(handBuilt(4));
+    ASSERT_TRUE(v4.record);
+    auto const& side = v4.record->pieces[7].sides[2];
+    EXPECT_EQ(side.count, 2);
+    EXPECT_EQ(side.x[1], 12);
+    EXPECT_EQ(side.y[1], -1);
+}
+
+TEST_F(SavedPuzzleTest, CompletedAndForeignRecordsAreNotResumed) {
+    EXPECT_EQ(SavedPuzzle::completedRecord(), (Bytes{0x06, 0x0F, 0x74}));
+    Bytes kind15 = handBuilt(6), version3 = handBuilt(6), version7 = handBuilt(6);
+    kind15[1] = 15;
+    version3[0] = 3;
+    version7[0] = 7;
+    for (Bytes const& b : {SavedPuzzle::completedRecord(), kind15, version3, version7}) {
+        auto parsed = parse(b);
+        EXPECT_FALSE(parsed.record);
+        EXPECT_NE(parsed.reason, nullptr);
+    }
+}
+
+TEST_F(SavedPuzzleTest, DamagedRecordsAreRefusedAndChangeNothing) {
+    auto piece = [](int i, size_t field) { return kFirstPiece + kPieceSize * size_t(i) + field; };
+    struct Case {
+        char const* name;
+        std::function<void(Bytes&)> damage;
+        int version = 6;
+    };
+    Case const cases[] = {
+        {"one extra byte", [](Bytes& b) { b.push_back(0x74); }},
+        {"no end mark", [](Bytes& b) { b.back() = 0x75; }},
+        {"kind 2", [](Bytes& b) { b[1] = 2; }},
+        {"rows 0", [](Bytes& b) { setInt(b, 23, 0); }},
+        {"rows 256", [](Bytes& b) { setInt(b, 23, 256); }},
+        {"columns -3", [](Bytes& b) { setInt(b, 27, -3); }},
+        {"N 11", [](Bytes& b) { setInt(b, 69, 11); }},
+        {"N 13", [](Bytes& b) { setInt(b, 69, 13); }},
+        {"N huge", [](Bytes& b) { setInt(b, 69, INT32_MAX); }},
+        {"row 5", [&](Bytes& b) { b[piece(0, 8)] = 5; }},
+        {"column 0", [&](Bytes& b) { b[piece(3, 9)] = 0; }},
+        {"a cell twice", [&](Bytes& b) { b[piece(1, 8)] = b[piece(0, 8)]; }},
+        {"quarter turn 4", [&](Bytes& b) { b[piece(0, 10)] = 4; }},
+        {"a turn without rotation", [](Bytes& b) { b[6] = b[43] = 0; }},
+        {"rotation bytes 0 and 1", [](Bytes& b) { b[6] = 0; }},
+        {"rotation bytes 2", [](Bytes& b) { b[6] = b[43] = 2; }},
+        {"style 3", [](Bytes& b) { b[68] = 3; }},
+        {"cut value 16385", [](Bytes& b) { setInt(b, 56, 16385); }},
+        {"cell width 1", [](Bytes& b) { setInt(b, 35, 1); }},
+        {"negative margin", [](Bytes& b) { setInt(b, 39, -1); }},
+        {"sprites beyond the masks", [](Bytes& b) { setInt(b, 31, 6000); }},
+        {"time -1", [](Bytes& b) { setInt(b, kTime, -1); }},
+        {"scaled width 0", [](Bytes& b) { setInt(b, 15, 0); }},
+        {"scaled above original", [](Bytes& b) { setInt(b, 19, 481); }},
+        {"original 16385", [](Bytes& b) { setInt(b, 7, 16385); }},
+        {"a 9-point version 4 side", [](Bytes&) {}, 4},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes b = c.version == 4 ? handBuilt(4, 9) : handBuilt(6);
+        c.damage(b);
+        auto const before = statics();
+        auto parsed = parse(b);
+        EXPECT_FALSE(parsed.record);
+        EXPECT_NE(parsed.reason, nullptr);
+        EXPECT_EQ(statics(), before);
+    }
+}
+
+TEST_F(SavedPuzzleTest, ARecordCutAtAnyLengthIsRefused) {
+    for (int version : {4, 5, 6}) {
+        Bytes const whole = handBuilt(version);
+        ASSERT_TRUE(parse(whole).record);
+        for (size_t n = 0; n < whole.size(); ++n)
+            EXPECT_FALSE(SavedPuzzle::parse(whole.data(), n).record)
+                << "version " << version << ", " << n << " bytes";
+    }
+}
+
+std::vector<int32_t> pieceState(PieceSprite const& p) {
+    std::vector<int32_t> v{p.getRow(), p.getColumn(), p.getRotation(), p.getLeft(),
+                           p.getTop(), p.getGroup(),  p.getJitterX(),  p.getJitterY()};
+    for (Side const* s :
+         {&p.getTopSide(), &p.getRightSide(), &p.getBottomSide(), &p.getLeftSide()}) {
+        v.push_back(s->getBezierCount());
+        for (int i = 0; i < s->getBezierCount(); ++i) {
+            v.push_back(s->getBezierPoints()[i].x);
+            v.push_back(s->getBezierPoints()[i].y);
+        }
+    }
+    return v;
+}
+
+// The board's pieces, bottom up: here the grid's, columns inside rows, last row first.
+std::vector<PieceSprite*> boardPieces() {
+    std::vector<PieceSprite*> pieces;
+    for (int r = PieceSprite::getRows(); r >= 1; --r)
+        for (int c = 1; c <= PieceSprite::getCols(); ++c)
+            pieces.push_back(PieceSprite::getPiece(r, c));
+    return pieces;
+}
+
+constexpr long kSeed = 777;
+
+// Cuts a 4 x 3 puzzle of 30-pixel cells with rotation as a new game does, and places it.
+void cutPuzzle(window::Image& picture) {
+    cut_testing::CutCase const cut{"", 30, 30, kRows, kColumns, jigsaw::kCutSmooth, 2, kSeed, true};
+    piece_testing::buildPuzzle(cut, picture, true);
+    PieceSprite::gOrigWidth = 200;
+    PieceSprite::gOrigHeight = 150;
+    PieceSprite::gScaledWidth = 90;
+    PieceSprite::gScaledHeight = 120;
+    PieceSprite::getPiece(1, 1)->add(*PieceSprite::getPiece(2, 1));
+    for (PieceSprite* p : boardPieces())
+        p->setPosition(p->getRow() * 41 - 60, p->getColumn() * 53);
+}
+
+TEST_F(SavedPuzzleTest, TheBoardIsWrittenWithDestinationsTheRecordCountAndAClampedTime) {
+    auto picture = piece_testing::gradientPicture(kColumns * 30, kRows * 30);
+    cutPuzzle(*picture);
+    PieceSprite& gliding = *PieceSprite::getPiece(3, 2);
+    gliding.setDestination(gliding.getLeft() + 40, gliding.getTop() - 25, 4);
+
+    SavedPuzzle const s = SavedPuzzle::capture(kSeed, boardPieces(), 5000);
+    Bytes const bytes = s.write();
+    ASSERT_EQ(bytes.size(), 210u);
+    EXPECT_EQ(intAt(bytes, 2), kSeed);
+    EXPECT_EQ(intAt(bytes, 23), kRows);
+    EXPECT_EQ(intAt(bytes, 69), kPieces);
+    EXPECT_EQ(intAt(bytes, kTime), 5000);
+    EXPECT_EQ(bytes[209], 0x74);
+    auto parsed = parse(bytes);
+    ASSERT_TRUE(parsed.record) << parsed.reason;
+    bool found = false;
+    for (auto const& p : parsed.record->pieces)
+        if (p.row == 3 && p.column == 2) {
+            found = true;
+            EXPECT_EQ(p.x, gliding.getDestinationX());
+            EXPECT_EQ(p.y, gliding.getDestinationY());
+            EXPECT_NE(p.x, gliding.getLeft());
+        }
+    EXPECT_TRUE(found);
+
+    struct Time {
+        int64_t elapsed;
+        int32_t written;
+    };
+    for (Time t : {Time{-5, 0}, Time{int64_t(1) << 33, INT32_MAX}, Time{INT32_MAX, INT32_MAX}})
+        EXPECT_EQ(intAt(SavedPuzzle::capture(kSeed, boardPieces(), t.elapsed).write(), kTime),
+                  t.written)
+            << t.elapsed;
+
+    // A board that lost a piece writes the records it has, counted as such, and is not resumed.
+    auto fewer = boardPieces();
+    fewer.pop_back();
+    Bytes const short11 = SavedPuzzle::capture(kSeed, fewer, 0).write();
+    EXPECT_EQ(short11.size(), 78u + 11u * 11u);
+    EXPECT_EQ(intAt(short11, 69), 11);
+    EXPECT_FALSE(parse(short11).record);
+}
+
+TEST_F(SavedPuzzleTest, AResumeOnAFreshThreadAfterPreviewingAnotherSizeGivesTheSamePuzzle) {
+    auto picture = piece_testing::gradientPicture(kColumns * 30, kRows * 30);
+    cutPuzzle(*picture);
+    std::vector<std::vector<int32_t>> before;
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 1; c <= kColumns; ++c)
+            before.push_back(pieceState(*PieceSprite::getPiece(r, c)));
+    Bytes const saved = SavedPuzzle::capture(kSeed, boardPieces(), 99).write();
+
+    // The start panel previews another size: other cut parameters, another grid.
+    PieceSprite::setPuzzleSize(0, 0);
+    PieceSprite::setPieceSize(64, 48);
+    PieceSprite::setRotationAllowed(false);
+    Side::gCornerVariability = 1;
+
+    std::vector<std::vector<int32_t>> after;
+    Bytes again;
+    std::string failure;
+    std::thread pieceThread([&] {
+        failure = thrownMessage([&] {
+            auto parsed = parse(saved);
+            if (!parsed.record)
+                throw new lang::Exception(parsed.reason);
+            SavedPuzzle const& s = *parsed.record;
+            util::Random random(long(s.seed));
+            s.applyGlobals();
+            std::vector<PieceSprite*> order;
+            for (size_t i = 0; i < s.pieces.size(); ++i)
+                order.push_back(s.makePiece(i).get()); // the grid keeps a reference
+            for (int r = 1; r <= s.rows; ++r)
+                for (int c = 1; c <= s.columns; ++c) {
+                    PieceSprite& p = *PieceSprite::getPiece(r, c);
+                    p.completeInit(s.version);
+                    after.push_back(pieceState(p));
+                }
+            again = SavedPuzzle::capture(s.seed, order, s.elapsed).write();
+        });
+    });
+    pieceThread.join();
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(again, saved);
+}
+
+TEST_F(SavedPuzzleTest, AVersion4RecordGivesThePiecesItsSides) {
+    auto parsed = parse(handBuilt(4, 3));
+    ASSERT_TRUE(parsed.record) << parsed.reason;
+    SavedPuzzle const& s = *parsed.record;
+    s.applyGlobals();
+    EXPECT_EQ(PieceSprite::getRows(), kRows);
+    EXPECT_EQ(PieceSprite::getPieceWidth(), 80);
+    EXPECT_EQ(Side::gBaseVariability, Side::baseVariabilityFor(80));
+    EXPECT_EQ(Side::gLobeVariability, Side::lobeVariabilityFor(60));
+    EXPECT_TRUE(PieceSprite::getRotationAllowed());
+    for (size_t i = 0; i < s.pieces.size(); ++i)
+        auto piece = s.makePiece(i);
+    PieceSprite const& p = *PieceSprite::getPiece(rowOf(5), columnOf(5));
+    EXPECT_EQ(p.getRotation(), 90);
+    EXPECT_EQ(p.getLeft(), 20);
+    ASSERT_EQ(p.getRightSide().getBezierCount(), 3);
+    EXPECT_EQ(p.getRightSide().getBezierPoints()[2].x, 21);
+    EXPECT_EQ(p.getRightSide().getBezierPoints()[2].y, -2);
+}
+
+} // namespace
