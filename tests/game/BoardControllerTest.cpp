@@ -279,7 +279,7 @@ TEST_F(Board, DISABLED_AnUnreadablePictureKeepsTheGallery) {
     EXPECT_FALSE(canvas->getSlot(JigsawCanvas::kSlotStartDialog)->visible());
 }
 
-TEST_F(Board, DISABLED_StopThreadsEndsACutAtTheNextPiece) {
+TEST_F(Board, StopThreadsEndsACutAtTheNextPiece) {
     canvas->setPackPath(pack(640, 480));
     ASSERT_TRUE(canvas->zoomToImage(0, 0));
     PieceSprite::setPuzzleSize(26, 35);
