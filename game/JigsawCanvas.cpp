@@ -8,6 +8,7 @@
 #include "core/PlatformIndependent.h"
 #include "core/String.h"
 #include "core/System.h"
+#include "core/TRelease.h"
 #include "game/BackgroundSprite.h"
 #include "game/CircleSprite.h"
 #include "game/CompletedDialog.h"
@@ -906,7 +907,8 @@ bool JigsawCanvas::zoomToImage(int x, int y) {
         practicalSize(W, H, practicalWidth, practicalHeight);
         try {
             PieceSprite::start(packPath, practicalWidth, practicalHeight);
-        } catch (lang::Exception const&) {
+        } catch (lang::Exception* e) {
+            lang::TRelease<lang::Exception> held(e);
             failed = true;
         }
         window::Image* picture = PieceSprite::getPuzzleImage();

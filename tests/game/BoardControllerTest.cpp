@@ -271,7 +271,7 @@ TEST_F(Board, AFailedResumeGoesBackToTheGallery) {
     EXPECT_FALSE(canvas->isLoading());
 }
 
-TEST_F(Board, DISABLED_AnUnreadablePictureKeepsTheGallery) {
+TEST_F(Board, AnUnreadablePictureKeepsTheGallery) {
     canvas->setPackPath(lang::String(folder.path("missing.jig").c_str()));
     canvas->checkAndStart(0, 0);
     EXPECT_TRUE(canvas->getGallery()->visible());
