@@ -2,6 +2,7 @@
 
 #include "game/PieceSprite.h"
 #include "window/Graphics.h"
+#include "window/OffsetScope.h"
 
 namespace jigsaw {
 
@@ -19,22 +20,6 @@ public:
 
 private:
     int m_saved;
-};
-
-// Shifts a context's drawing offset for a scope.
-class OffsetScope {
-public:
-    OffsetScope(window::Graphics& g, int dx, int dy) : m_g(g), m_dx(dx), m_dy(dy) {
-        m_g.setOffset(dx, dy);
-    }
-    ~OffsetScope() { m_g.setOffset(-m_dx, -m_dy); }
-    OffsetScope(OffsetScope const&) = delete;
-    OffsetScope& operator=(OffsetScope const&) = delete;
-
-private:
-    window::Graphics& m_g;
-    int m_dx;
-    int m_dy;
 };
 
 } // namespace
@@ -84,7 +69,7 @@ void PreviewSprite::drawSprite(window::Graphics& g) {
     if (!pieces || !shownNow)
         return;
     SmoothnessScope steps(smoothness);
-    OffsetScope offset(g, x, y);
+    window::OffsetScope offset(g, x, y);
     for (int row = 1; row <= rows; ++row)
         for (int column = 1; column <= columns; ++column)
             if (PieceSprite* piece = getPiece(row, column))

@@ -12,6 +12,7 @@
 #include "window/FontMetrics.h"
 #include "window/Graphics.h"
 #include "window/Image.h"
+#include "window/OffsetScope.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,22 +35,6 @@ namespace {
 bool isSavedPuzzleVersion(int v) {
     return v == 4 || v == 5 || v == 6;
 }
-
-// Shifts a context's drawing offset for a scope.
-class OffsetScope {
-public:
-    OffsetScope(window::Graphics& g, int dx, int dy) : m_g(g), m_dx(dx), m_dy(dy) {
-        m_g.setOffset(dx, dy);
-    }
-    ~OffsetScope() { m_g.setOffset(-m_dx, -m_dy); }
-    OffsetScope(OffsetScope const&) = delete;
-    OffsetScope& operator=(OffsetScope const&) = delete;
-
-private:
-    window::Graphics& m_g;
-    int m_dx;
-    int m_dy;
-};
 
 } // namespace
 
@@ -134,7 +119,7 @@ void ThumbnailSprite::drawSprite(window::Graphics& g) {
         drawName(g);
     }
     {
-        OffsetScope offset(g, x, y);
+        window::OffsetScope offset(g, x, y);
         infoButton->drawSprite(g);
     }
     window::Image* badge = state == 1 ? s_inProgress.get() : state == 15 ? s_done.get() : nullptr;
