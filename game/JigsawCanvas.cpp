@@ -1291,4 +1291,34 @@ bool JigsawCanvas::handleMouseUp(window::Event* e) {
     return false;
 }
 
+// =====================================================================================
+// ---- board aids ----
+// =====================================================================================
+
+void JigsawCanvas::scatterPieces() {}
+
+void JigsawCanvas::startPushAway(window::Event*) {}
+
+void JigsawCanvas::moveAwayFrom(window::Event*) {}
+
+void JigsawCanvas::showEdges(bool on) {
+    edgesOnly = on;
+}
+
+void JigsawCanvas::showMagnifier(int, int) {}
+
+void JigsawCanvas::moveMagnifier(int, int) {}
+
+void JigsawCanvas::hideMagnifier() {}
+
+void JigsawCanvas::togglePicturePreview() {}
+
+void JigsawCanvas::closePicturePreview() {}
+
+void JigsawCanvas::setDesktopPicture() {}
+
+void JigsawCanvas::showInformation() {}
+
+void JigsawCanvas::openLink(int) {}
+
 } // namespace jigsaw

@@ -212,6 +212,36 @@ public:
     bool handleMouseMove(window::Event* e);
     bool handleMouseUp(window::Event* e);
 
+    // ---- board aids: scatter, push away, edges only, magnifier, picture preview, desktop
+    // picture, information text, links. The input calls these; each takes what lock it needs.
+    // Main thread: sends every loose piece to a random place on the board.
+    void scatterPieces();
+    // Input thread: the press that starts the push-away gesture, then every pointer move.
+    void startPushAway(window::Event* e);
+    void moveAwayFrom(window::Event* e);
+    void showEdges(bool on);
+    bool isEdgesOnly() const { return edgesOnly; }
+    void showMagnifier(int x, int y);
+    void moveMagnifier(int x, int y);
+    void hideMagnifier();
+    // Menu item 4, and the preview's own close button.
+    void togglePicturePreview();
+    void closePicturePreview();
+    void setDesktopPicture();
+    // The gallery's information button: the chosen thumbnail's text in the information panel.
+    void showInformation();
+    // The gallery's link buttons, by their answer code.
+    void openLink(int code);
+
+    // Input thread, after every drop, outside the canvas lock: lets a test build watch the
+    // board. Null (the default) watches nothing.
+    using DropObserver = void (*)(JigsawCanvas& canvas);
+    static void setDropObserver(DropObserver observer) { dropObserver.store(observer); }
+    void notifyDrop() {
+        if (DropObserver o = dropObserver.load())
+            o(*this);
+    }
+
     // ---- read access for tests and the other board parts ----
     sprite::SpriteBase* getSlot(int i) const { return slotAs<sprite::SpriteBase>(i); }
     BackgroundSprite* getBoard() const { return board; }
@@ -241,6 +271,9 @@ public:
 
     // The program's canvas (not counted), or null.
     static std::atomic<JigsawCanvas*> g_canvas;
+
+private:
+    static inline std::atomic<DropObserver> dropObserver{nullptr};
 
 protected:
     // The picture box of the gallery and the start panel; canvas lock.
