@@ -15,6 +15,7 @@
 #include "sprite/ButtonSprite.h"
 #include "sprite/NumberSprite.h"
 #include "sprite/TiledSprite.h"
+#include "tests/game/BoardTesting.h"
 #include "tests/game/PanelTesting.h"
 #include "tests/game/PieceTesting.h"
 #include "tests/support/Eventually.h"
@@ -37,84 +38,7 @@ using jigsaw::PieceSprite;
 
 namespace {
 
-class Board : public ::testing::Test {
-protected:
-    void SetUp() override { build(1024, 768); }
-    void TearDown() override { drop(); }
-
-    void build(int w, int h, std::map<std::string, int> const& options = {}) {
-        drop();
-        host::MainQueue::instance().reopen();
-        lang::setResourceDLL("Jigsaw.dll");
-        frame = lang::adoptRef(new window::Frame);
-        ASSERT_TRUE(frame->create(nullptr, util::RectangleNM(0, 0, w, h)));
-        user = lang::adoptRef(new panel_testing::MemoryUser);
-        for (auto const& [k, v] : options)
-            user->ints[k] = v;
-        canvas = lang::adoptRef(new JigsawCanvas);
-        canvas->create(frame.get(), util::RectangleNM(0, 0, w, h));
-        canvas->setFrameClock(&clock);
-        canvas->InitCanvas(lang::String(TESS_RESOURCES_DIR), user.get(), lang::String("+datfile"),
-                           -1);
-        lang::StringArray& names = canvas->getImageList();
-        images = std::make_unique<window::ImageArray>(names.length());
-        owned.clear();
-        for (int i = 0; i < names.length(); ++i) {
-            owned.push_back(lang::adoptRef(
-                new window::Image(lang::String(TESS_RESOURCES_DIR) + "/" + *names.at(i))));
-            (*images)[i] = owned.back().get();
-        }
-        lang::ObjectArray sounds(8);
-        for (int i = 0; i < 8; ++i)
-            sounds[i] = new panel_testing::CountingClip;
-        canvas->setImages(*images, sounds);
-        ASSERT_NE(canvas->getPauseButton(), nullptr) << "the game is built";
-    }
-
-    void drop() {
-        if (canvas) {
-            canvas->stopThreads();
-            canvas->destroy();
-        }
-        canvas = nullptr;
-        frame = nullptr;
-    }
-
-    // A pack whose picture is a w x h grey JPEG.
-    lang::String pack(int w, int h) {
-        makepack::Picture p(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < 3 * w; ++x)
-                p.row(y)[x] = uint8_t(128);
-        makepack::PackRequest r;
-        r.name = "Grey";
-        r.packID = "GREY";
-        std::vector<uint8_t> data =
-            makepack::PackWriter::bytes(makepack::PackMaker::contents(r, p.encodeJpeg(90)));
-        return lang::String(folder.write("p.jig", std::string(data.begin(), data.end())).c_str());
-    }
-
-    // Steps frames until the game is playable (bounded).
-    bool playUntilPlaying() {
-        return tess_test::eventually([&] {
-            canvas->nextFrame();
-            return canvas->getState() == JigsawCanvas::kStatePlaying &&
-                   canvas->getPieceThread() == nullptr;
-        });
-    }
-
-    sprite::Sprite* slot(int i) { return static_cast<sprite::Sprite*>(canvas->getSlot(i)); }
-
-    ScopedResourceStore store{TESS_RESOURCES_DIR};
-    piece_testing::PieceStaticsGuard guard;
-    panel_testing::ManualClock clock;
-    TempFolder folder;
-    lang::Ref<window::Frame> frame;
-    lang::Ref<panel_testing::MemoryUser> user;
-    lang::Ref<JigsawCanvas> canvas;
-    std::vector<lang::Ref<window::Image>> owned;
-    std::unique_ptr<window::ImageArray> images;
-};
+using Board = board_testing::Board;
 
 struct Layout {
     int w, h;
