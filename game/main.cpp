@@ -1,18 +1,5 @@
-#include "core/HostUtil.h"
-#include "core/Ref.h"
-#include "core/ResourceFile.h"
-#include "game/MyFrame.h"
-#include "host/EventLoop.h"
+#include "game/GameMain.h"
 
-// The game: the resource store, the main window, then the event loop until the window's
-// destruction ends it.
 int main() {
-    lang::setResourceDLL("Jigsaw.dll");
-    auto frame = lang::adoptRef(new jigsaw::MyFrame);
-    if (!frame->create(nullptr, util::RectangleNM(0, 0, -1024, -768))) {
-        MessageBox(nullptr, "The game's window could not be made.", "Tessaloon", MB_OK);
-        return 1;
-    }
-    host::EventLoop::runApplication();
-    return 0;
+    return jigsaw::runGame();
 }

@@ -1,0 +1,190 @@
+// The whole game on a virtual X server: the real program started as a player starts it, driven
+// with xdotool's pointer and keys, checked on the screen and in the options database it stores.
+// The test build of the program (the same body plus a piece report) tells where the pieces
+// lie, so that the test can finish a puzzle the way a player would, group by group.
+
+#include "tests/e2e/BoardMoves.h"
+#include "tests/e2e/GameSession.h"
+#include "tests/e2e/PieceReading.h"
+#include "tests/e2e/PlayedGame.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <set>
+
+namespace {
+
+using e2e::Board;
+using e2e::BoardMoves;
+using e2e::PlayedGame;
+namespace layout = e2e::layout;
+
+#ifdef TESS_SANITIZED_BUILD
+// Instrumented builds start several times slower: the gallery only has to come.
+constexpr double kGallerySeconds = 60;
+#else
+// The splash lasts 2 s; the gallery follows within a second.
+constexpr double kGallerySeconds = 3;
+#endif
+// The bottom band of the board that the menu, the hints and the clock cover.
+constexpr int kBottomBand = 64;
+
+BoardMoves moves() {
+    return BoardMoves(layout::kWidth, layout::kHeight, kBottomBand);
+}
+
+// The report once it stops changing (a join glides the pieces over a few frames).
+std::optional<Board> settled(PlayedGame& game) {
+    std::optional<Board> last = e2e::readBoard(game.reportPath());
+    int same = 0;
+    e2e::within(10, [&] {
+        std::optional<Board> now = e2e::readBoard(game.reportPath());
+        bool const unchanged = now && last && now->pieces == last->pieces &&
+                               now->state == last->state && now->drops == last->drops;
+        same = unchanged ? same + 1 : 0;
+        last = now;
+        return same >= 10;
+    });
+    return last;
+}
+
+// Joins groups until one is left or the moves run out; answers the last report.
+std::optional<Board> joinAll(PlayedGame& game, int maxMoves) {
+    std::optional<Board> board = settled(game);
+    for (int n = 0; n < maxMoves && board && !board->oneGroup(); ++n) {
+        std::optional<e2e::Move> move = moves().join(*board);
+        if (!move)
+            move = moves().toMiddle(*board);
+        if (!move)
+            break;
+        EXPECT_TRUE(game.dragPiece(*board, move->grab, move->dx, move->dy));
+        board = settled(game);
+    }
+    return board;
+}
+
+// The board area above the bottom band and beside the picture preview, for comparing two runs.
+bool boardArea(e2e::GameSession const& game, std::vector<uint32_t>& out) {
+    return game.grab(0, 200, layout::kWidth, layout::kHeight - 200 - kBottomBand, out);
+}
+
+// How many pixels differ by more than a small amount in some channel.
+size_t differing(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        for (int shift : {16, 8, 0})
+            if (std::abs(int(a[i] >> shift & 0xFF) - int(b[i] >> shift & 0xFF)) > 8) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+class GameOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("TESS_SCREEN_DIR") == nullptr)
+            GTEST_SKIP() << "runs under tests/support/onscreen.sh";
+    }
+    std::string config() const { return folder.path().string(); }
+
+    TempFolder folder;
+};
+
+TEST_F(GameOnScreen, FromTheSplashThroughTheGalleryAndTheStartPanelToTheBoardAndOut) {
+    PlayedGame game(TESS_GAME_PROGRAM, config());
+    ASSERT_TRUE(game.startToGallery(kGallerySeconds));
+    EXPECT_EQ(e2e::intOption(game.database(), "NORMALEXIT"), 0) << "while the game runs";
+    ASSERT_TRUE(game.chooseFirstLandscape());
+    ASSERT_TRUE(game.startPuzzle(true));
+    EXPECT_EQ(e2e::intOption(game.database(), "PIECES"), layout::kFewestPieces);
+
+    ASSERT_TRUE(game.session().key("ctrl+q"));
+    EXPECT_EQ(game.session().waitForExit(30), 0);
+    EXPECT_EQ(e2e::intOption(game.database(), "NORMALEXIT"), 1);
+}
+
+TEST_F(GameOnScreen, APuzzleOfTheFewestPiecesIsPlayedToTheEnd) {
+    PlayedGame game(TESS_E2E_PROGRAM, config());
+    ASSERT_TRUE(game.startToGallery(kGallerySeconds));
+    ASSERT_TRUE(game.chooseFirstLandscape());
+    ASSERT_TRUE(game.startPuzzle(true));
+    std::optional<Board> board = game.boardInPlay(30);
+    ASSERT_TRUE(board);
+    EXPECT_EQ(board->rows * board->columns, 6) << "the fewest pieces";
+
+    board = joinAll(game, 30);
+    ASSERT_TRUE(board);
+    EXPECT_TRUE(board->oneGroup());
+    EXPECT_EQ(board->state, 2) << "completed";
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> saved;
+    EXPECT_TRUE(e2e::within(10, [&] {
+        saved = e2e::savedPuzzles(game.database());
+        return saved.size() == 1 && saved[0].second == std::vector<uint8_t>{6, 15, 0x74};
+    })) << "the stored puzzle is marked completed";
+
+    ASSERT_TRUE(game.session().key("ctrl+q"));
+    EXPECT_EQ(game.session().waitForExit(30), 0);
+}
+
+TEST_F(GameOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
+    std::optional<Board> before;
+    std::vector<uint32_t> screenBefore;
+    {
+        PlayedGame game(TESS_E2E_PROGRAM, config());
+        ASSERT_TRUE(game.startToGallery(kGallerySeconds));
+        ASSERT_TRUE(game.chooseFirstLandscape());
+        ASSERT_TRUE(game.startPuzzle(true));
+        ASSERT_TRUE(game.boardInPlay(30));
+        // Two joins: groups of more than one piece are stored and come back together.
+        before = joinAll(game, 2);
+        ASSERT_TRUE(before);
+        ASSERT_FALSE(before->oneGroup());
+        ASSERT_TRUE(boardArea(game.session(), screenBefore));
+
+        ASSERT_TRUE(game.session().key("ctrl+q"));
+        // The saving notice shows over the board before the program ends.
+        bool noticeSeen = false;
+        e2e::within(30, [&] {
+            std::vector<uint32_t> now;
+            if (boardArea(game.session(), now) &&
+                differing(now, screenBefore) > screenBefore.size() / 100)
+                noticeSeen = true;
+            return !game.session().running();
+        });
+        EXPECT_TRUE(noticeSeen) << "the saving notice";
+        EXPECT_EQ(game.session().waitForExit(30), 0);
+        EXPECT_EQ(e2e::intOption(game.database(), "NORMALEXIT"), 1);
+        auto saved = e2e::savedPuzzles(game.database());
+        ASSERT_EQ(saved.size(), 1u);
+        std::optional<e2e::SavedRecord> record = e2e::parseRecord(saved[0].second);
+        ASSERT_TRUE(record && record->whole && record->kind == 1);
+        std::string why;
+        EXPECT_TRUE(BoardMoves::samePlaces(before->pieces, record->pieces, *before, layout::kHeight,
+                                           kBottomBand, why))
+            << "the stored record: " << why;
+    }
+    PlayedGame game(TESS_E2E_PROGRAM, config());
+    ASSERT_TRUE(game.startToGallery(kGallerySeconds));
+    ASSERT_TRUE(game.chooseFirstLandscape());
+    ASSERT_TRUE(game.continuePuzzle());
+    std::optional<Board> after = game.boardInPlay(30);
+    ASSERT_TRUE(after);
+    std::string why;
+    EXPECT_TRUE(BoardMoves::samePlaces(before->pieces, after->pieces, *before, layout::kHeight,
+                                       kBottomBand, why))
+        << why;
+    std::vector<uint32_t> screenAfter;
+    ASSERT_TRUE(e2e::within(10,
+                            [&] {
+                                return boardArea(game.session(), screenAfter) &&
+                                       differing(screenAfter, screenBefore) <=
+                                           screenBefore.size() / 200;
+                            }))
+        << differing(screenAfter, screenBefore) << " pixels of the board differ";
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+#include "tests/e2e/GameSession.h"
+
+#include "tests/support/ScreenCapture.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point after(double seconds) {
+    return Clock::now() + std::chrono::milliseconds(int64_t(seconds * 1000));
+}
+
+// The process's environment with the given names set (or replaced).
+std::vector<std::string> environment(std::map<std::string, std::string> const& set) {
+    std::vector<std::string> out;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry(*e);
+        std::string const name = entry.substr(0, entry.find('='));
+        if (set.count(name) == 0)
+            out.push_back(entry);
+    }
+    for (auto const& [name, value] : set)
+        out.push_back(name + "=" + value);
+    return out;
+}
+
+std::vector<char*> pointers(std::vector<std::string> const& strings) {
+    std::vector<char*> out;
+    for (std::string const& s : strings)
+        out.push_back(const_cast<char*>(s.c_str()));
+    out.push_back(nullptr);
+    return out;
+}
+
+int statusOf(int status) {
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return -1;
+}
+
+// xdotool, tried again when the server was busy.
+bool xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    std::string ignored;
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (runCapturing(args, ignored) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool within(double seconds, std::function<bool()> const& pred) {
+    auto const deadline = after(seconds);
+    while (!pred()) {
+        if (Clock::now() > deadline)
+            return pred();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+int runCapturing(std::vector<std::string> const& args, std::string& output, double seconds) {
+    output.clear();
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    std::vector<char*> argv = pointers(args);
+    pid_t pid = 0;
+    int const spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        return -1;
+    }
+    auto const deadline = after(seconds);
+    bool timedOut = false;
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        int const ready = poll(&p, 1, 50);
+        if (ready > 0) {
+            char buffer[4096];
+            ssize_t const n = read(fds[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            output.append(buffer, size_t(n));
+        } else if (Clock::now() > deadline) {
+            timedOut = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return timedOut ? -1 : statusOf(status);
+}
+
+GameSession::GameSession(std::string program, std::string configHome,
+                         std::map<std::string, std::string> extraEnv)
+    : m_program(std::move(program)), m_configHome(std::move(configHome)),
+      m_env(std::move(extraEnv)) {}
+
+GameSession::~GameSession() {
+    kill();
+}
+
+bool GameSession::start() {
+    std::map<std::string, std::string> set = m_env;
+    set["TESSALOON_RESOURCES"] = TESS_RESOURCES_DIR;
+    set["XDG_CONFIG_HOME"] = m_configHome;
+    set["SDL_VIDEODRIVER"] = "x11";
+    set["SDL_AUDIODRIVER"] = "dummy";
+    std::vector<std::string> const env = environment(set);
+    std::vector<char*> envp = pointers(env);
+    std::vector<std::string> const args{m_program};
+    std::vector<char*> argv = pointers(args);
+    m_status.reset();
+    m_window.clear();
+    return posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0;
+}
+
+bool GameSession::waitForWindow(double seconds) {
+    std::string out;
+    bool const found = within(seconds, [&] {
+        if (!running())
+            return false;
+        return runCapturing({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(m_pid)},
+                            out) == 0 &&
+               !out.empty();
+    });
+    if (!found)
+        return false;
+    m_window = out.substr(0, out.find('\n'));
+    if (runCapturing({"xdotool", "getwindowgeometry", "--shell", m_window}, out) != 0)
+        return false;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        auto const eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        std::string const name = line.substr(0, eq);
+        int const value = std::atoi(line.c_str() + eq + 1);
+        if (name == "X")
+            m_left = value;
+        else if (name == "Y")
+            m_top = value;
+        else if (name == "WIDTH")
+            m_width = value;
+        else if (name == "HEIGHT")
+            m_height = value;
+    }
+    return m_width > 0 && m_height > 0 && xdotool({"windowfocus", "--sync", m_window});
+}
+
+bool GameSession::moveTo(int x, int y) {
+    return xdotool({"mousemove", "--sync", std::to_string(m_left + x), std::to_string(m_top + y)});
+}
+
+bool GameSession::click(int x, int y) {
+    return moveTo(x, y) && xdotool({"click", "1"});
+}
+
+bool GameSession::drag(int x0, int y0, int x1, int y1, int steps) {
+    std::vector<std::string> args{
+        "mousemove", "--sync", std::to_string(m_left + x0), std::to_string(m_top + y0),
+        "mousedown", "1"};
+    for (int i = 1; i <= steps; ++i) {
+        args.insert(args.end(), {"sleep", "0.02", "mousemove", "--sync",
+                                 std::to_string(m_left + x0 + (x1 - x0) * i / steps),
+                                 std::to_string(m_top + y0 + (y1 - y0) * i / steps)});
+    }
+    args.insert(args.end(), {"sleep", "0.05", "mouseup", "1"});
+    return xdotool(args);
+}
+
+bool GameSession::key(std::string const& keys) {
+    if (!m_window.empty())
+        xdotool({"windowfocus", "--sync", m_window});
+    return xdotool({"key", keys});
+}
+
+bool GameSession::grab(int x, int y, int w, int h, std::vector<uint32_t>& out) const {
+    return tess_test::readScreen(m_left + x, m_top + y, w, h, out);
+}
+
+uint32_t GameSession::pixel(int x, int y) const {
+    std::vector<uint32_t> p;
+    return grab(x, y, 1, 1, p) ? p[0] : 0;
+}
+
+bool GameSession::running() {
+    if (m_pid <= 0 || m_status)
+        return false;
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_status = statusOf(status);
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> GameSession::waitForExit(double seconds) {
+    within(seconds, [this] { return !running(); });
+    return m_status;
+}
+
+void GameSession::kill() {
+    if (!running())
+        return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    if (waitpid(m_pid, &status, 0) == m_pid)
+        m_status = statusOf(status);
+}
+
+} // namespace e2e

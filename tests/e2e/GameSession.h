@@ -1,0 +1,78 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// One run of the game program on the virtual X server that the test runs under, driven the
+// way a player drives it: xdotool's pointer and keys on its window, the screen read back.
+// Every wait is bounded: a game that hangs fails the test instead of blocking it.
+//
+// The program gets the build's resources folder, the configuration folder given (so that its
+// options database lives there) and the real X11 video driver; sound goes to SDL's dummy
+// driver, since the virtual server has no sound card.
+class GameSession {
+public:
+    GameSession(std::string program, std::string configHome,
+                std::map<std::string, std::string> extraEnv = {});
+    // Kills the program when it still runs.
+    ~GameSession();
+    GameSession(GameSession const&) = delete;
+    GameSession& operator=(GameSession const&) = delete;
+
+    bool start();
+    pid_t pid() const { return m_pid; }
+    // Waits (at most `seconds`) until the program's window is mapped, finds where it lies on
+    // the screen and gives it the keyboard (there is no window manager to do it).
+    bool waitForWindow(double seconds = 20);
+    int left() const { return m_left; }
+    int top() const { return m_top; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+    // Pointer and keys in window coordinates.
+    bool click(int x, int y);
+    bool moveTo(int x, int y);
+    // Press at the start, move there in steps, release at the end.
+    bool drag(int x0, int y0, int x1, int y1, int steps = 8);
+    bool key(std::string const& keys);
+
+    // The window's pixels in the given area as opaque ARGB words; false when it cannot be read.
+    bool grab(int x, int y, int w, int h, std::vector<uint32_t>& out) const;
+    uint32_t pixel(int x, int y) const;
+
+    // The exit status once the program has ended by itself within `seconds`; none otherwise
+    // (and while it runs). A program ended by a signal answers 128 + the signal.
+    std::optional<int> waitForExit(double seconds);
+    bool running();
+    // SIGKILL, then waits for the end.
+    void kill();
+
+private:
+    std::string m_program;
+    std::string m_configHome;
+    std::map<std::string, std::string> m_env;
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+    std::string m_window;
+    int m_left = 0;
+    int m_top = 0;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+// Runs a program (found on PATH) and answers its exit status with what it wrote on standard
+// output; -1 when it could not be run or did not end within `seconds`.
+int runCapturing(std::vector<std::string> const& args, std::string& output, double seconds = 20);
+
+// Asks pred every 20 ms until it answers true or `seconds` have passed; answers its last word.
+bool within(double seconds, std::function<bool()> const& pred);
+
+} // namespace e2e

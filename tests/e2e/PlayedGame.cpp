@@ -1,0 +1,120 @@
+#include "tests/e2e/PlayedGame.h"
+
+#include <cstdlib>
+
+namespace e2e {
+
+bool shows(GameSession const& game, Look const& look) {
+    uint32_t const seen = game.pixel(look.at.x, look.at.y);
+    for (int shift : {16, 8, 0}) {
+        int const a = int(seen >> shift & 0xFF);
+        int const b = int(look.rgb >> shift & 0xFF);
+        if (std::abs(a - b) > look.tolerance)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+::testing::AssertionResult failed(std::string const& what) {
+    return ::testing::AssertionFailure() << what;
+}
+
+} // namespace
+
+PlayedGame::PlayedGame(std::string const& program, std::string const& configHome)
+    : config(configHome), report(configHome + "/pieces.txt"),
+      game(program, configHome, {{"TESSALOON_PIECE_REPORT", configHome + "/pieces.txt"}}) {}
+
+::testing::AssertionResult PlayedGame::startToGallery(double gallerySeconds) {
+    std::remove(report.c_str());
+    if (!game.start())
+        return failed("the program did not start");
+    if (!game.waitForWindow())
+        return failed("no window was mapped");
+    auto const mapped = std::chrono::steady_clock::now();
+    if (game.width() != layout::kWidth || game.height() != layout::kHeight)
+        return failed("the window is " + std::to_string(game.width()) + " x " +
+                      std::to_string(game.height()));
+    if (!shows(game, layout::kSplash))
+        return failed("no splash when the window was mapped");
+    double const left =
+        gallerySeconds -
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - mapped).count();
+    if (!within(left, [&] { return shows(game, layout::kGalleryFelt); }))
+        return failed("no gallery " + std::to_string(gallerySeconds) + " s after the window");
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult PlayedGame::chooseFirstLandscape() {
+    if (!game.click(layout::kLandscapesTab.x, layout::kLandscapesTab.y))
+        return failed("xdotool failed");
+    if (!within(5, [&] { return shows(game, layout::kLandscapesChosen); }))
+        return failed("the Landscapes tab was not chosen");
+    if (!game.click(layout::kFirstThumbnail.x, layout::kFirstThumbnail.y))
+        return failed("xdotool failed");
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult PlayedGame::startPuzzle(bool fewest) {
+    if (!within(10, [&] {
+            return shows(game, layout::kStartPanel) && shows(game, layout::kStartPanelBottom);
+        }))
+        return failed("no start panel");
+    Spot const end = fewest ? layout::kSliderLeft : layout::kSliderRight;
+    int const beyond = fewest ? -120 : 120;
+    if (!game.drag(end.x, end.y, end.x + beyond, end.y))
+        return failed("xdotool failed");
+    int const want = fewest ? layout::kFewestPieces : layout::kMostPieces;
+    if (!within(5, [&] { return intOption(database(), "PIECES") == want; }))
+        return failed("the slider did not reach its end");
+    if (!game.click(layout::kStart.x, layout::kStart.y))
+        return failed("xdotool failed");
+    return boardShown(60);
+}
+
+::testing::AssertionResult PlayedGame::continuePuzzle() {
+    // The restart panel has no colour of its own at a fixed spot that the start panel lacks:
+    // the thumbnail's pieces are then checked against the record by the caller.
+    if (!within(10, [&] { return shows(game, layout::kStartPanelBottom); }))
+        return failed("no restart panel");
+    if (!game.click(layout::kContinue.x, layout::kContinue.y))
+        return failed("xdotool failed");
+    return boardShown(60);
+}
+
+::testing::AssertionResult PlayedGame::boardShown(double seconds) {
+    if (!within(seconds, [&] {
+            return shows(game, layout::kPauseButton) && shows(game, layout::kMenuButton);
+        }))
+        return failed("no board");
+    return ::testing::AssertionSuccess();
+}
+
+std::optional<Board> PlayedGame::boardInPlay(double seconds) {
+    std::optional<Board> board;
+    within(seconds, [&] {
+        board = readBoard(report);
+        return board && (board->state == 1 || board->state == 2) && !board->pieces.empty() &&
+               board->pieces.size() == size_t(board->rows) * size_t(board->columns);
+    });
+    return board;
+}
+
+::testing::AssertionResult PlayedGame::dragPiece(Board const& board, Piece const& piece, int dx,
+                                                 int dy) {
+    int const x = piece.x + board.margin + board.cellWidth / 2;
+    int const y = piece.y + board.margin + board.cellHeight / 2;
+    if (!game.drag(x, y, x + dx, y + dy))
+        return failed("xdotool failed");
+    std::optional<Board> after;
+    if (!within(10, [&] {
+            after = readBoard(report);
+            return after && after->drops > board.drops;
+        }))
+        return failed("the drop was not reported");
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace e2e

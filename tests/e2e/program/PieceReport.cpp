@@ -1,0 +1,99 @@
+#include "tests/e2e/program/PieceReport.h"
+
+#include "game/BackgroundSprite.h"
+#include "game/JigsawCanvas.h"
+#include "game/PieceSprite.h"
+#include "host/EventLoop.h"
+#include "sprite/CanvasLock.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <sstream>
+
+namespace e2e {
+namespace {
+
+constexpr int kTimerMs = 100;
+
+struct Report {
+    std::mutex mutex;
+    std::string path;
+    std::string last; // guarded by mutex
+    long drops = 0;   // guarded by mutex
+};
+
+Report& report() {
+    static Report r;
+    return r;
+}
+
+// Called with the report's mutex held.
+void writeFile(std::string const& text) {
+    Report& r = report();
+    if (text == r.last)
+        return;
+    std::string const temp = r.path + ".tmp";
+    FILE* f = std::fopen(temp.c_str(), "w");
+    if (f == nullptr)
+        return;
+    bool const written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) != 0 || !written || std::rename(temp.c_str(), r.path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return;
+    }
+    r.last = text;
+}
+
+void afterDrop(jigsaw::JigsawCanvas& canvas) {
+    Report& r = report();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    ++r.drops;
+    writeFile(PieceReport::describe(canvas, r.drops));
+}
+
+void onTimer() {
+    jigsaw::JigsawCanvas* canvas = jigsaw::JigsawCanvas::g_canvas.load();
+    if (canvas == nullptr)
+        return;
+    Report& r = report();
+    std::lock_guard<std::mutex> guard(r.mutex);
+    writeFile(PieceReport::describe(*canvas, r.drops));
+}
+
+} // namespace
+
+std::string PieceReport::describe(jigsaw::JigsawCanvas& canvas, long drops) {
+    using jigsaw::PieceSprite;
+    std::ostringstream out;
+    sprite::CanvasLock lock(canvas);
+    out << "state " << int(canvas.getState()) << " drops " << drops << " rows "
+        << PieceSprite::getRows() << " columns " << PieceSprite::getCols() << " cell "
+        << PieceSprite::getPieceWidth() << ' ' << PieceSprite::getPieceHeight() << " margin "
+        << PieceSprite::getMaxLobe() << '\n';
+    jigsaw::BackgroundSprite* board = canvas.getBoard();
+    // Only the pieces of a puzzle in play: the cut preview's pieces are not on the board.
+    if (board == nullptr || !board->visible())
+        return out.str();
+    for (int i = 0; i < board->getChildCount(); ++i) {
+        sprite::SpriteBase* child = board->elementAt(i);
+        if (child == nullptr || !child->typeof("PieceSprite"))
+            continue;
+        auto* piece = static_cast<PieceSprite*>(child);
+        out << "piece " << piece->getRow() << ' ' << piece->getColumn() << ' ' << piece->getX()
+            << ' ' << piece->getY() << ' ' << piece->getGroup() << ' ' << piece->getRotation() / 90
+            << '\n';
+    }
+    return out.str();
+}
+
+void PieceReport::install() {
+    char const* path = std::getenv("TESSALOON_PIECE_REPORT");
+    if (path == nullptr || *path == '\0')
+        return;
+    report().path = path;
+    jigsaw::JigsawCanvas::setDropObserver(afterDrop);
+    host::EventLoop::addTimer(kTimerMs, onTimer);
+}
+
+} // namespace e2e
