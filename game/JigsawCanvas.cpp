@@ -241,6 +241,14 @@ void JigsawCanvas::setImages(window::ImageArray& images, lang::ObjectArray& clip
         backgroundPattern = 0;
         setBackgroundPattern(pattern);
     }
+    // The screen's size comes from the main thread, which may be waiting for the canvas lock:
+    // it is asked with the lock free. The resize grip hides on a small screen.
+    util::RectangleNM screen;
+    platform_independent::GetAvailableScreenSize(screen);
+    if (screen.height > 0 && screen.height <= 480) {
+        sprite::CanvasLock lock(*this);
+        showSlot(kSlotResizeGrip, false);
+    }
     window::AudioClip::setMasterVolume(user ? user->getIntOption("VOLUMEFX", 255) : 255);
     resizeGameArea(false);
     GameCanvas::setImages(images, clips);
@@ -342,10 +350,6 @@ void JigsawCanvas::buildGadgets(window::ImageArray& images) {
     putSlot(kSlotProgressBar, bar.detach());
     auto grip = imageSprite(image(13));
     grip->setPosition(W + intAt(145), H + intAt(146));
-    util::RectangleNM screen;
-    platform_independent::GetAvailableScreenSize(screen);
-    if (screen.height > 0 && screen.height <= 480)
-        grip->show(0);
     putSlot(kSlotResizeGrip, grip.detach());
     auto font = lang::adoptRef(new window::Font(platform_independent::FontName(), 0, 12, 0, 0, 0));
     auto count = lang::adoptRef(
