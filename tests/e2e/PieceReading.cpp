@@ -45,6 +45,13 @@ std::optional<Board> readBoard(std::string const& path) {
     std::ifstream in(path);
     if (!in)
         return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseBoard(text.str());
+}
+
+std::optional<Board> parseBoard(std::string const& text) {
+    std::istringstream in(text);
     Board b;
     std::string word;
     in >> word >> b.state >> word >> b.drops >> word >> b.rows >> word >> b.columns >> word >>

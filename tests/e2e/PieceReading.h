@@ -36,6 +36,8 @@ struct Board {
 
 // The report file; none when it is missing or not whole.
 std::optional<Board> readBoard(std::string const& path);
+// The same from the report's text.
+std::optional<Board> parseBoard(std::string const& text);
 
 // A saved puzzle record: the completed mark, or one in progress with its pieces and time.
 struct SavedRecord {

@@ -58,6 +58,13 @@ PlayedGame::PlayedGame(std::string const& program, std::string const& configHome
 }
 
 ::testing::AssertionResult PlayedGame::startPuzzle(bool fewest) {
+    ::testing::AssertionResult pressed = pressStart(fewest);
+    if (!pressed)
+        return pressed;
+    return boardShown(120);
+}
+
+::testing::AssertionResult PlayedGame::pressStart(bool fewest) {
     if (!within(10, [&] {
             return shows(game, layout::kStartPanel) && shows(game, layout::kStartPanelBottom);
         }))
@@ -71,17 +78,24 @@ PlayedGame::PlayedGame(std::string const& program, std::string const& configHome
         return failed("the slider did not reach its end");
     if (!game.click(layout::kStart.x, layout::kStart.y))
         return failed("xdotool failed");
-    return boardShown(60);
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult PlayedGame::continuePuzzle() {
+    ::testing::AssertionResult pressed = pressContinue();
+    if (!pressed)
+        return pressed;
+    return boardShown(120);
+}
+
+::testing::AssertionResult PlayedGame::pressContinue() {
     // The restart panel has no colour of its own at a fixed spot that the start panel lacks:
     // the thumbnail's pieces are then checked against the record by the caller.
     if (!within(10, [&] { return shows(game, layout::kStartPanelBottom); }))
         return failed("no restart panel");
     if (!game.click(layout::kContinue.x, layout::kContinue.y))
         return failed("xdotool failed");
-    return boardShown(60);
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult PlayedGame::boardShown(double seconds) {

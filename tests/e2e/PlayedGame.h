@@ -71,8 +71,10 @@ public:
     ::testing::AssertionResult chooseFirstLandscape();
     // On the start panel: the slider to one end, then Start; the board follows.
     ::testing::AssertionResult startPuzzle(bool fewest);
+    ::testing::AssertionResult pressStart(bool fewest);
     // On the restart panel: Continue; the board follows.
     ::testing::AssertionResult continuePuzzle();
+    ::testing::AssertionResult pressContinue();
     ::testing::AssertionResult boardShown(double seconds);
     // The report once it shows a board in play with pieces (state playing or completed).
     std::optional<Board> boardInPlay(double seconds);

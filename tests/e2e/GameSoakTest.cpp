@@ -1,0 +1,214 @@
+// Many small games in one process, through the game's own input path: the whole program (its
+// frame, loader, canvas and threads) on the headless drivers, with mouse events posted to the
+// canvas as the window would post them. Each game picks the first picture, starts the fewest
+// pieces, joins every group, closes the completed panel and goes back to the gallery. Run
+// under asan it shows what leaks or breaks over many games.
+//
+// A few games here; TESS_SOAK_GAMES=100 runs the long soak, which prints the resident memory
+// after game 10 and after the last.
+
+#include "core/HostUtil.h"
+#include "core/Ref.h"
+#include "core/ResourceFile.h"
+#include "core/System.h"
+#include "game/CompletedDialog.h"
+#include "game/GallerySprite.h"
+#include "game/JigsawCanvas.h"
+#include "game/MyFrame.h"
+#include "game/StartDialog.h"
+#include "game/ThumbnailSprite.h"
+#include "host/EventLoop.h"
+#include "host/MainQueue.h"
+#include "sprite/ButtonSprite.h"
+#include "sprite/CanvasLock.h"
+#include "tests/e2e/BoardMoves.h"
+#include "tests/e2e/PieceReading.h"
+#include "tests/e2e/program/PieceReport.h"
+#include "tests/support/LoopPump.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedResourceStore.h"
+#include "tests/support/TempFolder.h"
+#include "window/Event.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+using jigsaw::JigsawCanvas;
+using tess_test::pump;
+using tess_test::pumpUntil;
+
+// The bottom band of the board that the menu, the hints and the clock cover.
+constexpr int kBottomBand = 64;
+
+long residentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+class GameSoak : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::MainQueue::instance().reopen();
+        host::EventLoop::resetQuit();
+        jigsaw::MyFrame::setSplashSeconds(0);
+        lang::setResourceDLL("Jigsaw.dll");
+        frame = lang::adoptRef(new jigsaw::MyFrame);
+        ASSERT_TRUE(frame->create(nullptr, util::RectangleNM(0, 0, -1024, -768)));
+        canvas = static_cast<JigsawCanvas*>(frame->getCanvas());
+        ASSERT_NE(canvas, nullptr);
+    }
+    void TearDown() override {
+        if (frame) {
+            frame->quit();
+            pumpUntil([] { return host::EventLoop::quitRequested(); });
+        }
+        canvas = nullptr;
+        frame = nullptr;
+        host::MainQueue::instance().serve();
+        host::EventLoop::resetQuit();
+        jigsaw::MyFrame::setSplashSeconds(2.0);
+    }
+
+    // A mouse event posted to the canvas, as the window posts the host's.
+    void post(int id, int x, int y) {
+        auto e = lang::adoptRef(new window::Event(canvas, id, nullptr));
+        e->x = x;
+        e->y = y;
+        e->clicks = id == window::Event::kMouseDown ? 1 : 0;
+        e->time = lang::System::currentTimeMillis();
+        canvas->setEvent(e.get());
+    }
+    void click(int x, int y) {
+        post(window::Event::kMouseMove, x, y);
+        post(window::Event::kMouseDown, x, y);
+        post(window::Event::kMouseUp, x, y);
+    }
+    void drag(int x0, int y0, int x1, int y1) {
+        post(window::Event::kMouseMove, x0, y0);
+        post(window::Event::kMouseDown, x0, y0);
+        for (int i = 1; i <= 8; ++i)
+            post(window::Event::kMouseDrag, x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * i / 8);
+        post(window::Event::kMouseUp, x1, y1);
+    }
+
+    // Something read under the canvas lock, while the loop runs.
+    template <class F>
+    bool until(F f) {
+        return pumpUntil([&] {
+            sprite::CanvasLock lock(*canvas);
+            return f();
+        });
+    }
+
+    std::optional<e2e::Board> board() {
+        return e2e::parseBoard(e2e::PieceReport::describe(*canvas, 0));
+    }
+    // The board once it stops changing (joins glide over a few frames).
+    std::optional<e2e::Board> settled() {
+        std::optional<e2e::Board> last = board();
+        int same = 0;
+        pumpUntil([&] {
+            std::optional<e2e::Board> now = board();
+            same = now && last && now->pieces == last->pieces && now->state == last->state
+                       ? same + 1
+                       : 0;
+            last = now;
+            return same >= 20;
+        });
+        return last;
+    }
+
+    void playOneGame();
+
+    TempFolder folder;
+    ScopedEnv config{"XDG_CONFIG_HOME", folder.path("config").c_str()};
+    ScopedResourceStore store{TESS_RESOURCES_DIR};
+    lang::Ref<jigsaw::MyFrame> frame;
+    JigsawCanvas* canvas = nullptr;
+};
+
+void GameSoak::playOneGame() {
+    jigsaw::GallerySprite* gallery = nullptr;
+    ASSERT_TRUE(until([&] {
+        gallery = canvas->getGallery();
+        return canvas->isStarted() && gallery != nullptr && gallery->visible() &&
+               gallery->getThumbnail(0) != nullptr &&
+               canvas->getState() == JigsawCanvas::kStateIdle;
+    })) << "the gallery";
+    int x = 0, y = 0;
+    {
+        sprite::CanvasLock lock(*canvas);
+        jigsaw::ThumbnailSprite* thumb = gallery->getThumbnail(0);
+        x = gallery->getX() + thumb->getX() + thumb->getWidth() / 2;
+        y = gallery->getY() + thumb->getY() + thumb->getHeight() / 2;
+    }
+    click(x, y);
+
+    auto* start =
+        static_cast<jigsaw::StartDialog*>(canvas->getSlot(JigsawCanvas::kSlotStartDialog));
+    int lastY = -1;
+    ASSERT_TRUE(until([&] {
+        bool const still = start->visible() && start->getY() == lastY;
+        lastY = start->getY();
+        return still && start->getY() + start->getHeight() <= canvas->getCanvasHeight();
+    })) << "the start panel, in place";
+    {
+        sprite::CanvasLock lock(*canvas);
+        util::RectangleNM const& track = start->getTrack();
+        x = start->getX() + track.x + 1;
+        y = start->getY() + track.y + track.height / 2;
+    }
+    drag(x, y, x - 100, y);
+    {
+        sprite::CanvasLock lock(*canvas);
+        sprite::ButtonSprite* b = start->getStartButton();
+        x = start->getX() + b->getX() + b->getWidth() / 2;
+        y = start->getY() + b->getY() + b->getHeight() / 2;
+    }
+    click(x, y);
+    ASSERT_TRUE(until([&] {
+        return canvas->getState() == JigsawCanvas::kStatePlaying &&
+               canvas->getPieceThread() == nullptr;
+    })) << "the board";
+
+    e2e::BoardMoves const moves(canvas->getCanvasWidth(), canvas->getCanvasHeight(), kBottomBand);
+    std::optional<e2e::Board> b = settled();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->pieces.size(), 6u) << "the fewest pieces";
+    for (int n = 0; n < 30 && b && !b->oneGroup(); ++n) {
+        std::optional<e2e::Move> move = moves.join(*b);
+        if (!move)
+            move = moves.toMiddle(*b);
+        ASSERT_TRUE(move);
+        int const gx = move->grab.x + b->margin + b->cellWidth / 2;
+        int const gy = move->grab.y + b->margin + b->cellHeight / 2;
+        drag(gx, gy, gx + move->dx, gy + move->dy);
+        b = settled();
+    }
+    ASSERT_TRUE(b && b->oneGroup());
+    ASSERT_TRUE(until([&] { return canvas->getState() == JigsawCanvas::kStateCompleted; }))
+        << "completed";
+}
+
+TEST_F(GameSoak, SmallGamesOneAfterAnotherInOneProcess) {
+    char const* asked = std::getenv("TESS_SOAK_GAMES");
+    int const games = asked != nullptr && *asked != '\0' ? std::atoi(asked) : 2;
+    for (int i = 1; i <= games; ++i) {
+        SCOPED_TRACE("game " + std::to_string(i));
+        playOneGame();
+        if (HasFatalFailure())
+            return;
+        if (i == 10 || i == games)
+            std::printf("resident memory after game %d: %ld kB\n", i, residentKilobytes());
+    }
+}
+
+} // namespace
