@@ -176,20 +176,22 @@ bool GameSession::waitForWindow(double seconds) {
     return m_width > 0 && m_height > 0 && xdotool({"windowfocus", "--sync", m_window});
 }
 
+// Pointer moves go without --sync: the server handles the requests in order anyway, and a
+// synchronised move to where the pointer already is never ends.
 bool GameSession::moveTo(int x, int y) {
-    return xdotool({"mousemove", "--sync", std::to_string(m_left + x), std::to_string(m_top + y)});
+    return xdotool({"mousemove", std::to_string(m_left + x), std::to_string(m_top + y)});
 }
 
 bool GameSession::click(int x, int y) {
-    return moveTo(x, y) && xdotool({"click", "1"});
+    return xdotool(
+        {"mousemove", std::to_string(m_left + x), std::to_string(m_top + y), "click", "1"});
 }
 
 bool GameSession::drag(int x0, int y0, int x1, int y1, int steps) {
-    std::vector<std::string> args{
-        "mousemove", "--sync", std::to_string(m_left + x0), std::to_string(m_top + y0),
-        "mousedown", "1"};
+    std::vector<std::string> args{"mousemove", std::to_string(m_left + x0),
+                                  std::to_string(m_top + y0), "mousedown", "1"};
     for (int i = 1; i <= steps; ++i) {
-        args.insert(args.end(), {"sleep", "0.02", "mousemove", "--sync",
+        args.insert(args.end(), {"sleep", "0.02", "mousemove",
                                  std::to_string(m_left + x0 + (x1 - x0) * i / steps),
                                  std::to_string(m_top + y0 + (y1 - y0) * i / steps)});
     }

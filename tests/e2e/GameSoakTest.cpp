@@ -14,6 +14,7 @@
 #include "game/CompletedDialog.h"
 #include "game/GallerySprite.h"
 #include "game/JigsawCanvas.h"
+#include "game/MenuSprite.h"
 #include "game/MyFrame.h"
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
@@ -196,6 +197,43 @@ void GameSoak::playOneGame() {
     ASSERT_TRUE(b && b->oneGroup());
     ASSERT_TRUE(until([&] { return canvas->getState() == JigsawCanvas::kStateCompleted; }))
         << "completed";
+
+    // The completed panel's OK, once it stands still.
+    auto* done =
+        static_cast<jigsaw::CompletedDialog*>(canvas->getSlot(JigsawCanvas::kSlotCompletedDialog));
+    lastY = -1;
+    ASSERT_TRUE(until([&] {
+        bool const still = done->visible() && done->getY() == lastY;
+        lastY = done->getY();
+        return still;
+    })) << "the completed panel";
+    {
+        sprite::CanvasLock lock(*canvas);
+        sprite::ButtonSprite& ok = done->getOKButton();
+        x = done->getX() + ok.getX() + ok.getWidth() / 2;
+        y = done->getY() + ok.getY() + ok.getHeight() / 2;
+    }
+    click(x, y);
+    ASSERT_TRUE(until([&] { return !done->visible(); })) << "the completed panel closes";
+
+    // The menu, then its way back to the gallery.
+    jigsaw::MenuSprite* menu = canvas->getMenu();
+    {
+        sprite::CanvasLock lock(*canvas);
+        sprite::ButtonSprite& toggle = menu->getToggle();
+        x = menu->getX() + toggle.getX() + toggle.getWidth() / 2;
+        y = menu->getY() + toggle.getY() + toggle.getHeight() / 2;
+    }
+    click(x, y);
+    ASSERT_TRUE(until([&] { return menu->isExpanded() && menu->getStepsLeft() == 0; }))
+        << "the menu opens";
+    {
+        sprite::CanvasLock lock(*canvas);
+        sprite::ButtonSprite& item = menu->getItem(jigsaw::MenuSprite::kMenuGallery);
+        x = menu->getX() + item.getX() + item.getWidth() / 2;
+        y = menu->getY() + item.getY() + item.getHeight() / 2;
+    }
+    click(x, y);
 }
 
 TEST_F(GameSoak, SmallGamesOneAfterAnotherInOneProcess) {
