@@ -1393,8 +1393,8 @@ void JigsawCanvas::startPushAway(window::Event* e) {
             ring->show(1);
         }
     }
-    // Posted, not waited for, like the click.
-    if (sounds.length() > kPushAwaySound)
+    // Posted, not waited for, like the click; the sound switch holds as for playSound.
+    if (getSoundOn() && sounds.length() > kPushAwaySound)
         if (auto* clip = static_cast<window::AudioClip*>(sounds[kPushAwaySound]))
             clip->postPlay();
 }

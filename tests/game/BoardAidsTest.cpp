@@ -228,6 +228,11 @@ TEST_F(Aids, ThePushGestureStartsTheRingAndItsSound) {
         EXPECT_EQ(ring->getSize(), size);
     }
     EXPECT_TRUE(ring->visible());
+
+    // With the sound switched off the gesture is silent.
+    canvas->enableSound(0);
+    canvas->startPushAway(e.get());
+    EXPECT_EQ(clips[6]->plays.load(), 1);
 }
 
 TEST_F(Aids, EdgesOnlyHidesThePiecesNotJoinedToAnEdge) {
