@@ -323,7 +323,7 @@ private:
     void requestStartGame(int code);
     bool galleryPress(window::Event* e);
     bool panelPress(window::Event* e, bool& taken);
-    // ---- the board aids' helpers, under the canvas lock
+    // ---- the board aids' own steps, under the canvas lock
     // Entry i of the piece list when it is loose, else null.
     PieceSprite* looseAt(int i);
     // Pins a glide destination inside the canvas, then moves it up by step (at least 1)
