@@ -76,6 +76,14 @@ lang::Ref<sprite::Sprite> imageSprite(window::Image* image) {
     return s;
 }
 
+// A panel's answer to the pointer, worked out under the canvas lock: the panels' looks, the
+// slider's grid and the preview are stepped and drawn under it.
+template <class F>
+auto underCanvasLock(sprite::GameCanvas& canvas, F f) {
+    sprite::CanvasLock lock(canvas);
+    return f();
+}
+
 } // namespace
 
 JigsawCanvas::JigsawCanvas() {
@@ -1122,7 +1130,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     taken = true;
     // 1.4 the information panel
     if (auto* info = slotAs<InfoDialog>(kSlotInfoDialog); info && info->visible()) {
-        if (info->mouseDown(*e) == InfoDialog::kInfoOK) {
+        if (underCanvasLock(*this, [&] { return info->mouseDown(*e); }) == InfoDialog::kInfoOK) {
             info->show(0);
             window::Event move(nullptr, window::Event::kMouseMove, nullptr);
             handleMouseMove(&move);
@@ -1131,7 +1139,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.5 the completed panel
     if (auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog); done && done->visible()) {
-        int code = done->mouseDown(*e);
+        int code = underCanvasLock(*this, [&] { return done->mouseDown(*e); });
         if (code == CompletedDialog::kCompletedOK)
             done->show(0);
         else if (code == CompletedDialog::kCompletedDesktopPicture)
@@ -1140,7 +1148,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.6 the start panel
     if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
-        int code = start->mouseDown(e);
+        int code = underCanvasLock(*this, [&] { return start->mouseDown(e); });
         if (code == StartDialog::kStartPlay) {
             clearEvents(window::Event::kAction);
             requestStartGame(StartDialog::kStartPlay);
@@ -1161,7 +1169,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.7 the exit panel
     if (auto* exit = slotAs<ExitDialog>(kSlotExitDialog); exit && exit->visible()) {
-        int code = exit->mouseDown(*e);
+        int code = underCanvasLock(*this, [&] { return exit->mouseDown(*e); });
         if (code == ExitDialog::kExitSaveQuit) {
             waitCursor();
             exit->show(0);
@@ -1173,7 +1181,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.8 the options panel
     if (optionsDialog && optionsDialog->visible()) {
-        int n = optionsDialog->mouseDown(*e);
+        int n = underCanvasLock(*this, [&] { return optionsDialog->mouseDown(*e); });
         if (n == OptionsDialog::kOptionsClose) {
             sprite::CanvasLock lock(*this);
             optionsDialog->show(0);
@@ -1187,7 +1195,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.9 the restart panel
     if (auto* restart = slotAs<RestartDialog>(kSlotRestartDialog); restart && restart->visible()) {
-        int code = restart->mouseDown(*e);
+        int code = underCanvasLock(*this, [&] { return restart->mouseDown(*e); });
         if (code == RestartDialog::kRestartResume) {
             requestStartGame(RestartDialog::kRestartResume);
             return true;
@@ -1213,9 +1221,15 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
 }
 
 bool JigsawCanvas::galleryPress(window::Event* e) {
-    if (!gallery || !gallery->visible() || slotVisible(kSlotStartDialog))
-        return false;
-    int code = gallery->mouseDown(e);
+    int code = 0;
+    {
+        // The gallery's tabs, thumbnails and buttons are stepped and drawn under the canvas
+        // lock; a press changes them under it too.
+        sprite::CanvasLock lock(*this);
+        if (!gallery || !gallery->visible() || slotVisible(kSlotStartDialog))
+            return false;
+        code = gallery->mouseDown(e);
+    }
     if (code == GallerySprite::kGalleryPlay) {
         packPath = gallery->getCurPath();
         ThumbnailSprite* thumb = gallery->getCurThumbnail();
@@ -1243,39 +1257,44 @@ bool JigsawCanvas::handleMouseMove(window::Event* e) {
     }
     if (s == kStateDragging || s == kStateMovingPicture)
         return false; // the board's steps
-    // 2.5 the hover flag
+    // 2.5 the hover flag, worked out under the canvas lock: the panels' hover looks are
+    // stepped and drawn under it. The cursor changes after it.
     bool b = false;
-    auto* info = slotAs<InfoDialog>(kSlotInfoDialog);
-    auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog);
-    auto* exit = slotAs<ExitDialog>(kSlotExitDialog);
-    auto* start = slotAs<StartDialog>(kSlotStartDialog);
-    auto* restart = slotAs<RestartDialog>(kSlotRestartDialog);
-    if (info && info->visible()) {
-        b = info->mouseMove(*e);
-    } else if (done && done->visible()) {
-        b = done->mouseMove(*e);
-    } else if (optionsDialog && optionsDialog->visible()) {
-        b = optionsDialog->mouseMove(*e);
-    } else if (exit && exit->visible()) {
-        b = exit->mouseMove(*e);
-    } else if (slotVisible(kSlotPausedOverlay)) {
-        b = true;
-        if (pauseButton && pauseButton->visible())
-            pauseButton->onMouseMove(e->x, e->y);
-    } else {
-        b = picturePreview && picturePreview->visible() ? picturePreview->mouseMove(*e) : false;
-        if (!b && menu && menu->visible())
-            b = menu->mouseMove(*e);
-        if (start && start->visible()) {
-            b = start->mouseMove(e) != 0;
-        } else if (restart && restart->visible()) {
-            b = restart->mouseMove(*e);
-        } else if (gallery && gallery->visible()) {
-            b = gallery->mouseMove(e);
-        } else if (isPlaying() && pauseButton && pauseButton->visible()) {
-            bool over = pauseButton->hittest(e->x, e->y) && pauseButton->hittestImage(e->x, e->y);
-            pauseButton->setState(over ? 2 : 1);
-            b = over;
+    {
+        sprite::CanvasLock lock(*this);
+        auto* info = slotAs<InfoDialog>(kSlotInfoDialog);
+        auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog);
+        auto* exit = slotAs<ExitDialog>(kSlotExitDialog);
+        auto* start = slotAs<StartDialog>(kSlotStartDialog);
+        auto* restart = slotAs<RestartDialog>(kSlotRestartDialog);
+        if (info && info->visible()) {
+            b = info->mouseMove(*e);
+        } else if (done && done->visible()) {
+            b = done->mouseMove(*e);
+        } else if (optionsDialog && optionsDialog->visible()) {
+            b = optionsDialog->mouseMove(*e);
+        } else if (exit && exit->visible()) {
+            b = exit->mouseMove(*e);
+        } else if (slotVisible(kSlotPausedOverlay)) {
+            b = true;
+            if (pauseButton && pauseButton->visible())
+                pauseButton->onMouseMove(e->x, e->y);
+        } else {
+            b = picturePreview && picturePreview->visible() ? picturePreview->mouseMove(*e) : false;
+            if (!b && menu && menu->visible())
+                b = menu->mouseMove(*e);
+            if (start && start->visible()) {
+                b = start->mouseMove(e) != 0;
+            } else if (restart && restart->visible()) {
+                b = restart->mouseMove(*e);
+            } else if (gallery && gallery->visible()) {
+                b = gallery->mouseMove(e);
+            } else if (isPlaying() && pauseButton && pauseButton->visible()) {
+                bool over =
+                    pauseButton->hittest(e->x, e->y) && pauseButton->hittestImage(e->x, e->y);
+                pauseButton->setState(over ? 2 : 1);
+                b = over;
+            }
         }
     }
     // 2.6 the cursor follows the hover flag
@@ -1294,14 +1313,14 @@ bool JigsawCanvas::handleMouseUp(window::Event* e) {
     // 3.4 the options panel
     if (s == kStateOptions) {
         if (optionsDialog)
-            optionsDialog->mouseUp(*e);
+            underCanvasLock(*this, [&] { return optionsDialog->mouseUp(*e); });
         return true;
     }
     if (s == kStateDragging || s == kStateMovingPicture)
         return false; // the board's steps
     // 3.5 the start panel
     if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
-        start->mouseUp(e);
+        underCanvasLock(*this, [&] { return start->mouseUp(e); });
         return true;
     }
     return false;

@@ -1,0 +1,54 @@
+// Presses and pointer moves reach the gallery on the input thread while the render thread
+// steps and draws the frames: the tabs, thumbnails and buttons that both touch are changed
+// under the canvas lock (run under tsan).
+
+#include "game/GallerySprite.h"
+#include "sprite/ButtonSprite.h"
+#include "sprite/CanvasLock.h"
+#include "tests/game/BoardTesting.h"
+#include "window/Event.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using GalleryInput = board_testing::Board;
+
+lang::Ref<window::Event> mouse(int id, int x, int y) {
+    auto e = lang::adoptRef(new window::Event(nullptr, id, nullptr));
+    e->x = x;
+    e->y = y;
+    return e;
+}
+
+TEST_F(GalleryInput, TabPressesAndPointerMovesWhileFramesRunDoNotRace) {
+    jigsaw::GallerySprite* gallery = canvas->getGallery();
+    ASSERT_NE(gallery, nullptr);
+    ASSERT_GE(gallery->getCategoryCount(), 2) << "the sample packs' categories";
+    std::atomic<bool> done{false};
+    std::thread render([&] {
+        while (!done.load())
+            canvas->nextFrame();
+    });
+    for (int i = 0; i < 40; ++i) {
+        int const tab = (i + 1) % 2;
+        int x = 0, y = 0;
+        {
+            sprite::CanvasLock lock(*canvas);
+            sprite::ButtonSprite* t = gallery->getTab(tab);
+            x = gallery->getX() + t->getX() + t->getWidth() / 2;
+            y = gallery->getY() + t->getY() + t->getHeight() / 2;
+        }
+        canvas->handleMouseMove(mouse(window::Event::kMouseMove, x, y).get());
+        canvas->handleMouseDown(mouse(window::Event::kMouseDown, x, y).get());
+        sprite::CanvasLock lock(*canvas);
+        EXPECT_EQ(gallery->getCurCategory(), tab) << "press " << i;
+    }
+    done.store(true);
+    render.join();
+}
+
+} // namespace
