@@ -103,8 +103,12 @@ int MainQueue::serve() {
         pending = m_items.size();
     }
     int ran = 0;
-    Item item;
-    while (pending-- > 0 && takeFront(item)) {
+    while (pending-- > 0) {
+        // One item a pass: what it holds is let go here, outside the queue's lock, since the
+        // last reference to a pane may be the one that a posted event holds.
+        Item item;
+        if (!takeFront(item))
+            break;
         if (item.run)
             item.run();
         ++ran;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -240,4 +241,42 @@ TEST_F(MainQueueTest, QuitFromAWorkerEndsTheApplicationLoopAndClosesTheQueue) {
         EXPECT_TRUE(parked);
         EXPECT_TRUE(MainQueue::instance().isClosed());
     }
+}
+
+namespace {
+
+// Runs when the last copy of the item that holds it goes: asks the queue something from another
+// thread and notes whether the answer came while this thread let the item go.
+class QueueUserAtRelease {
+public:
+    explicit QueueUserAtRelease(std::thread& asker, std::atomic<bool>& answeredInTime)
+        : m_asker(asker), m_answeredInTime(answeredInTime) {}
+    ~QueueUserAtRelease() {
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        m_asker = std::thread([answered] {
+            MainQueue::instance().hasWork();
+            answered->store(true);
+        });
+        m_answeredInTime.store(tess_test::eventually([&] { return answered->load(); }));
+    }
+
+private:
+    std::thread& m_asker;
+    std::atomic<bool>& m_answeredInTime;
+};
+
+} // namespace
+
+TEST_F(MainQueueTest, WhatAServedItemHoldsIsLetGoOutsideTheQueuesLock) {
+    // A posted event may hold the last reference to a pane whose destructor purges the queue.
+    std::thread asker;
+    std::atomic<bool> answeredInTime{false};
+    auto held = std::make_shared<QueueUserAtRelease>(asker, answeredInTime);
+    MainQueue::instance().post(nullptr, [held] {});
+    held.reset();
+    MainQueue::instance().post(nullptr, [] {});
+    EXPECT_EQ(MainQueue::instance().serve(), 2);
+    if (asker.joinable())
+        asker.join();
+    EXPECT_TRUE(answeredInTime.load());
 }
