@@ -36,6 +36,7 @@
 #include "sprite/TextSprite.h"
 #include "sprite/TiledSprite.h"
 #include "window/AudioClip.h"
+#include "window/CarbonEvent.h"
 #include "window/Color.h"
 #include "window/Event.h"
 #include "window/Font.h"
@@ -43,10 +44,12 @@
 #include "window/Graphics.h"
 #include "window/Image.h"
 #include "window/ImageArray.h"
+#include "window/WexoEvent.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace jigsaw {
@@ -231,11 +234,17 @@ void JigsawCanvas::setImages(window::ImageArray& images, lang::ObjectArray& clip
     setImageSize(size().width, size().height);
     if (images.length() == 0)
         return;
+    // The screen is asked of the main thread, which may be waiting for the canvas lock: before
+    // taking it.
+    util::RectangleNM screen;
+    platform_independent::GetAvailableScreenSize(screen);
     {
         sprite::CanvasLock lock(*this);
         buildPanels(images, clips);
         buildBoard(images);
         buildGadgets(images);
+        if (screen.height > 0 && screen.height <= 480)
+            showSlot(kSlotResizeGrip, false);
         backgroundColor = 0;
         setBackgroundColor(color);
         backgroundPattern = 0;
@@ -342,10 +351,6 @@ void JigsawCanvas::buildGadgets(window::ImageArray& images) {
     putSlot(kSlotProgressBar, bar.detach());
     auto grip = imageSprite(image(13));
     grip->setPosition(W + intAt(145), H + intAt(146));
-    util::RectangleNM screen;
-    platform_independent::GetAvailableScreenSize(screen);
-    if (screen.height > 0 && screen.height <= 480)
-        grip->show(0);
     putSlot(kSlotResizeGrip, grip.detach());
     auto font = lang::adoptRef(new window::Font(platform_independent::FontName(), 0, 12, 0, 0, 0));
     auto count = lang::adoptRef(
@@ -1094,8 +1099,12 @@ bool JigsawCanvas::handleMouseDown(window::Event* e) {
     // 1.2 the resize grip
     sprite::Sprite* grip = slotSprite(kSlotResizeGrip);
     if (grip && grip->visible() && grip->hittest(x, y)) {
-        if (window::Frame* f = frame())
-            host::MainQueue::instance().post(f, [f, x, y] { f->startUserResize(x, y); });
+        // The pane leaves this event to its window, which lets the player drag its size.
+        auto resize = std::make_shared<window::CarbonEvent>(window::kEventClassWexo,
+                                                            window::kEventWexoStartResize);
+        resize->setPoint(window::kEventParamMouseLocation, x, y);
+        resize->setPostTarget(this);
+        window::Component::postEvent(std::move(resize));
         return true;
     }
     // 1.3
