@@ -7,6 +7,7 @@
 #include "core/String.h"
 #include "game/JigsawCanvas.h"
 #include "game/PieceThread.h"
+#include "host/MainQueue.h"
 #include "tests/game/PanelTesting.h"
 #include "tests/game/PieceTesting.h"
 #include "tests/support/Eventually.h"
@@ -44,7 +45,7 @@ protected:
         user = lang::adoptRef(new panel_testing::MemoryUser);
         for (auto const& [k, v] : options)
             user->ints[k] = v;
-        canvas = lang::adoptRef(new JigsawCanvas);
+        canvas = lang::adoptRef(makeCanvas());
         canvas->create(frame.get(), util::RectangleNM(0, 0, w, h));
         canvas->setFrameClock(&clock);
         canvas->InitCanvas(lang::String(TESS_RESOURCES_DIR), user.get(), lang::String("+datfile"),
@@ -64,11 +65,17 @@ protected:
         ASSERT_NE(canvas->getPauseButton(), nullptr) << "the game is built";
     }
 
+    // The canvas under test; a test's own subclass may stand in.
+    virtual JigsawCanvas* makeCanvas() { return new JigsawCanvas; }
+
     void drop() {
         if (canvas) {
             canvas->stopThreads();
             canvas->destroy();
         }
+        // What the canvas posted to the main thread (cursor changes from its worker threads)
+        // holds it: served now, while the canvas's clock is still there.
+        host::MainQueue::instance().serve();
         canvas = nullptr;
         frame = nullptr;
     }
