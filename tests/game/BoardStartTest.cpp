@@ -291,6 +291,19 @@ TEST_F(Board, PullingBringsPiecesBackAndOutFromUnderTheGadgets) {
     EXPECT_EQ(centreX(*outside), 1100);
 }
 
+// ---- the gallery after loading
+
+TEST_F(Board, TheGalleryKeepsWorkingOnceTheLoadersImageListHasGone) {
+    // The loader's list of images lives only while the game is built.
+    images.reset();
+    jigsaw::GallerySprite* gallery = canvas->getGallery();
+    ASSERT_GT(gallery->getCategoryCount(), 1);
+    gallery->setCurCategory(1);
+    EXPECT_EQ(gallery->getCurCategory(), 1);
+    canvas->resize(800, 600);
+    EXPECT_EQ(gallery->getWidth(), 800);
+}
+
 // ---- frames
 
 TEST_F(Board, ThePushRingGrowsBySevenToSeventyOneThenHides) {
