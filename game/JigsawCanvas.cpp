@@ -67,6 +67,14 @@ constexpr int kDesktopPictureInts = 167;
 constexpr int kPushRingMax = 71;
 constexpr int kPushRingStep = 7;
 
+// A panel's answer under the canvas lock, as the panels expect; what it leads to runs after the
+// lock is let go, since some of it waits for the main thread or shows a message.
+template <class F>
+auto underLock(sprite::GameCanvas& canvas, F f) {
+    sprite::CanvasLock lock(canvas);
+    return f();
+}
+
 // A sprite showing one image.
 lang::Ref<sprite::Sprite> imageSprite(window::Image* image) {
     auto s = lang::adoptRef(new sprite::Sprite);
@@ -1033,7 +1041,8 @@ bool JigsawCanvas::processEvent() {
         break;
     case window::Event::kMouseMove:
     case window::Event::kMouseDrag:
-        handleMouseMove(e);
+        // The hover tests read the sprites that a frame and a redraw change.
+        underLock(*this, [&] { return handleMouseMove(e); });
         break;
     case window::Event::kMouseUp:
         handleMouseUp(e);
@@ -1123,7 +1132,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     taken = true;
     // 1.4 the information panel
     if (auto* info = slotAs<InfoDialog>(kSlotInfoDialog); info && info->visible()) {
-        if (info->mouseDown(*e) == InfoDialog::kInfoOK) {
+        if (underLock(*this, [&] { return info->mouseDown(*e); }) == InfoDialog::kInfoOK) {
             info->show(0);
             window::Event move(nullptr, window::Event::kMouseMove, nullptr);
             handleMouseMove(&move);
@@ -1132,13 +1141,13 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.5 the completed panel
     if (auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog); done && done->visible()) {
-        if (done->mouseDown(*e) == CompletedDialog::kCompletedOK)
+        if (underLock(*this, [&] { return done->mouseDown(*e); }) == CompletedDialog::kCompletedOK)
             done->show(0);
         return true;
     }
     // 1.6 the start panel
     if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
-        int code = start->mouseDown(e);
+        int code = underLock(*this, [&] { return start->mouseDown(e); });
         if (code == StartDialog::kStartPlay) {
             clearEvents(window::Event::kAction);
             requestStartGame(StartDialog::kStartPlay);
@@ -1159,7 +1168,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.7 the exit panel
     if (auto* exit = slotAs<ExitDialog>(kSlotExitDialog); exit && exit->visible()) {
-        int code = exit->mouseDown(*e);
+        int code = underLock(*this, [&] { return exit->mouseDown(*e); });
         if (code == ExitDialog::kExitSaveQuit) {
             waitCursor();
             exit->show(0);
@@ -1171,7 +1180,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.8 the options panel
     if (optionsDialog && optionsDialog->visible()) {
-        int n = optionsDialog->mouseDown(*e);
+        int n = underLock(*this, [&] { return optionsDialog->mouseDown(*e); });
         if (n == OptionsDialog::kOptionsClose) {
             sprite::CanvasLock lock(*this);
             optionsDialog->show(0);
@@ -1185,7 +1194,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.9 the restart panel
     if (auto* restart = slotAs<RestartDialog>(kSlotRestartDialog); restart && restart->visible()) {
-        int code = restart->mouseDown(*e);
+        int code = underLock(*this, [&] { return restart->mouseDown(*e); });
         if (code == RestartDialog::kRestartResume) {
             requestStartGame(RestartDialog::kRestartResume);
             return true;
@@ -1213,7 +1222,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
 bool JigsawCanvas::galleryPress(window::Event* e) {
     if (!gallery || !gallery->visible() || slotVisible(kSlotStartDialog))
         return false;
-    int code = gallery->mouseDown(e);
+    int code = underLock(*this, [&] { return gallery->mouseDown(e); });
     if (code == GallerySprite::kGalleryPlay) {
         packPath = gallery->getCurPath();
         ThumbnailSprite* thumb = gallery->getCurThumbnail();
