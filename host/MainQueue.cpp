@@ -103,14 +103,13 @@ int MainQueue::serve() {
         pending = m_items.size();
     }
     int ran = 0;
-    while (pending-- > 0) {
-        // One item a pass: what it holds is let go here, outside the queue's lock, since the
-        // last reference to a pane may be the one that a posted event holds.
-        Item item;
-        if (!takeFront(item))
-            break;
+    Item item;
+    while (pending-- > 0 && takeFront(item)) {
         if (item.run)
             item.run();
+        // Dropped here, outside the queue's lock: what the call held (the last reference to a
+        // window, say) may use the queue as it goes.
+        item = Item();
         ++ran;
     }
     return ran;

@@ -306,19 +306,33 @@ TEST_F(Board, TheGalleryKeepsWorkingOnceTheLoadersImageListHasGone) {
 
 // ---- frames
 
-TEST_F(Board, ThePushRingGrowsBySevenToSeventyOneThenHides) {
-    auto* ring = static_cast<CircleSprite*>(slot(JigsawCanvas::kSlotPushRing));
-    ring->setSize(10, 10);
-    ring->show(1);
-    for (int expected : {17, 24, 31, 38, 45, 52, 59, 66, 71}) {
+TEST_F(Board, ThePushRingGrowsBySevenToSeventyOneAndHidesOnceThePushIsOver) {
+    for (bool pushing : {true, false}) {
+        SCOPED_TRACE(pushing);
+        build(1024, 768);
+        auto* ring = static_cast<CircleSprite*>(slot(JigsawCanvas::kSlotPushRing));
+        if (pushing) {
+            auto press =
+                lang::adoptRef(new window::Event(canvas.get(), window::Event::kMouseDown, nullptr));
+            press->x = 500;
+            press->y = 400;
+            canvas->startPushAway(press.get());
+        } else {
+            // The ring of a gesture that has ended already.
+            ring->setSize(10);
+            ring->show(1);
+        }
+        ASSERT_TRUE(ring->visible());
+        for (int expected : {17, 24, 31, 38, 45, 52, 59, 66, 71}) {
+            canvas->nextFrame();
+            EXPECT_EQ(ring->getSize(), expected);
+            EXPECT_TRUE(ring->visible()) << expected;
+        }
         canvas->nextFrame();
-        EXPECT_EQ(ring->getWidth(), expected);
-        EXPECT_EQ(ring->getHeight(), expected);
-        EXPECT_TRUE(ring->visible()) << expected;
+        canvas->nextFrame();
+        EXPECT_EQ(ring->visible(), pushing) << "at full size it hides once the push is over";
+        EXPECT_EQ(ring->getSize(), 71);
     }
-    canvas->nextFrame();
-    EXPECT_FALSE(ring->visible()) << "full size and the gesture is over";
-    EXPECT_EQ(ring->getWidth(), 71);
 }
 
 // ---- the resize grip

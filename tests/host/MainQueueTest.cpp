@@ -118,6 +118,21 @@ TEST_F(MainQueueTest, ServeRunsOnlyWhatWasQueuedWhenItStarted) {
     MainQueue::instance().purge(&runs);
 }
 
+// A served call's captures go after the call, outside the queue's lock: a capture that
+// purges its target as it goes (as a window does) must not wait for the queue itself.
+TEST_F(MainQueueTest, ACallsCapturesMayUseTheQueueAsTheyGo) {
+    struct PurgesWhenGone {
+        ~PurgesWhenGone() { MainQueue::instance().purge(this); }
+    };
+    int runs = 0;
+    for (int i = 0; i < 2; ++i) {
+        auto held = std::make_shared<PurgesWhenGone>();
+        MainQueue::instance().post(nullptr, [held, &runs] { ++runs; });
+    }
+    EXPECT_EQ(MainQueue::instance().serve(), 2);
+    EXPECT_EQ(runs, 2);
+}
+
 TEST_F(MainQueueTest, AnItemPurgedByAnEarlierItemOfTheSamePassDoesNotRun) {
     int target = 0;
     bool ran = false;
@@ -241,42 +256,4 @@ TEST_F(MainQueueTest, QuitFromAWorkerEndsTheApplicationLoopAndClosesTheQueue) {
         EXPECT_TRUE(parked);
         EXPECT_TRUE(MainQueue::instance().isClosed());
     }
-}
-
-namespace {
-
-// Runs when the last copy of the item that holds it goes: asks the queue something from another
-// thread and notes whether the answer came while this thread let the item go.
-class QueueUserAtRelease {
-public:
-    explicit QueueUserAtRelease(std::thread& asker, std::atomic<bool>& answeredInTime)
-        : m_asker(asker), m_answeredInTime(answeredInTime) {}
-    ~QueueUserAtRelease() {
-        auto answered = std::make_shared<std::atomic<bool>>(false);
-        m_asker = std::thread([answered] {
-            MainQueue::instance().hasWork();
-            answered->store(true);
-        });
-        m_answeredInTime.store(tess_test::eventually([&] { return answered->load(); }));
-    }
-
-private:
-    std::thread& m_asker;
-    std::atomic<bool>& m_answeredInTime;
-};
-
-} // namespace
-
-TEST_F(MainQueueTest, WhatAServedItemHoldsIsLetGoOutsideTheQueuesLock) {
-    // A posted event may hold the last reference to a pane whose destructor purges the queue.
-    std::thread asker;
-    std::atomic<bool> answeredInTime{false};
-    auto held = std::make_shared<QueueUserAtRelease>(asker, answeredInTime);
-    MainQueue::instance().post(nullptr, [held] {});
-    held.reset();
-    MainQueue::instance().post(nullptr, [] {});
-    EXPECT_EQ(MainQueue::instance().serve(), 2);
-    if (asker.joinable())
-        asker.join();
-    EXPECT_TRUE(answeredInTime.load());
 }
