@@ -77,7 +77,7 @@ GallerySprite::GallerySprite(util::Dimension const& size, window::ImageArray& im
 GallerySprite::~GallerySprite() = default;
 
 window::Image* GallerySprite::imageAt(int n) const {
-    return n >= 0 && size_t(n) < images.size() ? images[size_t(n)].get() : nullptr;
+    return n >= 0 && n < int(images.size()) ? images[size_t(n)].get() : nullptr;
 }
 
 int GallerySprite::intAt(int n) const {

@@ -40,6 +40,7 @@
 #include "sprite/TextSprite.h"
 #include "sprite/TiledSprite.h"
 #include "window/AudioClip.h"
+#include "window/CarbonEvent.h"
 #include "window/Color.h"
 #include "window/Event.h"
 #include "window/Font.h"
@@ -47,10 +48,12 @@
 #include "window/Graphics.h"
 #include "window/Image.h"
 #include "window/ImageArray.h"
+#include "window/WexoEvent.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,19 +72,19 @@ constexpr int kDesktopPictureInts = 167;
 constexpr int kPushRingMax = 71;
 constexpr int kPushRingStep = 7;
 
+// A panel's answer under the canvas lock, as the panels expect; what it leads to runs after the
+// lock is let go, since some of it waits for the main thread or shows a message.
+template <class F>
+auto underLock(sprite::GameCanvas& canvas, F f) {
+    sprite::CanvasLock lock(canvas);
+    return f();
+}
+
 // A sprite showing one image.
 lang::Ref<sprite::Sprite> imageSprite(window::Image* image) {
     auto s = lang::adoptRef(new sprite::Sprite);
     s->setImage(image);
     return s;
-}
-
-// A panel's answer to the pointer, worked out under the canvas lock: the panels' looks, the
-// slider's grid and the preview are stepped and drawn under it.
-template <class F>
-auto underCanvasLock(sprite::GameCanvas& canvas, F f) {
-    sprite::CanvasLock lock(canvas);
-    return f();
 }
 
 } // namespace
@@ -244,23 +247,21 @@ void JigsawCanvas::setImages(window::ImageArray& images, lang::ObjectArray& clip
     setImageSize(size().width, size().height);
     if (images.length() == 0)
         return;
+    // The screen is asked of the main thread, which may be waiting for the canvas lock: before
+    // taking it.
+    util::RectangleNM screen;
+    platform_independent::GetAvailableScreenSize(screen);
     {
         sprite::CanvasLock lock(*this);
         buildPanels(images, clips);
         buildBoard(images);
         buildGadgets(images);
+        if (screen.height > 0 && screen.height <= 480)
+            showSlot(kSlotResizeGrip, false);
         backgroundColor = 0;
         setBackgroundColor(color);
         backgroundPattern = 0;
         setBackgroundPattern(pattern);
-    }
-    // The screen's size comes from the main thread, which may be waiting for the canvas lock:
-    // it is asked with the lock free. The resize grip hides on a small screen.
-    util::RectangleNM screen;
-    platform_independent::GetAvailableScreenSize(screen);
-    if (screen.height > 0 && screen.height <= 480) {
-        sprite::CanvasLock lock(*this);
-        showSlot(kSlotResizeGrip, false);
     }
     window::AudioClip::setMasterVolume(user ? user->getIntOption("VOLUMEFX", 255) : 255);
     resizeGameArea(false);
@@ -1044,7 +1045,8 @@ bool JigsawCanvas::processEvent() {
         break;
     case window::Event::kMouseMove:
     case window::Event::kMouseDrag:
-        handleMouseMove(e);
+        // The hover tests read the sprites that a frame and a redraw change.
+        underLock(*this, [&] { return handleMouseMove(e); });
         break;
     case window::Event::kMouseUp:
         handleMouseUp(e);
@@ -1110,8 +1112,12 @@ bool JigsawCanvas::handleMouseDown(window::Event* e) {
     // 1.2 the resize grip
     sprite::Sprite* grip = slotSprite(kSlotResizeGrip);
     if (grip && grip->visible() && grip->hittest(x, y)) {
-        if (window::Frame* f = frame())
-            host::MainQueue::instance().post(f, [f, x, y] { f->startUserResize(x, y); });
+        // The pane leaves this event to its window, which lets the player drag its size.
+        auto resize = std::make_shared<window::CarbonEvent>(window::kEventClassWexo,
+                                                            window::kEventWexoStartResize);
+        resize->setPoint(window::kEventParamMouseLocation, x, y);
+        resize->setPostTarget(this);
+        window::Component::postEvent(std::move(resize));
         return true;
     }
     // 1.3
@@ -1130,7 +1136,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     taken = true;
     // 1.4 the information panel
     if (auto* info = slotAs<InfoDialog>(kSlotInfoDialog); info && info->visible()) {
-        if (underCanvasLock(*this, [&] { return info->mouseDown(*e); }) == InfoDialog::kInfoOK) {
+        if (underLock(*this, [&] { return info->mouseDown(*e); }) == InfoDialog::kInfoOK) {
             info->show(0);
             window::Event move(nullptr, window::Event::kMouseMove, nullptr);
             handleMouseMove(&move);
@@ -1139,7 +1145,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.5 the completed panel
     if (auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog); done && done->visible()) {
-        int code = underCanvasLock(*this, [&] { return done->mouseDown(*e); });
+        int code = underLock(*this, [&] { return done->mouseDown(*e); });
         if (code == CompletedDialog::kCompletedOK)
             done->show(0);
         else if (code == CompletedDialog::kCompletedDesktopPicture)
@@ -1148,7 +1154,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.6 the start panel
     if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
-        int code = underCanvasLock(*this, [&] { return start->mouseDown(e); });
+        int code = underLock(*this, [&] { return start->mouseDown(e); });
         if (code == StartDialog::kStartPlay) {
             clearEvents(window::Event::kAction);
             requestStartGame(StartDialog::kStartPlay);
@@ -1169,7 +1175,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.7 the exit panel
     if (auto* exit = slotAs<ExitDialog>(kSlotExitDialog); exit && exit->visible()) {
-        int code = underCanvasLock(*this, [&] { return exit->mouseDown(*e); });
+        int code = underLock(*this, [&] { return exit->mouseDown(*e); });
         if (code == ExitDialog::kExitSaveQuit) {
             waitCursor();
             exit->show(0);
@@ -1181,7 +1187,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.8 the options panel
     if (optionsDialog && optionsDialog->visible()) {
-        int n = underCanvasLock(*this, [&] { return optionsDialog->mouseDown(*e); });
+        int n = underLock(*this, [&] { return optionsDialog->mouseDown(*e); });
         if (n == OptionsDialog::kOptionsClose) {
             sprite::CanvasLock lock(*this);
             optionsDialog->show(0);
@@ -1195,7 +1201,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.9 the restart panel
     if (auto* restart = slotAs<RestartDialog>(kSlotRestartDialog); restart && restart->visible()) {
-        int code = underCanvasLock(*this, [&] { return restart->mouseDown(*e); });
+        int code = underLock(*this, [&] { return restart->mouseDown(*e); });
         if (code == RestartDialog::kRestartResume) {
             requestStartGame(RestartDialog::kRestartResume);
             return true;
@@ -1221,15 +1227,9 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
 }
 
 bool JigsawCanvas::galleryPress(window::Event* e) {
-    int code = 0;
-    {
-        // The gallery's tabs, thumbnails and buttons are stepped and drawn under the canvas
-        // lock; a press changes them under it too.
-        sprite::CanvasLock lock(*this);
-        if (!gallery || !gallery->visible() || slotVisible(kSlotStartDialog))
-            return false;
-        code = gallery->mouseDown(e);
-    }
+    if (!gallery || !gallery->visible() || slotVisible(kSlotStartDialog))
+        return false;
+    int code = underLock(*this, [&] { return gallery->mouseDown(e); });
     if (code == GallerySprite::kGalleryPlay) {
         packPath = gallery->getCurPath();
         ThumbnailSprite* thumb = gallery->getCurThumbnail();
@@ -1257,44 +1257,39 @@ bool JigsawCanvas::handleMouseMove(window::Event* e) {
     }
     if (s == kStateDragging || s == kStateMovingPicture)
         return false; // the board's steps
-    // 2.5 the hover flag, worked out under the canvas lock: the panels' hover looks are
-    // stepped and drawn under it. The cursor changes after it.
+    // 2.5 the hover flag
     bool b = false;
-    {
-        sprite::CanvasLock lock(*this);
-        auto* info = slotAs<InfoDialog>(kSlotInfoDialog);
-        auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog);
-        auto* exit = slotAs<ExitDialog>(kSlotExitDialog);
-        auto* start = slotAs<StartDialog>(kSlotStartDialog);
-        auto* restart = slotAs<RestartDialog>(kSlotRestartDialog);
-        if (info && info->visible()) {
-            b = info->mouseMove(*e);
-        } else if (done && done->visible()) {
-            b = done->mouseMove(*e);
-        } else if (optionsDialog && optionsDialog->visible()) {
-            b = optionsDialog->mouseMove(*e);
-        } else if (exit && exit->visible()) {
-            b = exit->mouseMove(*e);
-        } else if (slotVisible(kSlotPausedOverlay)) {
-            b = true;
-            if (pauseButton && pauseButton->visible())
-                pauseButton->onMouseMove(e->x, e->y);
-        } else {
-            b = picturePreview && picturePreview->visible() ? picturePreview->mouseMove(*e) : false;
-            if (!b && menu && menu->visible())
-                b = menu->mouseMove(*e);
-            if (start && start->visible()) {
-                b = start->mouseMove(e) != 0;
-            } else if (restart && restart->visible()) {
-                b = restart->mouseMove(*e);
-            } else if (gallery && gallery->visible()) {
-                b = gallery->mouseMove(e);
-            } else if (isPlaying() && pauseButton && pauseButton->visible()) {
-                bool over =
-                    pauseButton->hittest(e->x, e->y) && pauseButton->hittestImage(e->x, e->y);
-                pauseButton->setState(over ? 2 : 1);
-                b = over;
-            }
+    auto* info = slotAs<InfoDialog>(kSlotInfoDialog);
+    auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog);
+    auto* exit = slotAs<ExitDialog>(kSlotExitDialog);
+    auto* start = slotAs<StartDialog>(kSlotStartDialog);
+    auto* restart = slotAs<RestartDialog>(kSlotRestartDialog);
+    if (info && info->visible()) {
+        b = info->mouseMove(*e);
+    } else if (done && done->visible()) {
+        b = done->mouseMove(*e);
+    } else if (optionsDialog && optionsDialog->visible()) {
+        b = optionsDialog->mouseMove(*e);
+    } else if (exit && exit->visible()) {
+        b = exit->mouseMove(*e);
+    } else if (slotVisible(kSlotPausedOverlay)) {
+        b = true;
+        if (pauseButton && pauseButton->visible())
+            pauseButton->onMouseMove(e->x, e->y);
+    } else {
+        b = picturePreview && picturePreview->visible() ? picturePreview->mouseMove(*e) : false;
+        if (!b && menu && menu->visible())
+            b = menu->mouseMove(*e);
+        if (start && start->visible()) {
+            b = start->mouseMove(e) != 0;
+        } else if (restart && restart->visible()) {
+            b = restart->mouseMove(*e);
+        } else if (gallery && gallery->visible()) {
+            b = gallery->mouseMove(e);
+        } else if (isPlaying() && pauseButton && pauseButton->visible()) {
+            bool over = pauseButton->hittest(e->x, e->y) && pauseButton->hittestImage(e->x, e->y);
+            pauseButton->setState(over ? 2 : 1);
+            b = over;
         }
     }
     // 2.6 the cursor follows the hover flag
@@ -1313,14 +1308,14 @@ bool JigsawCanvas::handleMouseUp(window::Event* e) {
     // 3.4 the options panel
     if (s == kStateOptions) {
         if (optionsDialog)
-            underCanvasLock(*this, [&] { return optionsDialog->mouseUp(*e); });
+            optionsDialog->mouseUp(*e);
         return true;
     }
     if (s == kStateDragging || s == kStateMovingPicture)
         return false; // the board's steps
     // 3.5 the start panel
     if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
-        underCanvasLock(*this, [&] { return start->mouseUp(e); });
+        start->mouseUp(e);
         return true;
     }
     return false;

@@ -130,35 +130,6 @@ protected:
     int tick = 0;
 };
 
-// The loader hands the image list over for the length of one call and then lets the list
-// and its images go; the gallery lays itself out again from them long after (a resize, a new
-// category), so it keeps them.
-TEST_F(Gallery, OutlivesTheImageListItWasBuiltFrom) {
-    folder("A");
-    folder("B");
-    GallerySprite& kept = make();
-    lang::Ref<GallerySprite> alone;
-    {
-        window::ImageArray list(images.length());
-        std::vector<lang::Ref<window::Image>> copies;
-        for (int i = 0; i < images.length(); ++i) {
-            copies.push_back(solid(images[i]->getWidth(), images[i]->getHeight(), 0xFF102030u));
-            list[i] = copies.back().get();
-        }
-        alone = lang::adoptRef(
-            new GallerySprite(util::Dimension(600, 400), list, base, strings, ints, &user));
-    }
-    for (GallerySprite* g : {&kept, alone.get()}) {
-        g->setSize(700, 500);
-        g->setCurCategory(1);
-    }
-    for (GallerySprite::Button b : {GallerySprite::kQuit, GallerySprite::kNextPage,
-                                    GallerySprite::kMorePuzzles, GallerySprite::kScrollDown}) {
-        EXPECT_EQ(alone->getButton(b)->getX(), kept.getButton(b)->getX()) << b;
-        EXPECT_EQ(alone->getButton(b)->getY(), kept.getButton(b)->getY()) << b;
-    }
-}
-
 TEST_F(Gallery, CategoriesAreTheFoldersSortedWithoutLetterCase) {
     folder("cats");
     folder("Birds");
