@@ -83,7 +83,7 @@ size_t differing(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b)
     return n;
 }
 
-class GameOnScreen : public ::testing::Test {
+class ProgramOnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::getenv("TESS_SCREEN_DIR") == nullptr)
@@ -94,7 +94,7 @@ protected:
     TempFolder folder;
 };
 
-TEST_F(GameOnScreen, FromTheSplashThroughTheGalleryAndTheStartPanelToTheBoardAndOut) {
+TEST_F(ProgramOnScreen, FromTheSplashThroughTheGalleryAndTheStartPanelToTheBoardAndOut) {
     PlayedGame game(TESS_GAME_PROGRAM, config());
     ASSERT_TRUE(game.startToGallery(kGallerySeconds));
     EXPECT_EQ(e2e::intOption(game.database(), "NORMALEXIT"), 0) << "while the game runs";
@@ -107,7 +107,7 @@ TEST_F(GameOnScreen, FromTheSplashThroughTheGalleryAndTheStartPanelToTheBoardAnd
     EXPECT_EQ(e2e::intOption(game.database(), "NORMALEXIT"), 1);
 }
 
-TEST_F(GameOnScreen, APuzzleOfTheFewestPiecesIsPlayedToTheEnd) {
+TEST_F(ProgramOnScreen, APuzzleOfTheFewestPiecesIsPlayedToTheEnd) {
     PlayedGame game(TESS_E2E_PROGRAM, config());
     ASSERT_TRUE(game.startToGallery(kGallerySeconds));
     ASSERT_TRUE(game.chooseFirstLandscape());
@@ -130,7 +130,7 @@ TEST_F(GameOnScreen, APuzzleOfTheFewestPiecesIsPlayedToTheEnd) {
     EXPECT_EQ(game.session().waitForExit(30), 0);
 }
 
-TEST_F(GameOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
+TEST_F(ProgramOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
     std::optional<Board> before;
     std::vector<uint32_t> screenBefore;
     {
