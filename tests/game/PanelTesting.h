@@ -96,7 +96,16 @@ public:
         failWrites = on;
     }
 
+    lang::String getStringOption(lang::String const& key, lang::String const& def) override {
+        auto it = strings.find(std::string(static_cast<char const*>(key)));
+        return it == strings.end() ? def : lang::String(it->second.c_str());
+    }
+    void setStringOption(lang::String const& key, lang::String const& value) override {
+        strings[std::string(static_cast<char const*>(key))] = static_cast<char const*>(value);
+        ++writes[std::string(static_cast<char const*>(key))];
+    }
     std::map<std::string, int> ints;
+    std::map<std::string, std::string> strings;
     std::map<std::string, int> writes;
 
 private:
