@@ -1,41 +1,60 @@
 #include "tests/e2e/BoardMoves.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace e2e {
 namespace {
 
 // The picture preview's place at the top left of the board.
 constexpr int kPreviewWidth = 260;
 constexpr int kPreviewHeight = 200;
-
-int centreX(Board const& b, Piece const& p) {
-    return p.x + b.margin + b.cellWidth / 2;
-}
+// A move shorter than this would be a click, which picks a piece up to carry it.
+constexpr int kShortestMove = 6;
 
 int centreY(Board const& b, Piece const& p) {
     return p.y + b.margin + b.cellHeight / 2;
 }
 
-} // namespace
-
-bool BoardMoves::reachable(Board const& b, size_t index) const {
-    Piece const& p = b.pieces[index];
-    int const x = centreX(b, p), y = centreY(b, p);
-    if (x < 4 || y < 4 || x >= w - 4 || y >= h - band)
-        return false;
-    if (x < kPreviewWidth && y < kPreviewHeight)
-        return false;
-    int const spriteW = b.cellWidth + 2 * b.margin, spriteH = b.cellHeight + 2 * b.margin;
-    for (size_t j = index + 1; j < b.pieces.size(); ++j) {
-        Piece const& q = b.pieces[j];
-        if (x >= q.x && x < q.x + spriteW && y >= q.y && y < q.y + spriteH)
-            return false;
-    }
-    return true;
+// How far a piece's tabs reach beyond its cell, at most.
+int tabReach(Board const& b) {
+    return std::min(b.margin, std::max(b.cellWidth, b.cellHeight) * 3 / 10);
 }
 
-bool BoardMoves::fits(Board const& b, int group, int dx, int dy, Piece const& grab) const {
-    int const x = centreX(b, grab) + dx, y = centreY(b, grab) + dy;
-    if (x < 4 || y < 4 || x >= w - 4 || y >= h - band)
+} // namespace
+
+bool BoardMoves::free(int x, int y) const {
+    return x >= 4 && y >= 4 && x < w - 4 && y < h - band &&
+           !(x < kPreviewWidth && y < kPreviewHeight);
+}
+
+std::optional<std::pair<int, int>> BoardMoves::grabPoint(Board const& b, size_t index) const {
+    Piece const& p = b.pieces[index];
+    int const cx = p.x + b.margin + b.cellWidth / 2, cy = centreY(b, p);
+    int const reach = tabReach(b);
+    // The middle of the cell, then points around it that no cut-away tab reaches.
+    int const ox = b.cellWidth / 5, oy = b.cellHeight / 5;
+    int const offsets[9][2] = {{0, 0},  {-1, -1}, {1, -1}, {-1, 1}, {1, 1},
+                               {0, -1}, {0, 1},   {-1, 0}, {1, 0}};
+    for (auto const& o : offsets) {
+        int const x = cx + o[0] * ox, y = cy + o[1] * oy;
+        if (!free(x, y))
+            continue;
+        bool covered = false;
+        for (size_t j = index + 1; j < b.pieces.size() && !covered; ++j) {
+            Piece const& q = b.pieces[j];
+            int const left = q.x + b.margin - reach, top = q.y + b.margin - reach;
+            covered = x >= left && x < left + b.cellWidth + 2 * reach && y >= top &&
+                      y < top + b.cellHeight + 2 * reach;
+        }
+        if (!covered)
+            return std::make_pair(x, y);
+    }
+    return std::nullopt;
+}
+
+bool BoardMoves::fits(Board const& b, int group, int dx, int dy, int x, int y) const {
+    if (std::abs(dx) + std::abs(dy) < kShortestMove || !free(x + dx, y + dy))
         return false;
     for (Piece const& p : b.pieces) {
         if (p.group != group)
@@ -49,12 +68,18 @@ bool BoardMoves::fits(Board const& b, int group, int dx, int dy, Piece const& gr
 
 std::optional<Move> BoardMoves::join(Board const& b) const {
     static constexpr int kSteps[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+    std::optional<Move> best;
+    size_t bestSize = 0;
     for (size_t i = b.pieces.size(); i-- > 0;) {
-        if (!reachable(b, i))
+        std::optional<std::pair<int, int>> at = grabPoint(b, i);
+        if (!at)
             continue;
         Piece const& grab = b.pieces[i];
+        size_t const size = groupSize(b, grab.group);
+        if (best && size >= bestSize)
+            continue;
         for (Piece const& m : b.pieces) {
-            if (m.group != grab.group)
+            if (m.group != grab.group || (best && size >= bestSize))
                 continue;
             for (auto const& step : kSteps) {
                 Piece const* q = b.at(m.row + step[0], m.column + step[1]);
@@ -62,20 +87,76 @@ std::optional<Move> BoardMoves::join(Board const& b) const {
                     continue;
                 int const dx = q->x - step[1] * b.cellWidth - m.x;
                 int const dy = q->y - step[0] * b.cellHeight - m.y;
-                if (fits(b, grab.group, dx, dy, grab))
-                    return Move{grab, dx, dy};
+                if (fits(b, grab.group, dx, dy, at->first, at->second)) {
+                    best = Move{grab, at->first, at->second, dx, dy};
+                    bestSize = size;
+                    break;
+                }
             }
         }
     }
-    return std::nullopt;
+    return best;
 }
 
-std::optional<Move> BoardMoves::toMiddle(Board const& b) const {
+std::optional<Move> BoardMoves::centre(Board const& b) const {
+    std::optional<Move> best;
+    size_t bestSize = 0;
     for (size_t i = b.pieces.size(); i-- > 0;) {
-        if (!reachable(b, i))
-            continue;
+        std::optional<std::pair<int, int>> at = grabPoint(b, i);
         Piece const& grab = b.pieces[i];
-        return Move{grab, w / 2 - centreX(b, grab), (h - band) / 2 - centreY(b, grab)};
+        size_t const size = groupSize(b, grab.group);
+        if (!at || (best && size <= bestSize))
+            continue;
+        // Where the picture's top left cell would lie, and where it should.
+        int const left = grab.x - (grab.column - 1) * b.cellWidth;
+        int const top = grab.y - (grab.row - 1) * b.cellHeight;
+        int const wantLeft = (w - b.columns * b.cellWidth) / 2 - b.margin;
+        int const wantTop = (h - band - b.rows * b.cellHeight) / 2 - b.margin;
+        int const dx = wantLeft - left, dy = wantTop - top;
+        if (fits(b, grab.group, dx, dy, at->first, at->second)) {
+            best = Move{grab, at->first, at->second, dx, dy};
+            bestSize = size;
+        }
+    }
+    return best;
+}
+
+size_t BoardMoves::groupSize(Board const& b, int group) {
+    size_t n = 0;
+    for (Piece const& p : b.pieces)
+        n += p.group == group ? 1 : 0;
+    return n;
+}
+
+std::optional<Move> BoardMoves::across(Board const& b, int n) const {
+    std::vector<size_t> reachable;
+    std::vector<std::pair<int, int>> points;
+    for (size_t i = b.pieces.size(); i-- > 0;) {
+        if (std::optional<std::pair<int, int>> at = grabPoint(b, i)) {
+            reachable.push_back(i);
+            points.push_back(*at);
+        }
+    }
+    if (reachable.empty())
+        return std::nullopt;
+    int const boardH = h - band;
+    int const quarters[4][2] = {{w / 4, boardH / 4},
+                                {w * 3 / 4, boardH * 3 / 4},
+                                {w * 3 / 4, boardH / 4},
+                                {w / 4, boardH * 3 / 4}};
+    for (size_t k = 0; k < reachable.size(); ++k) {
+        size_t const pick = (size_t(n) + k) % reachable.size();
+        Piece const& grab = b.pieces[reachable[pick]];
+        auto const [x, y] = points[pick];
+        for (int q = 0; q < 4; ++q) {
+            auto const& to = quarters[(n + q) % 4];
+            // As far toward that quarter as the group fits.
+            for (int part = 4; part >= 1; --part) {
+                int const dx = (to[0] - x) * part / 4, dy = (to[1] - y) * part / 4;
+                if (fits(b, grab.group, dx, dy, x, y))
+                    return Move{grab, x, y, dx, dy};
+            }
+        }
     }
     return std::nullopt;
 }

@@ -4,15 +4,19 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
 // The moves a player makes to finish a puzzle, worked out from the piece report.
 //
-// A move holds a piece that the pointer can reach (no later piece's sprite and no gadget of the
-// bottom bar or the picture preview over its cell's centre) and drags its group by (dx, dy).
+// A move holds a piece where the pointer reaches it: a point well inside its cell (where no tab
+// is cut away) that no later piece can cover and that no gadget of the bottom bar or the
+// picture preview lies over; it drags the piece's group by (dx, dy).
 struct Move {
     Piece grab;
+    int x = 0; // the point held, in the window
+    int y = 0;
     int dx = 0;
     int dy = 0;
 };
@@ -23,20 +27,30 @@ public:
     BoardMoves(int width, int height, int bottomBand) : w(width), h(height), band(bottomBand) {}
 
     // A join: one piece of a reachable group brought next to its neighbour of another group,
-    // the whole group staying on the board. None when no reachable group has such a move.
+    // the whole group staying on the board; the smallest such group is moved, so that large
+    // ones stay where they were put. None when no reachable group has such a move.
     std::optional<Move> join(Board const& b) const;
-    // The topmost reachable piece's group brought to the middle of the board (to get it out
-    // of a corner where no join fits).
-    std::optional<Move> toMiddle(Board const& b) const;
+    // The largest reachable group moved so that the whole picture, were it built around that
+    // group, would lie in the middle of the board: every other piece then fits beside it.
+    // None when it lies there already or cannot be moved there.
+    std::optional<Move> centre(Board const& b) const;
+    // A reachable group moved a long way across the board: it then lies on top, and pieces
+    // that it covered come free. Turn n takes the n-th reachable group from the top (counting
+    // round) to the n-th quarter of the board, so that turns one after another do not just move
+    // one group to and fro.
+    std::optional<Move> across(Board const& b, int n = 0) const;
 
-    bool reachable(Board const& b, size_t index) const;
+    // Where the pointer can hold the piece at `index`; none when it is covered there.
+    std::optional<std::pair<int, int>> grabPoint(Board const& b, size_t index) const;
     // Two stacks of the same pieces agree: same order, cells and groups; same place, except
     // that a piece whose centre lay under the bottom band may have been lifted out of it.
     static bool samePlaces(std::vector<Piece> const& before, std::vector<Piece> const& after,
                            Board const& cells, int height, int bottomBand, std::string& why);
 
 private:
-    bool fits(Board const& b, int group, int dx, int dy, Piece const& grab) const;
+    static size_t groupSize(Board const& b, int group);
+    bool free(int x, int y) const;
+    bool fits(Board const& b, int group, int dx, int dy, int x, int y) const;
 
     int w;
     int h;

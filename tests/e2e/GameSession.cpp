@@ -195,7 +195,10 @@ bool GameSession::drag(int x0, int y0, int x1, int y1, int steps) {
                                  std::to_string(m_left + x0 + (x1 - x0) * i / steps),
                                  std::to_string(m_top + y0 + (y1 - y0) * i / steps)});
     }
-    args.insert(args.end(), {"sleep", "0.05", "mouseup", "1"});
+    // A short, quick drag is a click, which leaves the piece on the pointer: a short one is
+    // held a while before the release, as a player holds it.
+    bool const shortDrag = (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) < 60 * 60;
+    args.insert(args.end(), {"sleep", shortDrag ? "0.7" : "0.05", "mouseup", "1"});
     return xdotool(args);
 }
 

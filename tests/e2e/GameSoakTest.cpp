@@ -11,6 +11,7 @@
 #include "core/Ref.h"
 #include "core/ResourceFile.h"
 #include "core/System.h"
+#include "game/BackgroundSprite.h"
 #include "game/CompletedDialog.h"
 #include "game/GallerySprite.h"
 #include "game/JigsawCanvas.h"
@@ -34,6 +35,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -47,6 +50,13 @@ using tess_test::pumpUntil;
 // The bottom band of the board that the menu, the hints and the clock cover.
 constexpr int kBottomBand = 64;
 
+// Drops seen by the canvas's drop observer (input thread).
+std::atomic<long> g_drops{0};
+
+void countDrop(JigsawCanvas&) {
+    g_drops.fetch_add(1);
+}
+
 long residentKilobytes() {
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
@@ -57,6 +67,7 @@ long residentKilobytes() {
 class GameSoak : public ::testing::Test {
 protected:
     void SetUp() override {
+        JigsawCanvas::setDropObserver(countDrop);
         host::MainQueue::instance().reopen();
         host::EventLoop::resetQuit();
         jigsaw::MyFrame::setSplashSeconds(0);
@@ -67,6 +78,7 @@ protected:
         ASSERT_NE(canvas, nullptr);
     }
     void TearDown() override {
+        JigsawCanvas::setDropObserver(nullptr);
         if (frame) {
             frame->quit();
             pumpUntil([] { return host::EventLoop::quitRequested(); });
@@ -79,12 +91,12 @@ protected:
     }
 
     // A mouse event posted to the canvas, as the window posts the host's.
-    void post(int id, int x, int y) {
+    void post(int id, int x, int y, int32_t later = 0) {
         auto e = lang::adoptRef(new window::Event(canvas, id, nullptr));
         e->x = x;
         e->y = y;
         e->clicks = id == window::Event::kMouseDown ? 1 : 0;
-        e->time = lang::System::currentTimeMillis();
+        e->time = int32_t(uint32_t(lang::System::currentTimeMillis()) + uint32_t(later));
         canvas->setEvent(e.get());
     }
     void click(int x, int y) {
@@ -92,12 +104,30 @@ protected:
         post(window::Event::kMouseDown, x, y);
         post(window::Event::kMouseUp, x, y);
     }
+    // A short, quick drag would be a click, which leaves the piece on the pointer: the release
+    // of a short one comes as late as a player holding it would make it.
     void drag(int x0, int y0, int x1, int y1) {
         post(window::Event::kMouseMove, x0, y0);
         post(window::Event::kMouseDown, x0, y0);
         for (int i = 1; i <= 8; ++i)
             post(window::Event::kMouseDrag, x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * i / 8);
-        post(window::Event::kMouseUp, x1, y1);
+        bool const shortDrag = (x1 - x0) * (x1 - x0) + (y1 - y0) * (y1 - y0) < 60 * 60;
+        post(window::Event::kMouseUp, x1, y1, shortDrag ? 700 : 0);
+    }
+
+    // The move, until its drop is seen: a piece still gliding into place after a join is not
+    // picked up, and the press is then lost, as a player's would be.
+    bool dragAndDrop(e2e::Move const& move) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            long const before = g_drops.load();
+            drag(move.x, move.y, move.x + move.dx, move.y + move.dy);
+            auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (g_drops.load() == before && std::chrono::steady_clock::now() < deadline)
+                pump();
+            if (g_drops.load() > before)
+                return true;
+        }
+        return false;
     }
 
     // Something read under the canvas lock, while the loop runs.
@@ -141,8 +171,8 @@ void GameSoak::playOneGame() {
     ASSERT_TRUE(until([&] {
         gallery = canvas->getGallery();
         return canvas->isStarted() && gallery != nullptr && gallery->visible() &&
-               gallery->getThumbnail(0) != nullptr &&
-               canvas->getState() == JigsawCanvas::kStateIdle;
+               gallery->getThumbnail(0) != nullptr && canvas->getBoard() != nullptr &&
+               !canvas->getBoard()->visible();
     })) << "the gallery";
     int x = 0, y = 0;
     {
@@ -184,14 +214,14 @@ void GameSoak::playOneGame() {
     std::optional<e2e::Board> b = settled();
     ASSERT_TRUE(b);
     EXPECT_EQ(b->pieces.size(), 6u) << "the fewest pieces";
-    for (int n = 0; n < 30 && b && !b->oneGroup(); ++n) {
+    for (int n = 0; n < 60 && b && !b->oneGroup(); ++n) {
         std::optional<e2e::Move> move = moves.join(*b);
         if (!move)
-            move = moves.toMiddle(*b);
+            move = moves.centre(*b);
+        if (!move)
+            move = moves.across(*b, n);
         ASSERT_TRUE(move);
-        int const gx = move->grab.x + b->margin + b->cellWidth / 2;
-        int const gy = move->grab.y + b->margin + b->cellHeight / 2;
-        drag(gx, gy, gx + move->dx, gy + move->dy);
+        ASSERT_TRUE(dragAndDrop(*move)) << "the drop: state " << int(canvas->getState());
         b = settled();
     }
     ASSERT_TRUE(b && b->oneGroup());

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -92,8 +93,12 @@ protected:
     }
 
     // One run up to the moment of the kill; what goes wrong before it fails the test.
+    // What the run got to before the kill, for the log.
+    std::string reached;
+
     void runAndKill(PlayedGame& game, Moment moment, std::mt19937& rng) {
         e2e::GameSession& session = game.session();
+        reached = "the window";
         if (moment == Moment::kLoading) {
             ASSERT_TRUE(session.start());
             ASSERT_TRUE(session.waitForWindow());
@@ -102,6 +107,9 @@ protected:
         }
         ASSERT_TRUE(game.startToGallery(60));
         std::optional<e2e::SavedRecord> saved = inProgress(game.database());
+        reached =
+            saved ? "the resume of a save of " + std::to_string(saved->pieces.size()) + " pieces"
+                  : std::string("a new puzzle");
         ASSERT_TRUE(game.chooseFirstLandscape());
         if (saved) {
             ASSERT_TRUE(game.pressContinue());
@@ -115,6 +123,7 @@ protected:
         ASSERT_TRUE(game.boardShown(120));
         std::optional<Board> board = game.boardInPlay(60);
         ASSERT_TRUE(board);
+        reached += ", played";
         if (saved) {
             std::string why;
             EXPECT_TRUE(BoardMoves::samePlaces(saved->pieces, board->pieces, *board,
@@ -126,16 +135,16 @@ protected:
         BoardMoves const moves(layout::kWidth, layout::kHeight, kBottomBand);
         int const count = 1 + int(rng() % 3);
         for (int i = 0; i < count; ++i) {
-            std::optional<e2e::Move> move = moves.toMiddle(*board);
+            std::optional<e2e::Move> move = moves.across(*board, i);
             ASSERT_TRUE(move);
-            int const dx = int(rng() % 400) - 200, dy = int(rng() % 300) - 150;
-            ASSERT_TRUE(game.dragPiece(*board, move->grab, dx, dy));
+            ASSERT_TRUE(game.drag(*board, *move));
             board = e2e::readBoard(game.reportPath());
             ASSERT_TRUE(board);
         }
         if (moment == Moment::kSaving) {
+            reached += ", quitting";
             ASSERT_TRUE(session.key("ctrl+q"));
-            pause(rng, 300);
+            pause(rng, 100);
         } else {
             pause(rng, 1000);
         }
@@ -157,7 +166,10 @@ TEST_F(GameKillOnScreen, AfterEveryKillTheStoreIsWholeAndTheNextStartResumesTheL
         {
             PlayedGame game(TESS_E2E_PROGRAM, config);
             runAndKill(game, moment, rng);
+            bool const ranToTheEnd = !game.session().running();
             game.session().kill();
+            std::printf("kill %d, %s: reached %s%s\n", i + 1, nameOf(moment), reached.c_str(),
+                        ranToTheEnd ? " (it had ended)" : "");
             if (HasFatalFailure())
                 return;
         }

@@ -116,19 +116,20 @@ std::optional<Board> PlayedGame::boardInPlay(double seconds) {
     return board;
 }
 
-::testing::AssertionResult PlayedGame::dragPiece(Board const& board, Piece const& piece, int dx,
-                                                 int dy) {
-    int const x = piece.x + board.margin + board.cellWidth / 2;
-    int const y = piece.y + board.margin + board.cellHeight / 2;
-    if (!game.drag(x, y, x + dx, y + dy))
-        return failed("xdotool failed");
-    std::optional<Board> after;
-    if (!within(10, [&] {
-            after = readBoard(report);
-            return after && after->drops > board.drops;
-        }))
-        return failed("the drop was not reported");
-    return ::testing::AssertionSuccess();
+::testing::AssertionResult PlayedGame::drag(Board const& board, Move const& move) {
+    // Tried again while no drop is seen: a piece still gliding into place after a join is not
+    // picked up, and the press is then lost, as a player's would be.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!game.drag(move.x, move.y, move.x + move.dx, move.y + move.dy))
+            return failed("xdotool failed");
+        std::optional<Board> after;
+        if (within(3, [&] {
+                after = readBoard(report);
+                return after && after->drops > board.drops;
+            }))
+            return ::testing::AssertionSuccess();
+    }
+    return failed("the drop was not reported");
 }
 
 } // namespace e2e

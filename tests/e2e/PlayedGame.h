@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/e2e/BoardMoves.h"
 #include "tests/e2e/GameSession.h"
 #include "tests/e2e/PieceReading.h"
 
@@ -78,9 +79,8 @@ public:
     ::testing::AssertionResult boardShown(double seconds);
     // The report once it shows a board in play with pieces (state playing or completed).
     std::optional<Board> boardInPlay(double seconds);
-    // Drags the piece's group by (dx, dy), holding the piece at its cell's centre; waits until
-    // the report has seen the drop.
-    ::testing::AssertionResult dragPiece(Board const& board, Piece const& piece, int dx, int dy);
+    // Makes the move (a press, a drag, a release); waits until the report has seen the drop.
+    ::testing::AssertionResult drag(Board const& board, Move const& move);
 
 private:
     std::string config;

@@ -57,10 +57,12 @@ std::optional<Board> joinAll(PlayedGame& game, int maxMoves) {
     for (int n = 0; n < maxMoves && board && !board->oneGroup(); ++n) {
         std::optional<e2e::Move> move = moves().join(*board);
         if (!move)
-            move = moves().toMiddle(*board);
+            move = moves().centre(*board);
+        if (!move)
+            move = moves().across(*board, n);
         if (!move)
             break;
-        EXPECT_TRUE(game.dragPiece(*board, move->grab, move->dx, move->dy));
+        EXPECT_TRUE(game.drag(*board, *move));
         board = settled(game);
     }
     return board;
@@ -116,7 +118,7 @@ TEST_F(ProgramOnScreen, APuzzleOfTheFewestPiecesIsPlayedToTheEnd) {
     ASSERT_TRUE(board);
     EXPECT_EQ(board->rows * board->columns, 6) << "the fewest pieces";
 
-    board = joinAll(game, 30);
+    board = joinAll(game, 60);
     ASSERT_TRUE(board);
     EXPECT_TRUE(board->oneGroup());
     EXPECT_EQ(board->state, 2) << "completed";
