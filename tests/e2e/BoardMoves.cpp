@@ -98,6 +98,46 @@ std::optional<Move> BoardMoves::join(Board const& b) const {
     return best;
 }
 
+std::optional<Move> BoardMoves::reveal(Board const& b) const {
+    auto reachableOthers = [this](Board const& board, int group) {
+        size_t n = 0;
+        for (size_t i = 0; i < board.pieces.size(); ++i)
+            n += board.pieces[i].group != group && grabPoint(board, i) ? 1 : 0;
+        return n;
+    };
+    static constexpr int kSteps[] = {0, -100, 100, -200, 200, -300, 300, -400, 400};
+    for (size_t i = b.pieces.size(); i-- > 0;) {
+        std::optional<std::pair<int, int>> at = grabPoint(b, i);
+        if (!at)
+            continue;
+        int const group = b.pieces[i].group;
+        size_t const now = reachableOthers(b, group);
+        for (int dy : kSteps) {
+            for (int dx : kSteps) {
+                if (!fits(b, group, dx, dy, at->first, at->second))
+                    continue;
+                // The board after the drop: the group moved and on top, in its order.
+                Board after = b;
+                after.pieces.clear();
+                std::vector<Piece> moved;
+                for (Piece p : b.pieces) {
+                    if (p.group != group) {
+                        after.pieces.push_back(p);
+                        continue;
+                    }
+                    p.x += dx;
+                    p.y += dy;
+                    moved.push_back(p);
+                }
+                after.pieces.insert(after.pieces.end(), moved.begin(), moved.end());
+                if (reachableOthers(after, group) > now)
+                    return Move{b.pieces[i], at->first, at->second, dx, dy};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<Move> BoardMoves::centre(Board const& b) const {
     std::optional<Move> best;
     size_t bestSize = 0;

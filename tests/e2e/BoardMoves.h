@@ -30,6 +30,10 @@ public:
     // the whole group staying on the board; the smallest such group is moved, so that large
     // ones stay where they were put. None when no reachable group has such a move.
     std::optional<Move> join(Board const& b) const;
+    // A reachable group moved off pieces that it covers: after the move (and the drop, which
+    // brings the group to the top) some piece of another group that no press could reach
+    // before can be held. None when no such move fits.
+    std::optional<Move> reveal(Board const& b) const;
     // The largest reachable group moved so that the whole picture, were it built around that
     // group, would lie in the middle of the board: every other piece then fits beside it.
     // None when it lies there already or cannot be moved there.

@@ -217,6 +217,8 @@ void GameSoak::playOneGame() {
     for (int n = 0; n < 60 && b && !b->oneGroup(); ++n) {
         std::optional<e2e::Move> move = moves.join(*b);
         if (!move)
+            move = moves.reveal(*b);
+        if (!move)
             move = moves.centre(*b);
         if (!move)
             move = moves.across(*b, n);

@@ -57,6 +57,8 @@ std::optional<Board> joinAll(PlayedGame& game, int maxMoves) {
     for (int n = 0; n < maxMoves && board && !board->oneGroup(); ++n) {
         std::optional<e2e::Move> move = moves().join(*board);
         if (!move)
+            move = moves().reveal(*board);
+        if (!move)
             move = moves().centre(*board);
         if (!move)
             move = moves().across(*board, n);
