@@ -7,6 +7,7 @@
 #include "core/String.h"
 #include "game/JigsawCanvas.h"
 #include "game/PieceThread.h"
+#include "host/MainQueue.h"
 #include "tests/game/PanelTesting.h"
 #include "tests/game/PieceTesting.h"
 #include "tests/support/Eventually.h"
@@ -47,8 +48,7 @@ protected:
         canvas = lang::adoptRef(new JigsawCanvas);
         canvas->create(frame.get(), util::RectangleNM(0, 0, w, h));
         canvas->setFrameClock(&clock);
-        canvas->InitCanvas(lang::String(TESS_RESOURCES_DIR), user.get(), lang::String("+datfile"),
-                           -1);
+        canvas->InitCanvas(lang::String(base.c_str()), user.get(), lang::String("+datfile"), -1);
         lang::StringArray& names = canvas->getImageList();
         images = std::make_unique<window::ImageArray>(names.length());
         owned.clear();
@@ -57,9 +57,12 @@ protected:
                 new window::Image(lang::String(TESS_RESOURCES_DIR) + "/" + *names.at(i))));
             (*images)[i] = owned.back().get();
         }
-        lang::ObjectArray sounds(8);
-        for (int i = 0; i < 8; ++i)
-            sounds[i] = new panel_testing::CountingClip;
+        lang::ObjectArray sounds(kSounds);
+        clips.clear();
+        for (int i = 0; i < kSounds; ++i) {
+            clips.push_back(new panel_testing::CountingClip);
+            sounds[i] = clips.back();
+        }
         canvas->setImages(*images, sounds);
         ASSERT_NE(canvas->getPauseButton(), nullptr) << "the game is built";
     }
@@ -73,8 +76,8 @@ protected:
         frame = nullptr;
     }
 
-    // A pack whose picture is a w x h grey JPEG.
-    lang::String pack(int w, int h) {
+    // The bytes of a pack whose picture is a w x h grey JPEG.
+    static std::string packBytes(int w, int h) {
         makepack::Picture p(w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < 3 * w; ++x)
@@ -84,7 +87,12 @@ protected:
         r.packID = "GREY";
         std::vector<uint8_t> data =
             makepack::PackWriter::bytes(makepack::PackMaker::contents(r, p.encodeJpeg(90)));
-        return lang::String(folder.write("p.jig", std::string(data.begin(), data.end())).c_str());
+        return std::string(data.begin(), data.end());
+    }
+
+    // Such a pack in the test's folder.
+    lang::String pack(int w, int h) {
+        return lang::String(folder.write("p.jig", packBytes(w, h)).c_str());
     }
 
     // Steps frames until the game is playable (bounded).
@@ -98,7 +106,12 @@ protected:
 
     sprite::Sprite* slot(int i) { return static_cast<sprite::Sprite*>(canvas->getSlot(i)); }
 
+    // How often sound i was asked for.
+    int plays(int i) const { return clips[size_t(i)]->plays.load(); }
+
     ScopedResourceStore store{TESS_RESOURCES_DIR};
+    // The canvas's folder, where the gallery looks for its puzzles.
+    std::string base = TESS_RESOURCES_DIR;
     piece_testing::PieceStaticsGuard guard;
     panel_testing::ManualClock clock;
     TempFolder folder;
@@ -107,6 +120,9 @@ protected:
     lang::Ref<JigsawCanvas> canvas;
     std::vector<lang::Ref<window::Image>> owned;
     std::unique_ptr<window::ImageArray> images;
+    // The canvas's sounds (it holds them): the board's eight and the turn.
+    static constexpr int kSounds = 9;
+    std::vector<panel_testing::CountingClip*> clips;
 };
 
 } // namespace board_testing
