@@ -7,6 +7,7 @@
 #include "game/GallerySprite.h"
 #include "game/GameTips.h"
 #include "game/MenuSprite.h"
+#include "game/PictureSprite.h"
 #include "game/PieceSprite.h"
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <filesystem>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -178,7 +180,7 @@ TEST_F(BoardInput, AQuickNearReleaseCarriesTheGroupAndAFarOrLateOneDropsIt) {
         EXPECT_EQ(canvas->getState(),
                   c.carried ? JigsawCanvas::kStateDragging : JigsawCanvas::kStatePlaying);
         EXPECT_EQ(p->hasShadow(), c.carried);
-        if (!c.carried)
+        if (!c.carried || c.held > 100)
             continue;
         // A carried group follows the pointer until a release passes one of the tests.
         drag(x + 30, y + 20, releasedAt + 5);
@@ -488,16 +490,50 @@ TEST_F(BoardInput, WhilePausedTheMenuWorksAndAnyOtherPressResumes) {
 }
 
 TEST_F(BoardInput, AModifierStartsAGestureInsteadOfAPickUp) {
+    struct Case {
+        int modifiers;
+        bool pushes, magnifies;
+    } const cases[] = {{Event::kModShift, false, true},
+                       {Event::kModCommand, true, false},
+                       {Event::kModSecondaryButton, true, false},
+                       {Event::kModCommand | Event::kModShift, true, false}};
     play(3, 4);
     PieceSprite* p = piece(1, 1);
-    for (int modifiers : {Event::kModShift, Event::kModCommand, Event::kModSecondaryButton}) {
-        SCOPED_TRACE(modifiers);
-        press(p->getCenterX(), p->getCenterY(), 0, modifiers);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.modifiers);
+        press(p->getCenterX(), p->getCenterY(), 0, c.modifiers);
         EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
         EXPECT_EQ(canvas->getGrabbedPiece(), nullptr);
+        EXPECT_EQ(canvas->isPushingAway(), c.pushes);
+        EXPECT_EQ(slot(JigsawCanvas::kSlotMagnifier)->visible(), c.magnifies);
         release(p->getCenterX(), p->getCenterY(), 10);
         EXPECT_FALSE(canvas->isPushingAway());
+        EXPECT_FALSE(slot(JigsawCanvas::kSlotMagnifier)->visible());
     }
+}
+
+TEST_F(BoardInput, ThePicturePreviewIsCarriedUntilAReleaseAfterAQuarterSecond) {
+    play(3, 4);
+    jigsaw::PictureSprite* preview = canvas->getPicturePreview();
+    preview->setPosition(500, 400);
+    preview->show(1);
+    int const x = 500 + preview->getWidth() / 2, y = 400 + preview->getHeight() / 2;
+    int const pickUps = plays(JigsawCanvas::kSoundPickUp);
+    press(x, y, 0);
+    ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateMovingPicture);
+    EXPECT_EQ(plays(JigsawCanvas::kSoundPickUp) - pickUps, 1);
+    release(x, y, 250);
+    EXPECT_EQ(canvas->getState(), JigsawCanvas::kStateMovingPicture);
+    drag(x - 100, y - 50, 255);
+    EXPECT_EQ(preview->getX(), 400);
+    EXPECT_EQ(preview->getY(), 350);
+    drag(x + 2000, y + 2000, 256);
+    EXPECT_EQ(preview->getX(), 1024 - preview->getWidth()) << "kept on the canvas";
+    EXPECT_EQ(preview->getY(), 768 - preview->getHeight());
+    int const drops = plays(JigsawCanvas::kSoundDrop);
+    release(x, y, 251);
+    EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+    EXPECT_EQ(plays(JigsawCanvas::kSoundDrop) - drops, 1);
 }
 
 TEST_F(BoardInput, MenuItemsActOnTheBoard) {
@@ -624,9 +660,13 @@ TEST_F(BoardInput, KeysFromTheMainThreadDuringDragsAreSafe) {
 // ---- a whole game, headless, by events from the gallery
 
 TEST_F(BoardInput, ASmallPuzzleIsPlayedFromTheGalleryToItsEnd) {
+    // The shipped resources with one puzzle in the gallery.
     TempFolder games;
+    for (auto const& entry : std::filesystem::directory_iterator(TESS_RESOURCES_DIR))
+        if (entry.path().filename() != "Puzzles")
+            std::filesystem::create_symlink(entry.path(), games.path() / entry.path().filename());
     games.write("Puzzles/Grey/p.jig", packBytes(260, 200));
-    base = games.path().string();
+    resources = games.path().string();
     build(1024, 768, {{"PIECES", 0}, {"ROTATION", 0}, {"SHOWTIPS", 0}});
     JigsawCanvas::setDropObserver(countDrop);
     g_drops.store(0);

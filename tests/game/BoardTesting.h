@@ -48,13 +48,14 @@ protected:
         canvas = lang::adoptRef(new JigsawCanvas);
         canvas->create(frame.get(), util::RectangleNM(0, 0, w, h));
         canvas->setFrameClock(&clock);
-        canvas->InitCanvas(lang::String(base.c_str()), user.get(), lang::String("+datfile"), -1);
+        canvas->InitCanvas(lang::String(resources.c_str()), user.get(), lang::String("+datfile"),
+                           -1);
         lang::StringArray& names = canvas->getImageList();
         images = std::make_unique<window::ImageArray>(names.length());
         owned.clear();
         for (int i = 0; i < names.length(); ++i) {
             owned.push_back(lang::adoptRef(
-                new window::Image(lang::String(TESS_RESOURCES_DIR) + "/" + *names.at(i))));
+                new window::Image(lang::String(resources.c_str()) + "/" + *names.at(i))));
             (*images)[i] = owned.back().get();
         }
         lang::ObjectArray sounds(kSounds);
@@ -74,6 +75,10 @@ protected:
         }
         canvas = nullptr;
         frame = nullptr;
+        // Events still queued for the window hold the canvas: they go now, while the clock
+        // and the options store that the canvas holds still live.
+        host::MainQueue::instance().close();
+        host::MainQueue::instance().reopen();
     }
 
     // The bytes of a pack whose picture is a w x h grey JPEG.
@@ -109,9 +114,9 @@ protected:
     // How often sound i was asked for.
     int plays(int i) const { return clips[size_t(i)]->plays.load(); }
 
+    // The folder the canvas is built from (its data file, pictures and puzzles).
+    std::string resources{TESS_RESOURCES_DIR};
     ScopedResourceStore store{TESS_RESOURCES_DIR};
-    // The canvas's folder, where the gallery looks for its puzzles.
-    std::string base = TESS_RESOURCES_DIR;
     piece_testing::PieceStaticsGuard guard;
     panel_testing::ManualClock clock;
     TempFolder folder;
@@ -119,10 +124,11 @@ protected:
     lang::Ref<panel_testing::MemoryUser> user;
     lang::Ref<JigsawCanvas> canvas;
     std::vector<lang::Ref<window::Image>> owned;
-    std::unique_ptr<window::ImageArray> images;
-    // The canvas's sounds (it holds them): the board's eight and the turn.
+    // The canvas's sounds, in the data file's order (the canvas holds them): the board's eight
+    // and the turn.
     static constexpr int kSounds = 9;
     std::vector<panel_testing::CountingClip*> clips;
+    std::unique_ptr<window::ImageArray> images;
 };
 
 } // namespace board_testing
