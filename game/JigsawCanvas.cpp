@@ -1721,7 +1721,8 @@ void JigsawCanvas::completePuzzle() {
         completionPicture->setAlphaDestination(128, 20, false);
         if (reference)
             completionPicture->setPosition(reference->getDestinationX() + PieceSprite::getMaxLobe(),
-                                           reference->getDestinationY() + PieceSprite::getMaxLobe());
+                                           reference->getDestinationY() +
+                                               PieceSprite::getMaxLobe());
         completionPicture->show(1);
         completionPicture->setNotify(this, completionPicture.get());
     }

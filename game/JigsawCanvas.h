@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/Point.h"
 #include "core/Random.h"
 #include "core/Ref.h"
-#include "core/Point.h"
 #include "core/String.h"
 #include "core/Vector.h"
 #include "sprite/GameCanvas.h"
@@ -246,7 +246,7 @@ public:
 
     // ---- board aids: scatter, push away, edges only, magnifier, picture preview, desktop
     // picture, information text, links. The input calls these; each takes what lock it needs.
-    // Main thread: sends every loose piece to a random place on the board.
+    // Input thread (the X key): sends every loose piece to a random place on the board.
     void scatterPieces();
     // Input thread: the press that starts the push-away gesture, then every pointer move.
     void startPushAway(window::Event* e);

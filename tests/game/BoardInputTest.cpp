@@ -161,9 +161,12 @@ TEST_F(BoardInput, AQuickNearReleaseCarriesTheGroupAndAFarOrLateOneDropsIt) {
         int32_t held;
         int32_t pressedAt;
         bool carried;
-    } const cases[] = {{0, 100, 1000, true},        {50, 100, 1000, true},
-                       {51, 100, 1000, false},      {0, 550, 1000, true},
-                       {0, 551, 1000, false},       {0, 550, INT32_MAX - 100, true},
+    } const cases[] = {{0, 100, 1000, true},
+                       {50, 100, 1000, true},
+                       {51, 100, 1000, false},
+                       {0, 550, 1000, true},
+                       {0, 551, 1000, false},
+                       {0, 550, INT32_MAX - 100, true},
                        {0, 551, INT32_MAX - 100, false}};
     play(3, 4);
     PieceSprite* p = piece(2, 2);
@@ -229,9 +232,9 @@ TEST_F(BoardInput, PiecesJoinWithinTheToleranceOnlyWhenTurnedAlikeAndShown) {
         int dx, dy;
         bool neighbourHidden, turned, joins;
     } const cases[] = {
-        {0, 0, false, false, true},  {1, 1, false, false, true},  {-1, 0, false, false, true},
-        {99, 0, false, false, true}, {100, 0, false, false, false}, {0, 99, false, false, true},
-        {0, 100, false, false, false}, {0, 0, true, false, false}, {0, 0, false, true, false}};
+        {0, 0, false, false, true},    {1, 1, false, false, true},    {-1, 0, false, false, true},
+        {99, 0, false, false, true},   {100, 0, false, false, false}, {0, 99, false, false, true},
+        {0, 100, false, false, false}, {0, 0, true, false, false},    {0, 0, false, true, false}};
     for (Case const& c : cases) {
         play(3, 4, true);
         int const slop = PieceSprite::gSlopTolerance;
@@ -334,8 +337,8 @@ TEST_F(BoardInput, AGroupDroppedMoreThanAQuarterBeyondAnEdgeComesBackToIt) {
         int beyond; // in quarters of the sprite, plus pixels
         int pixels;
         bool back;
-    } const cases[] = {{kRight, 1, 0, false}, {kRight, 1, 1, true}, {kLeft, 1, 0, false},
-                       {kLeft, 1, 1, true},   {kTop, 1, 0, false},  {kTop, 1, 1, true},
+    } const cases[] = {{kRight, 1, 0, false},  {kRight, 1, 1, true},  {kLeft, 1, 0, false},
+                       {kLeft, 1, 1, true},    {kTop, 1, 0, false},   {kTop, 1, 1, true},
                        {kBottom, 1, 0, false}, {kBottom, 1, 1, true}, {kRight, 0, -8, false}};
     play(3, 4);
     PieceSprite* p = piece(2, 2);
@@ -395,8 +398,7 @@ TEST_F(BoardInput, TheCompletionPictureLiesOnTheTopLeftPieceOfTheTurnedPicture) 
     struct Case {
         int turn;
         bool lastRow, lastColumn;
-    } const cases[] = {
-        {0, false, false}, {90, true, false}, {180, true, true}, {270, false, true}};
+    } const cases[] = {{0, false, false}, {90, true, false}, {180, true, true}, {270, false, true}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.turn);
         play(2, 3, true);
@@ -541,8 +543,8 @@ TEST_F(BoardInput, MenuItemsActOnTheBoard) {
     jigsaw::MenuSprite* menu = canvas->getMenu();
     auto pressItem = [&](int item) {
         sprite::ButtonSprite& b = menu->getItem(item);
-        press(menu->getX() + b.getX() + b.getWidth() / 2, menu->getY() + b.getY() + b.getHeight() / 2,
-              0);
+        press(menu->getX() + b.getX() + b.getWidth() / 2,
+              menu->getY() + b.getY() + b.getHeight() / 2, 0);
     };
     pressItem(jigsaw::MenuSprite::kMenuEdges);
     EXPECT_TRUE(canvas->isEdgesOnly());
@@ -651,9 +653,8 @@ TEST_F(BoardInput, KeysFromTheMainThreadDuringDragsAreSafe) {
             tess_test::pump();
     }
     post(Event::kMouseUp, 300, 300, 5000);
-    EXPECT_TRUE(until([&] {
-        return canvas->getState() == JigsawCanvas::kStatePlaying && !p->hasShadow();
-    }));
+    EXPECT_TRUE(until(
+        [&] { return canvas->getState() == JigsawCanvas::kStatePlaying && !p->hasShadow(); }));
     EXPECT_EQ(p->getRotation() % 90, 0);
 }
 
@@ -682,7 +683,8 @@ TEST_F(BoardInput, ASmallPuzzleIsPlayedFromTheGalleryToItsEnd) {
     post(Event::kMouseDown, tx, ty, 0);
     post(Event::kMouseUp, tx, ty, 50);
     auto* start = static_cast<jigsaw::StartDialog*>(slot(JigsawCanvas::kSlotStartDialog));
-    ASSERT_TRUE(until([&] { return start->visible() && start->getY() == 768 - start->getHeight(); }));
+    ASSERT_TRUE(
+        until([&] { return start->visible() && start->getY() == 768 - start->getHeight(); }));
     int sx = 0, sy = 0;
     {
         sprite::CanvasLock lock(*canvas);
@@ -722,8 +724,7 @@ TEST_F(BoardInput, ASmallPuzzleIsPlayedFromTheGalleryToItsEnd) {
                 for (int v = 4; v < p->getHeight() && px < 0; v += 3)
                     for (int u = 4; u < p->getWidth() && px < 0; u += 3) {
                         int const qx = p->getX() + u, qy = p->getY() + v;
-                        if (qx < 0 || qy < 0 || qx >= 1024 || qy >= 768 ||
-                            !p->hittestImage(qx, qy))
+                        if (qx < 0 || qy < 0 || qx >= 1024 || qy >= 768 || !p->hittestImage(qx, qy))
                             continue;
                         bool covered = false;
                         for (int i = index + 1; i < board->getChildCount() && !covered; ++i) {
