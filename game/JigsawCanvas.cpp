@@ -1345,22 +1345,21 @@ int32_t JigsawCanvas::releaseTime(window::Event* e) const {
 }
 
 bool JigsawCanvas::boardPress(window::Event* e) {
-    // 1.11, 1.12
+    // The pause button, then the menu.
     if (pauseButtonPress(e) || menuPress(e))
         return true;
-    // 1.13 a press anywhere else resumes
+    // While paused, a press anywhere else resumes.
     if (state.load() == kStatePaused) {
         playClick();
         togglePause();
         return true;
     }
-    // 1.14
     {
         sprite::CanvasLock lock(*this);
         if (menu)
             menu->collapse();
     }
-    // 1.15 the gestures
+    // The gestures: push away, or the magnifier.
     if (state.load() == kStatePlaying) {
         if (e->modifiers & window::Event::kModCommand) {
             startPushAway(e);
@@ -1371,7 +1370,7 @@ bool JigsawCanvas::boardPress(window::Event* e) {
             return true;
         }
     }
-    // 1.16
+    // Last, the board's children from the top.
     return piecePress(e);
 }
 
@@ -1507,23 +1506,21 @@ bool JigsawCanvas::picturePress(window::Event* e, int code) {
 }
 
 bool JigsawCanvas::boardMove(window::Event* e) {
-    // 2.1 the hint panel makes way for the pointer
+    // The hint panel makes way for the pointer.
     {
         sprite::CanvasLock lock(*this);
         if (gameTips && gameTips->visible() && gameTips->hittest(e->x, e->y))
             gameTips->collapse();
     }
-    // 2.2
+    // A push away follows the pointer; so does the magnifier.
     if (pushAway.load()) {
         moveAwayFrom(e);
         return true;
     }
-    // 2.3
     if (slotVisible(kSlotMagnifier)) {
         moveMagnifier(e->x, e->y);
         return true;
     }
-    // 2.4
     StateT s = state.load();
     if (s == kStateDragging) {
         positionDraggedPieces(e);
@@ -1569,12 +1566,12 @@ bool JigsawCanvas::boardRelease(window::Event* e) {
     // The release deactivation makes only lets go of what is held.
     if (!holding && e->source.get() == this && e->argument.get() == this)
         return true;
-    // 3.1
+    // The gestures end with the release.
     pushAway.store(false);
     if (slotVisible(kSlotMagnifier))
         hideMagnifier();
     int32_t held = elapsedBetween(pressTime, releaseTime(e));
-    // 3.2 a click leaves the group on the pointer
+    // A click leaves the group on the pointer.
     if (s == kStateDragging) {
         double dx = double(e->x) - pressPoint.x;
         double dy = double(e->y) - pressPoint.y;
@@ -1582,7 +1579,7 @@ bool JigsawCanvas::boardRelease(window::Event* e) {
             dropPieces();
         return true;
     }
-    // 3.3
+    // A quick click leaves the picture preview on the pointer too.
     if (s == kStateMovingPicture) {
         if (held > kPictureHoldTime) {
             sprite::CanvasLock lock(*this);
