@@ -666,7 +666,7 @@ TEST_F(BoardInput, ASmallPuzzleIsPlayedFromTheGalleryToItsEnd) {
     for (auto const& entry : std::filesystem::directory_iterator(TESS_RESOURCES_DIR))
         if (entry.path().filename() != "Puzzles")
             std::filesystem::create_symlink(entry.path(), games.path() / entry.path().filename());
-    games.write("Puzzles/Grey/p.jig", packBytes(260, 200));
+    games.write("Puzzles/Grey/p.jig", packBytes(130, 100));
     resources = games.path().string();
     build(1024, 768, {{"PIECES", 0}, {"ROTATION", 0}, {"SHOWTIPS", 0}});
     JigsawCanvas::setDropObserver(countDrop);
@@ -702,51 +702,104 @@ TEST_F(BoardInput, ASmallPuzzleIsPlayedFromTheGalleryToItsEnd) {
     ASSERT_EQ(rows * columns, 6);
     int const w = PieceSprite::getPieceWidth(), h = PieceSprite::getPieceHeight();
 
-    // Each piece in turn is carried to its place beside the first, which is put at (300, 250).
+    auto settled = [&] {
+        for (int i = 0; i < canvas->getPieces().size(); ++i)
+            if (static_cast<PieceSprite*>(canvas->getPieces().elementAt(i))->Animating())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(until(settled));
+
+    // The picture preview closes by its own button.
+    int cx = 0, cy = 0;
+    {
+        sprite::CanvasLock lock(*canvas);
+        jigsaw::PictureSprite* preview = canvas->getPicturePreview();
+        sprite::ButtonSprite& close = preview->getCloseButton();
+        cx = preview->getX() + close.getX() + close.getWidth() / 2;
+        cy = preview->getY() + close.getY() + close.getHeight() / 2;
+    }
+    if (canvas->getPicturePreview()->visible()) {
+        post(Event::kMouseDown, cx, cy, 200);
+        post(Event::kMouseUp, cx, cy, 250);
+        ASSERT_TRUE(until([&] { return !canvas->getPicturePreview()->visible(); }));
+    }
+
+    // The picture is put together where no piece lies, so that it covers none still to come.
+    int const lobe = PieceSprite::getMaxLobe();
+    int ox = -1, oy = -1;
+    {
+        sprite::CanvasLock lock(*canvas);
+        for (int y = 10; y + rows * h + 2 * lobe < 680 && ox < 0; y += 10)
+            for (int x = 10; x + columns * w + 2 * lobe < 1014 && ox < 0; x += 10) {
+                util::RectangleNM area(x, y, columns * w + 2 * lobe, rows * h + 2 * lobe);
+                bool free = true;
+                for (int i = 0; i < canvas->getPieces().size() && free; ++i) {
+                    auto* p = static_cast<PieceSprite*>(canvas->getPieces().elementAt(i));
+                    util::RectangleNM box(p->getX(), p->getY(), p->getWidth(), p->getHeight());
+                    free = area.intersection(box).isEmpty();
+                }
+                if (free) {
+                    ox = x;
+                    oy = y;
+                }
+            }
+    }
+    ASSERT_GE(ox, 0) << "some room on the board";
+
+    // A point of the piece that nothing above it covers, or false.
+    auto uncovered = [&](PieceSprite* p, int& px, int& py) {
+        jigsaw::BackgroundSprite* board = canvas->getBoard();
+        int const index = boardIndex(p);
+        for (int v = 4; v < p->getHeight(); v += 3)
+            for (int u = 4; u < p->getWidth(); u += 3) {
+                int const qx = p->getX() + u, qy = p->getY() + v;
+                if (qx < 0 || qy < 0 || qx >= 1024 || qy >= 768 || !p->hittestImage(qx, qy))
+                    continue;
+                bool covered = false;
+                for (int i = index + 1; i < board->getChildCount() && !covered; ++i) {
+                    sprite::SpriteBase* s = board->elementAt(i);
+                    covered = s->visible() && s->hittest(qx, qy);
+                }
+                if (!covered) {
+                    px = qx;
+                    py = qy;
+                    return true;
+                }
+            }
+        return false;
+    };
+
+    // Each time a piece that shows is carried to its place in the picture.
+    std::vector<Cell> left;
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= columns; ++c)
+            left.push_back({r, c});
     int32_t t = 1000;
     int n = 0;
-    for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= columns; ++c) {
-            SCOPED_TRACE(testing::Message() << r << ", " << c);
-            int px = -1, py = -1, toX = 0, toY = 0;
-            ASSERT_TRUE(until([&] {
-                for (int i = 0; i < canvas->getPieces().size(); ++i)
-                    if (static_cast<PieceSprite*>(canvas->getPieces().elementAt(i))->Animating())
-                        return false;
-                return true;
-            }));
-            {
-                sprite::CanvasLock lock(*canvas);
-                PieceSprite* p = piece(r, c);
-                // A point of the piece that nothing above it covers.
-                jigsaw::BackgroundSprite* board = canvas->getBoard();
-                int const index = boardIndex(p);
-                for (int v = 4; v < p->getHeight() && px < 0; v += 3)
-                    for (int u = 4; u < p->getWidth() && px < 0; u += 3) {
-                        int const qx = p->getX() + u, qy = p->getY() + v;
-                        if (qx < 0 || qy < 0 || qx >= 1024 || qy >= 768 || !p->hittestImage(qx, qy))
-                            continue;
-                        bool covered = false;
-                        for (int i = index + 1; i < board->getChildCount() && !covered; ++i) {
-                            sprite::SpriteBase* s = board->elementAt(i);
-                            covered = s->visible() && s->hittest(qx, qy);
-                        }
-                        if (!covered) {
-                            px = qx;
-                            py = qy;
-                        }
-                    }
-                toX = 300 + (c - 1) * w + (px - p->getX());
-                toY = 250 + (r - 1) * h + (py - p->getY());
+    while (!left.empty()) {
+        ASSERT_TRUE(until(settled));
+        int px = -1, py = -1, toX = 0, toY = 0;
+        {
+            sprite::CanvasLock lock(*canvas);
+            for (auto it = left.begin(); it != left.end(); ++it) {
+                PieceSprite* p = piece(*it);
+                if (!uncovered(p, px, py))
+                    continue;
+                toX = ox + (it->second - 1) * w + (px - p->getX());
+                toY = oy + (it->first - 1) * h + (py - p->getY());
+                left.erase(it);
+                break;
             }
-            ASSERT_GE(px, 0) << "the piece shows somewhere";
-            post(Event::kMouseDown, px, py, t);
-            post(Event::kMouseDrag, toX, toY, t + 10);
-            post(Event::kMouseUp, toX, toY, t + 700);
-            t += 1000;
-            ++n;
-            ASSERT_TRUE(until([&] { return g_drops.load() == n; }));
         }
+        ASSERT_GE(px, 0) << "a piece shows somewhere";
+        post(Event::kMouseDown, px, py, t);
+        post(Event::kMouseDrag, toX, toY, t + 10);
+        post(Event::kMouseUp, toX, toY, t + 700);
+        t += 1000;
+        ++n;
+        ASSERT_TRUE(until([&] { return g_drops.load() == n; }));
+    }
     EXPECT_TRUE(until([&] { return canvas->getState() == JigsawCanvas::kStateCompleted; }));
     EXPECT_TRUE(canvas->isCompleted());
     EXPECT_TRUE(slot(JigsawCanvas::kSlotCompletedDialog)->visible());
