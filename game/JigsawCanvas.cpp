@@ -1133,7 +1133,8 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     taken = true;
     // 1.4 the information panel
     if (auto* info = slotAs<InfoDialog>(kSlotInfoDialog); info && info->visible()) {
-        if (info->mouseDown(*e) == InfoDialog::kInfoOK) {
+        if (pressPanel([&] { return info->mouseDown(*e); }) == InfoDialog::kInfoOK) {
+            sprite::CanvasLock lock(*this);
             info->show(0);
             window::Event move(nullptr, window::Event::kMouseMove, nullptr);
             handleMouseMove(&move);
@@ -1142,7 +1143,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.5 the completed panel
     if (auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog); done && done->visible()) {
-        int code = done->mouseDown(*e);
+        int code = pressPanel([&] { return done->mouseDown(*e); });
         if (code == CompletedDialog::kCompletedOK)
             done->show(0);
         else if (code == CompletedDialog::kCompletedDesktopPicture)
@@ -1151,7 +1152,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.6 the start panel
     if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
-        int code = start->mouseDown(e);
+        int code = pressPanel([&] { return start->mouseDown(e); });
         if (code == StartDialog::kStartPlay) {
             clearEvents(window::Event::kAction);
             requestStartGame(StartDialog::kStartPlay);
@@ -1172,7 +1173,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.7 the exit panel
     if (auto* exit = slotAs<ExitDialog>(kSlotExitDialog); exit && exit->visible()) {
-        int code = exit->mouseDown(*e);
+        int code = pressPanel([&] { return exit->mouseDown(*e); });
         if (code == ExitDialog::kExitSaveQuit) {
             waitCursor();
             exit->show(0);
@@ -1185,7 +1186,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.8 the options panel
     if (optionsDialog && optionsDialog->visible()) {
-        int n = optionsDialog->mouseDown(*e);
+        int n = pressPanel([&] { return optionsDialog->mouseDown(*e); });
         if (n == OptionsDialog::kOptionsClose) {
             sprite::CanvasLock lock(*this);
             optionsDialog->show(0);
@@ -1199,7 +1200,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.9 the restart panel
     if (auto* restart = slotAs<RestartDialog>(kSlotRestartDialog); restart && restart->visible()) {
-        int code = restart->mouseDown(*e);
+        int code = pressPanel([&] { return restart->mouseDown(*e); });
         if (code == RestartDialog::kRestartResume) {
             requestStartGame(RestartDialog::kRestartResume);
             return true;
@@ -1227,7 +1228,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
 bool JigsawCanvas::galleryPress(window::Event* e) {
     if (!gallery || !gallery->visible() || slotVisible(kSlotStartDialog))
         return false;
-    int code = gallery->mouseDown(e);
+    int code = pressPanel([&] { return gallery->mouseDown(e); });
     if (code == GallerySprite::kGalleryPlay) {
         packPath = gallery->getCurPath();
         ThumbnailSprite* thumb = gallery->getCurThumbnail();
@@ -1255,7 +1256,8 @@ bool JigsawCanvas::handleMouseMove(window::Event* e) {
         waitCursor();
         return true;
     }
-    // 2.5 the hover flag
+    // 2.5 the hover flag; the panels answer under the canvas lock, as the frames draw them
+    sprite::CanvasLock lock(*this);
     bool b = false;
     auto* info = slotAs<InfoDialog>(kSlotInfoDialog);
     auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog);
@@ -1307,12 +1309,14 @@ bool JigsawCanvas::handleMouseUp(window::Event* e) {
     StateT s = state.load();
     // 3.4 the options panel
     if (s == kStateOptions) {
+        sprite::CanvasLock lock(*this);
         if (optionsDialog)
             optionsDialog->mouseUp(*e);
         return true;
     }
     // 3.5 the start panel
     if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
+        sprite::CanvasLock lock(*this);
         start->mouseUp(e);
         return true;
     }
