@@ -5,7 +5,6 @@
 #include "core/Ref.h"
 #include "core/String.h"
 #include "core/Vector.h"
-#include "sprite/CanvasLock.h"
 #include "sprite/GameCanvas.h"
 #include "sprite/User.h"
 
@@ -358,13 +357,6 @@ private:
     int intAt(int i) const;
     void requestStartGame(int code);
     bool galleryPress(window::Event* e);
-    // A panel's answer to a press, asked under the canvas lock, as the frames draw the panels;
-    // what the answer leads to runs after, as some of it waits for the main thread.
-    template <class F>
-    int pressPanel(F f) {
-        sprite::CanvasLock lock(*this);
-        return f();
-    }
     bool panelPress(window::Event* e, bool& taken);
     // The board's steps of a press, after the panels and the gallery.
     bool boardPress(window::Event* e);
