@@ -1126,8 +1126,11 @@ bool JigsawCanvas::handleMouseDown(window::Event* e) {
     int x = e->x;
     int y = e->y;
     // 1.2 the resize grip
-    sprite::Sprite* grip = slotSprite(kSlotResizeGrip);
-    if (grip && grip->visible() && grip->hittest(x, y)) {
+    // The hit tests read the bounds that a redraw refreshes: under the canvas lock.
+    if (underLock(*this, [&] {
+            sprite::Sprite* grip = slotSprite(kSlotResizeGrip);
+            return grip && grip->visible() && grip->hittest(x, y);
+        })) {
         // The pane leaves this event to its window, which lets the player drag its size.
         auto resize = std::make_shared<window::CarbonEvent>(window::kEventClassWexo,
                                                             window::kEventWexoStartResize);
@@ -1395,9 +1398,11 @@ bool JigsawCanvas::boardPress(window::Event* e) {
 }
 
 bool JigsawCanvas::pauseButtonPress(window::Event* e) {
-    if (!isPlaying() || !pauseButton || !pauseButton->visible())
-        return false;
-    if (!pauseButton->hittestAndEnabled(e->x, e->y) || !pauseButton->hittestImage(e->x, e->y))
+    bool hit = underLock(*this, [&] {
+        return isPlaying() && pauseButton && pauseButton->visible() &&
+               pauseButton->hittestAndEnabled(e->x, e->y) && pauseButton->hittestImage(e->x, e->y);
+    });
+    if (!hit)
         return false;
     playClick();
     togglePause();
@@ -1588,7 +1593,7 @@ bool JigsawCanvas::boardRelease(window::Event* e) {
         return true;
     // The gestures end with the release.
     pushAway.store(false);
-    if (slotVisible(kSlotMagnifier))
+    if (underLock(*this, [&] { return slotVisible(kSlotMagnifier); }))
         hideMagnifier();
     int32_t held = elapsedBetween(pressTime, releaseTime(e));
     // A click leaves the group on the pointer.
