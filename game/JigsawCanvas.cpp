@@ -378,9 +378,9 @@ void JigsawCanvas::buildGadgets(window::ImageArray& images) {
 
 void JigsawCanvas::startGame(int code) {
     waitCursor();
+    sprite::CanvasLock lock(*this);
     showSlot(kSlotLoadingPicture, true);
     showSlot(kSlotProgressBar, true);
-    sprite::CanvasLock lock(*this);
     // A preview rebuild still queued would replace the grid between the pieces of the cut.
     clearEvents(window::Event::kAction);
     percent.store(0);
