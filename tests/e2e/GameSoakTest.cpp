@@ -73,7 +73,9 @@ protected:
         jigsaw::MyFrame::setSplashSeconds(0);
         lang::setResourceDLL("Jigsaw.dll");
         frame = lang::adoptRef(new jigsaw::MyFrame);
-        ASSERT_TRUE(frame->create(nullptr, util::RectangleNM(0, 0, -1024, -768)));
+        // A board larger than the screens the game is played on: six large pieces find room
+        // beside each other, so no piece stays covered for long.
+        ASSERT_TRUE(frame->create(nullptr, util::RectangleNM(0, 0, 1600, 1200)));
         canvas = static_cast<JigsawCanvas*>(frame->getCanvas());
         ASSERT_NE(canvas, nullptr);
     }
