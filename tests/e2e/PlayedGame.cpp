@@ -37,8 +37,10 @@ PlayedGame::PlayedGame(std::string const& program, std::string const& configHome
     if (game.width() != layout::kWidth || game.height() != layout::kHeight)
         return failed("the window is " + std::to_string(game.width()) + " x " +
                       std::to_string(game.height()));
-    if (!shows(game, layout::kSplash))
-        return failed("no splash when the window was mapped");
+    // The first frame reaches the screen a moment after the mapping (longer in an
+    // instrumented build): the splash is looked for until the gallery is due.
+    if (!within(gallerySeconds, [&] { return shows(game, layout::kSplash); }))
+        return failed("no splash after the window was mapped");
     double const left =
         gallerySeconds -
         std::chrono::duration<double>(std::chrono::steady_clock::now() - mapped).count();
