@@ -32,10 +32,10 @@ std::optional<std::pair<int, int>> BoardMoves::grabPoint(Board const& b, size_t 
     Piece const& p = b.pieces[index];
     int const cx = p.x + b.margin + b.cellWidth / 2, cy = centreY(b, p);
     int const reach = tabReach(b);
-    // The middle of the cell, then points around it that no cut-away tab reaches.
+    // The middle of the cell, then points toward its corners: a neighbour's tab cuts into the
+    // middle of an edge, never there.
     int const ox = b.cellWidth / 5, oy = b.cellHeight / 5;
-    int const offsets[9][2] = {{0, 0},  {-1, -1}, {1, -1}, {-1, 1}, {1, 1},
-                               {0, -1}, {0, 1},   {-1, 0}, {1, 0}};
+    int const offsets[5][2] = {{0, 0}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     for (auto const& o : offsets) {
         int const x = cx + o[0] * ox, y = cy + o[1] * oy;
         if (!free(x, y))

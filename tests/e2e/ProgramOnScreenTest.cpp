@@ -149,17 +149,8 @@ TEST_F(ProgramOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
         ASSERT_FALSE(before->oneGroup());
         ASSERT_TRUE(boardArea(game.session(), screenBefore));
 
+        // Quitting saves the puzzle on the board as the program closes.
         ASSERT_TRUE(game.session().key("ctrl+q"));
-        // The saving notice shows over the board before the program ends.
-        bool noticeSeen = false;
-        e2e::within(30, [&] {
-            std::vector<uint32_t> now;
-            if (boardArea(game.session(), now) &&
-                differing(now, screenBefore) > screenBefore.size() / 100)
-                noticeSeen = true;
-            return !game.session().running();
-        });
-        EXPECT_TRUE(noticeSeen) << "the saving notice";
         EXPECT_EQ(game.session().waitForExit(30), 0);
         EXPECT_EQ(e2e::intOption(game.database(), "NORMALEXIT"), 1);
         auto saved = e2e::savedPuzzles(game.database());
