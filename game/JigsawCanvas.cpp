@@ -462,6 +462,8 @@ void JigsawCanvas::startedGame() {
     lastFrameTime = now();
     if (timer)
         timer->setNumber(int(elapsed / 1000));
+    // A resize while cutting left the board at its old size: lay it out for the window now.
+    resizeGameArea(true);
 }
 
 void JigsawCanvas::failedResume() {
@@ -1268,14 +1270,14 @@ void JigsawCanvas::requestStartGame(int code) {
 }
 
 bool JigsawCanvas::handleMouseDown(window::Event* e) {
-    // 1.1 ignored while something is held, cut or left
+    // Ignored while something is held, cut or left.
     StateT s = state.load();
     if (pushAway.load() || s == kStateDragging || s == kStateMovingPicture || s == kStateCutting ||
         s == kStateLeaving)
         return false;
     int x = e->x;
     int y = e->y;
-    // 1.2 the resize grip
+    // the resize grip
     // The hit tests read the bounds that a redraw refreshes: under the canvas lock.
     if (underLock(*this, [&] {
             sprite::Sprite* grip = slotSprite(kSlotResizeGrip);
@@ -1289,12 +1291,12 @@ bool JigsawCanvas::handleMouseDown(window::Event* e) {
         window::Component::postEvent(std::move(resize));
         return true;
     }
-    // 1.3
+    // The press's own time judges its release.
     pressTime = e->time;
     bool taken = false;
     if (panelPress(e, taken))
         return taken;
-    // 1.10 the gallery
+    // the gallery
     if (galleryPress(e))
         return true;
     return boardPress(e);
@@ -1302,7 +1304,7 @@ bool JigsawCanvas::handleMouseDown(window::Event* e) {
 
 bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     taken = true;
-    // 1.4 the information panel
+    // the information panel
     if (auto* info = slotAs<InfoDialog>(kSlotInfoDialog); info && info->visible()) {
         if (underLock(*this, [&] { return info->mouseDown(*e); }) == InfoDialog::kInfoOK) {
             info->show(0);
@@ -1311,7 +1313,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
         }
         return true;
     }
-    // 1.5 the completed panel
+    // the completed panel
     if (auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog); done && done->visible()) {
         int code = underLock(*this, [&] { return done->mouseDown(*e); });
         if (code == CompletedDialog::kCompletedOK)
@@ -1320,7 +1322,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
             setDesktopPicture();
         return true;
     }
-    // 1.6 the start panel
+    // the start panel
     if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
         int code = underLock(*this, [&] { return start->mouseDown(e); });
         if (code == StartDialog::kStartPlay) {
@@ -1341,7 +1343,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
         }
         return true;
     }
-    // 1.7 the exit panel
+    // the exit panel
     if (auto* exit = slotAs<ExitDialog>(kSlotExitDialog); exit && exit->visible()) {
         int code = underLock(*this, [&] { return exit->mouseDown(*e); });
         if (code == ExitDialog::kExitSaveQuit) {
@@ -1354,7 +1356,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
         }
         return true;
     }
-    // 1.8 the options panel
+    // the options panel
     if (optionsDialog && optionsDialog->visible()) {
         int n = underLock(*this, [&] { return optionsDialog->mouseDown(*e); });
         if (n == OptionsDialog::kOptionsClose) {
@@ -1368,7 +1370,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
         }
         return true;
     }
-    // 1.9 the restart panel
+    // the restart panel
     if (auto* restart = slotAs<RestartDialog>(kSlotRestartDialog); restart && restart->visible()) {
         int code = underLock(*this, [&] { return restart->mouseDown(*e); });
         if (code == RestartDialog::kRestartResume) {
@@ -1421,12 +1423,12 @@ bool JigsawCanvas::handleMouseMove(window::Event* e) {
     if (boardMove(e))
         return true;
     StateT s = state.load();
-    // 2.4 wait cursor while cutting or leaving
+    // wait cursor while cutting or leaving
     if (s == kStateCutting || s == kStateLeaving) {
         waitCursor();
         return true;
     }
-    // 2.5 the hover flag
+    // the hover flag
     bool b = false;
     auto* info = slotAs<InfoDialog>(kSlotInfoDialog);
     auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog);
@@ -1461,7 +1463,7 @@ bool JigsawCanvas::handleMouseMove(window::Event* e) {
             b = over;
         }
     }
-    // 2.6 the cursor follows the hover flag
+    // the cursor follows the hover flag
     if (b != hover.load()) {
         if (b)
             handCursor();
@@ -1476,14 +1478,14 @@ bool JigsawCanvas::handleMouseUp(window::Event* e) {
     if (boardRelease(e))
         return true;
     StateT s = state.load();
-    // 3.4 the options panel
+    // the options panel
     if (s == kStateOptions) {
         sprite::CanvasLock lock(*this);
         if (optionsDialog)
             optionsDialog->mouseUp(*e);
         return true;
     }
-    // 3.5 the start panel
+    // the start panel
     if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
         sprite::CanvasLock lock(*this);
         start->mouseUp(e);
