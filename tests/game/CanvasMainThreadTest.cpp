@@ -33,12 +33,13 @@ TEST(CanvasMainThread, HandingOverThePicturesWaitsForTheMainThreadOnlyWithTheCan
     piece_testing::PieceStaticsGuard guard;
     host::MainQueue::instance().reopen();
     lang::setResourceDLL("Jigsaw.dll");
+    // Before the canvas: the canvas's hint panel holds the clock until the canvas goes.
+    panel_testing::ManualClock clock;
     auto frame = lang::adoptRef(new window::Frame);
     ASSERT_TRUE(frame->create(nullptr, util::RectangleNM(0, 0, 1024, 768)));
     auto user = lang::adoptRef(new panel_testing::MemoryUser);
     auto canvas = lang::adoptRef(new JigsawCanvas);
     canvas->create(frame.get(), util::RectangleNM(0, 0, 1024, 768));
-    panel_testing::ManualClock clock;
     canvas->setFrameClock(&clock);
     canvas->InitCanvas(lang::String(TESS_RESOURCES_DIR), user.get(), lang::String("+datfile"), -1);
     lang::StringArray& names = canvas->getImageList();
