@@ -1,0 +1,32 @@
+// From pressing Start to the first frame in play, drawn, for the largest cut of a sample pack's
+// picture: 26 x 35 = 910 pieces fitted to 640 x 480 on a 1024 x 768 canvas. The piece thread
+// cuts while this thread steps the frames as the render loop does. Target: median <= 0.25 s.
+// Counters: the pieces on the board, the frames stepped, and the resident memory with the
+// board up.
+#include "bench/StartedGame.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void StartToPlay(benchmark::State& state) {
+    bench_game::StartedGame game(false);
+    int frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.choosePicture();
+        state.ResumeTiming();
+        frames = game.start();
+        state.PauseTiming();
+        state.counters["pieces"] = game.pieceCount();
+        state.counters["frames"] = frames;
+        state.counters["rss_MB"] = bench_game::residentBytes() / 1e6;
+        game.leave();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StartToPlay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
