@@ -9,23 +9,34 @@
 
 namespace {
 
+// The game, made once: the benchmark library runs the function once per repetition, and one
+// canvas at a time owns the pieces' shared picture.
+bench_game::StartedGame& game() {
+    static auto* g = new bench_game::StartedGame(false);
+    return *g;
+}
+
 void StartToPlay(benchmark::State& state) {
-    bench_game::StartedGame game(false);
-    int frames = 0;
+    bench_game::StartedGame& g = game();
     for (auto _ : state) {
         state.PauseTiming();
-        game.choosePicture();
+        g.choosePicture();
         state.ResumeTiming();
-        frames = game.start();
+        int const frames = g.start();
         state.PauseTiming();
-        state.counters["pieces"] = game.pieceCount();
+        state.counters["pieces"] = g.pieceCount();
         state.counters["frames"] = frames;
         state.counters["rss_MB"] = bench_game::residentBytes() / 1e6;
-        game.leave();
+        g.leave();
         state.ResumeTiming();
     }
 }
-BENCHMARK(StartToPlay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(StartToPlay)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -378,6 +378,26 @@ void PieceSprite::drawEdges(window::Graphics& g) {
     g.endDrawing();
 }
 
+util::RectangleNM PieceSprite::getEdgeBounds() const {
+    int const origins[4][2] = {
+        {x, y}, {x + sides[kRight].getWidth(), y}, {x, y + sides[kBottom].getHeight()}, {x, y}};
+    int const order[4] = {kTop, kRight, kBottom, kLeft};
+    int left = x, top = y, right = x, bottom = y;
+    for (int i = 0; i < 4; ++i) {
+        Side const& side = sides[order[i]];
+        tagPOINT const* points = side.getBezierPoints();
+        for (int k = 0; points && k < side.getBezierCount(); ++k) {
+            left = std::min(left, origins[i][0] + points[k].x);
+            right = std::max(right, origins[i][0] + points[k].x);
+            top = std::min(top, origins[i][1] + points[k].y);
+            bottom = std::max(bottom, origins[i][1] + points[k].y);
+        }
+    }
+    int const margin = 2;
+    return util::RectangleNM(left - margin, top - margin, right - left + 1 + 2 * margin,
+                             bottom - top + 1 + 2 * margin);
+}
+
 util::RectangleNM PieceSprite::getActualBounds() const {
     int const w = (3 * width) / 4, h = (3 * height) / 4;
     return util::RectangleNM(getCenterX() - w / 2, getCenterY() - h / 2, w, h);

@@ -83,6 +83,9 @@ public:
     void drawShadow(window::Graphics& g);
     // The four sides as grey cut lines from (x, y), with the shared smoothness.
     void drawEdges(window::Graphics& g);
+    // The box that drawEdges draws in: every side's control points (a curve stays inside
+    // them), with a pixel around for the pen and one for rounding.
+    util::RectangleNM getEdgeBounds() const;
     // The central three quarters of the sprite, around its centre.
     util::RectangleNM getActualBounds() const;
 
