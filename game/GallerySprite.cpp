@@ -169,17 +169,23 @@ void GallerySprite::buildChildren() {
         int image;
         char const* key; // null: always enabled
         int def;
+        int code; // a link's answer, which names its address option
     } const optionButtons[] = {
-        {kQuit, 27, nullptr, 1},
-        {kLink1, 28, "SHOWLINK", 1},
-        {kLink2, 29, "SHOWLINK2", 0},
-        {kLink3, 30, "SHOWLINK3", 0},
-        {kMorePuzzles, 46, "SHOWMORELINK", 1},
+        {kQuit, 27, nullptr, 1, kGalleryQuit},
+        {kLink1, 28, "SHOWLINK", 1, kGalleryLink1},
+        {kLink2, 29, "SHOWLINK2", 0, kGalleryLink2},
+        {kLink3, 30, "SHOWLINK3", 0, kGalleryLink3},
+        {kMorePuzzles, 46, "SHOWMORELINK", 1, kGalleryMorePuzzles},
     };
     for (auto const& o : optionButtons) {
         buttons[o.button] =
             makeButton(imageAt(o.image), o.button == kQuit ? kQuitLooks : kPlainLooks);
-        bool const on = !o.key || !user || user->getIntOption(o.key, o.def) == 1;
+        bool on = !o.key || !user || user->getIntOption(o.key, o.def) == 1;
+        // A link without an address would open nothing.
+        if (char const* address = linkAddressKey(o.code))
+            on =
+                on && user &&
+                platform_independent::NormalizeURL(user->getStringOption(address, "")).length() > 0;
         buttons[o.button]->enable(on ? 1 : 0);
         add(buttons[o.button].get());
     }
@@ -620,6 +626,21 @@ int GallerySprite::pressThumbnails(int px, int py) {
         return onInfo ? kGalleryInfo : kGalleryPlay;
     }
     return 0;
+}
+
+char const* GallerySprite::linkAddressKey(int code) {
+    switch (code) {
+    case kGalleryLink1:
+        return "VISITURL";
+    case kGalleryLink2:
+        return "VISITURL2";
+    case kGalleryLink3:
+        return "VISITURL3";
+    case kGalleryMorePuzzles:
+        return "MOREPUZZLES";
+    default:
+        return nullptr;
+    }
 }
 
 int GallerySprite::mouseDown(window::Event* event) {

@@ -35,6 +35,8 @@ class ThumbnailSprite;
 // The screen on which the player picks a puzzle: a column of category tabs, the puzzles of the
 // current category as a paged grid of thumbnails sorted by name, a pager with its label, a
 // toggle that hides completed puzzles, link buttons, a more-puzzles button and a quit button.
+// The program has no web pages of its own: a link button shows only when its option holds an
+// address (a packager ships them as "RegS" overrides in the resources folder).
 // A press answers an action code for the board controller; paging, tabs and the toggle are
 // handled here and answer 0.
 //
@@ -133,6 +135,11 @@ public:
     sprite::Sprite* getHideMark() const { return hideMark.get(); }
     sprite::TextSprite* getPageLabel() const { return pageLabel.get(); }
     void getMargins(int& top, int& left, int& bottom, int& right);
+
+    // The string option holding the web address of a link button's answer code
+    // (kGalleryLink1, kGalleryLink2, kGalleryLink3, kGalleryMorePuzzles), or null for another
+    // code. A link button is shown only when its option holds an address that can be opened.
+    static char const* linkAddressKey(int code);
 
     // The last four characters are ".jig", letter case ignored.
     static bool isValidPictureFile(lang::String const& name);

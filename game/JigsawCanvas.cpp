@@ -5,6 +5,7 @@
 #include "core/HostThreading.h"
 #include "core/HostUtil.h"
 #include "core/Lock.h"
+#include "core/Math.h"
 #include "core/PlatformIndependent.h"
 #include "core/String.h"
 #include "core/System.h"
@@ -16,6 +17,7 @@
 #include "game/GallerySprite.h"
 #include "game/GameTips.h"
 #include "game/InfoDialog.h"
+#include "game/JigInfo.h"
 #include "game/MenuSprite.h"
 #include "game/OptionsDialog.h"
 #include "game/PictureSprite.h"
@@ -27,7 +29,9 @@
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
 #include "game/ZoomSprite.h"
+#include "host/Folders.h"
 #include "host/MainQueue.h"
+#include "host/RegularFile.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
@@ -47,6 +51,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace jigsaw {
@@ -260,7 +265,7 @@ void JigsawCanvas::buildPanels(window::ImageArray& images, lang::ObjectArray& cl
     restart->show(0);
     putSlot(kSlotRestartDialog, restart.detach());
     auto ring = lang::adoptRef(new CircleSprite);
-    ring->setSize(10, 10);
+    ring->setSize(10);
     ring->show(0);
     putSlot(kSlotPushRing, ring.detach());
     auto zoom = lang::adoptRef(new ZoomSprite);
@@ -499,9 +504,8 @@ void JigsawCanvas::pushRingFrame() {
     auto* ring = slotAs<CircleSprite>(kSlotPushRing);
     if (ring == nullptr || !ring->visible())
         return;
-    if (ring->getWidth() < kPushRingMax) {
-        int s = std::min(kPushRingMax, ring->getWidth() + kPushRingStep);
-        ring->setSize(s, s);
+    if (ring->getSize() < kPushRingMax) {
+        ring->setSize(std::min(kPushRingMax, ring->getSize() + kPushRingStep));
     } else if (!pushAway.load()) {
         ring->show(0);
     }
@@ -1123,8 +1127,11 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.5 the completed panel
     if (auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog); done && done->visible()) {
-        if (done->mouseDown(*e) == CompletedDialog::kCompletedOK)
+        int code = done->mouseDown(*e);
+        if (code == CompletedDialog::kCompletedOK)
             done->show(0);
+        else if (code == CompletedDialog::kCompletedDesktopPicture)
+            setDesktopPicture();
         return true;
     }
     // 1.6 the start panel
@@ -1215,6 +1222,11 @@ bool JigsawCanvas::galleryPress(window::Event* e) {
         showQuit(true);
         return true;
     }
+    // The information text and the links act, and the press goes on.
+    if (code == GallerySprite::kGalleryInfo)
+        showInformation();
+    else if (GallerySprite::linkAddressKey(code) != nullptr)
+        openLink(code);
     return false;
 }
 
@@ -1295,30 +1307,271 @@ bool JigsawCanvas::handleMouseUp(window::Event* e) {
 // ---- board aids ----
 // =====================================================================================
 
-void JigsawCanvas::scatterPieces() {}
+namespace {
 
-void JigsawCanvas::startPushAway(window::Event*) {}
+// The desktop picture's two files.
+constexpr char kDesktopPictureName[] = "Tessaloon.jpeg";
+constexpr char kDesktopTemporaryName[] = "TessaloonTemp.jpeg";
+// The magnifier's radius and factor while it is shown.
+constexpr int kMagnifierRadius = 40;
+constexpr int kMagnifierFactor = 3;
+constexpr int kGlideSteps = 10;
+constexpr int kPushRingStart = 10;
+// The application signature handed to the browser call.
+constexpr unsigned long kSignature = 'V' << 24 | 'r' << 16 | 'e' << 8 | 'x';
+// Sound 6 of the game data file's list starts the push-away gesture.
+constexpr int kPushAwaySound = 6;
 
-void JigsawCanvas::moveAwayFrom(window::Event*) {}
-
-void JigsawCanvas::showEdges(bool on) {
-    edgesOnly = on;
+// Half a piece's sprite, from its glide destination (so a gliding piece counts where it goes).
+int halfWidth(PieceSprite& p) {
+    return p.getCenterDestX() - p.getDestinationX();
 }
 
-void JigsawCanvas::showMagnifier(int, int) {}
+int halfHeight(PieceSprite& p) {
+    return p.getCenterDestY() - p.getDestinationY();
+}
 
-void JigsawCanvas::moveMagnifier(int, int) {}
+// Outside text in rich-text markup: a back-tick of its own becomes a literal one.
+lang::String escapeMarkup(lang::String const& text) {
+    std::string out;
+    for (char const* c = text; *c != 0; ++c) {
+        out += *c;
+        if (*c == '`')
+            out += '`';
+    }
+    return lang::String(out.c_str());
+}
 
-void JigsawCanvas::hideMagnifier() {}
+} // namespace
 
-void JigsawCanvas::togglePicturePreview() {}
+PieceSprite* JigsawCanvas::looseAt(int i) {
+    auto* piece = static_cast<PieceSprite*>(pieces.elementAt(i));
+    return piece != nullptr && !piece->isConnected() ? piece : nullptr;
+}
 
-void JigsawCanvas::closePicturePreview() {}
+void JigsawCanvas::keepOnBoard(PieceSprite& piece, int& x, int& y, int step) {
+    int const W = size().width;
+    int const H = size().height;
+    x = std::max(std::min(x, W - 2 * halfWidth(piece)), 0);
+    y = std::max(std::min(y, H - 2 * halfHeight(piece)), 0);
+    // Up and out from under the gadgets, at least a pixel a step and never above the top.
+    step = std::max(step, 1);
+    while (y > 0 && isLocationUnderSomething(x, y))
+        y = std::max(y - step, 0);
+}
 
-void JigsawCanvas::setDesktopPicture() {}
+void JigsawCanvas::scatterPieces() {
+    sprite::CanvasLock lock(*this);
+    int const W = size().width;
+    int const H = size().height;
+    int const n = pieces.size();
+    for (int i = 0; i < n; ++i) {
+        PieceSprite* piece = looseAt(i);
+        if (piece == nullptr)
+            continue;
+        double const r1 = lang::Math::random();
+        double const r2 = lang::Math::random();
+        int x = int(r1 * W) - halfWidth(*piece);
+        int y = int(r2 * H) - halfHeight(*piece);
+        keepOnBoard(*piece, x, y, halfHeight(*piece) / 2);
+        piece->setDestination(x, y, kGlideSteps);
+    }
+    // The first half of the list comes to the front, in list order.
+    for (int j = 0; j < n / 2; ++j)
+        if (PieceSprite* piece = looseAt(j); piece && board)
+            board->add(piece);
+    keepGadgetsInFront();
+}
 
-void JigsawCanvas::showInformation() {}
+void JigsawCanvas::startPushAway(window::Event* e) {
+    pushAway.store(true);
+    moveAwayFrom(e);
+    {
+        sprite::CanvasLock lock(*this);
+        if (auto* ring = slotAs<CircleSprite>(kSlotPushRing)) {
+            ring->setSize(kPushRingStart);
+            ring->show(1);
+        }
+    }
+    // Posted, not waited for, like the click; the sound switch holds as for playSound.
+    if (getSoundOn() && sounds.length() > kPushAwaySound)
+        if (auto* clip = static_cast<window::AudioClip*>(sounds[kPushAwaySound]))
+            clip->postPlay();
+}
 
-void JigsawCanvas::openLink(int) {}
+void JigsawCanvas::moveAwayFrom(window::Event* e) {
+    if (e == nullptr)
+        return;
+    sprite::CanvasLock lock(*this);
+    int const px = e->x;
+    int const py = e->y;
+    int const cell = PieceSprite::getPieceWidth();
+    int64_t const R = cell + kPushRingMax;
+    if (auto* ring = slotAs<CircleSprite>(kSlotPushRing))
+        ring->setPosition(px, py);
+    for (int i = 0; i < pieces.size(); ++i) {
+        PieceSprite* piece = looseAt(i);
+        if (piece == nullptr)
+            continue;
+        int64_t const dx = piece->getCenterDestX() - px;
+        int64_t const dy = piece->getCenterDestY() - py;
+        if (dx * dx + dy * dy >= R * R)
+            continue;
+        int64_t const l = std::max<int64_t>(int64_t(std::sqrt(double(dx * dx + dy * dy))), 1);
+        // The new centre lies on the pointer's ray, at the ring plus 0 to 14 pixels, drawn
+        // separately for x and y.
+        int64_t const m = int64_t(15 * lang::Math::random()) + cell;
+        int x = int(dx * (m + kPushRingMax) / l + px);
+        int64_t const m2 = int64_t(15 * lang::Math::random()) + cell;
+        int y = int(dy * (m2 + kPushRingMax) / l + py);
+        x -= halfWidth(*piece);
+        y -= halfHeight(*piece);
+        keepOnBoard(*piece, x, y, halfHeight(*piece));
+        piece->setDestination(x, y, kGlideSteps);
+    }
+    // The gesture follows the latest pointer position.
+    clearEvents(window::Event::kMouseDrag);
+}
+
+void JigsawCanvas::showEdges(bool on) {
+    sprite::CanvasLock lock(*this);
+    for (int i = 0; i < pieces.size(); ++i) {
+        auto* piece = static_cast<PieceSprite*>(pieces.elementAt(i));
+        if (on) {
+            if (!piece->isEdgePiece() && !piece->isConnectedToEdge())
+                piece->show(0);
+        } else if (!piece->visible()) {
+            piece->show(1);
+            if (board)
+                board->add(piece);
+        }
+    }
+    edgesOnly = on;
+    setMenuIndicator(3, on ? 1 : 0);
+    keepGadgetsInFront();
+}
+
+void JigsawCanvas::showMagnifier(int x, int y) {
+    sprite::CanvasLock lock(*this);
+    if (auto* zoom = slotAs<ZoomSprite>(kSlotMagnifier)) {
+        zoom->setPosition(x, y);
+        zoom->setSize(kMagnifierRadius, kMagnifierFactor);
+        zoom->show(1);
+    }
+}
+
+void JigsawCanvas::moveMagnifier(int x, int y) {
+    sprite::CanvasLock lock(*this);
+    if (auto* zoom = slotAs<ZoomSprite>(kSlotMagnifier))
+        zoom->setPosition(x, y);
+}
+
+void JigsawCanvas::hideMagnifier() {
+    sprite::CanvasLock lock(*this);
+    showSlot(kSlotMagnifier, false);
+}
+
+void JigsawCanvas::togglePicturePreview() {
+    sprite::CanvasLock lock(*this);
+    if (!picturePreview)
+        return;
+    bool const done = state.load() == kStateCompleted;
+    if (!done)
+        picturePreview->show(picturePreview->visible() ? 0 : 1);
+    bool const shown = picturePreview->visible();
+    if (user)
+        user->setIntOption("SHOWPREVIEW", shown ? 1 : 0);
+    // A completed puzzle keeps its preview, the menu's look and the hints as they are.
+    if (done)
+        return;
+    if (shown && board)
+        board->add(picturePreview.get());
+    setMenuIndicator(4, shown ? 1 : 0);
+    if (gameTips) {
+        gameTips->SetEnabled(50006, !shown);
+        gameTips->SetEnabled(50007, shown);
+    }
+}
+
+void JigsawCanvas::closePicturePreview() {
+    sprite::CanvasLock lock(*this);
+    if (picturePreview)
+        picturePreview->show(0);
+    setMenuIndicator(4, 0);
+    if (user)
+        user->setIntOption("SHOWPREVIEW", 0);
+}
+
+bool JigsawCanvas::readPackPicture(lang::ByteArray& bytes) {
+    try {
+        jighandler::JigInfo info;
+        if (!info.ReadInfo(packPath) || info.pictureSize <= 0)
+            return false;
+        // A picture that runs past the end of the file would be written with zeros for the
+        // bytes it lacks.
+        host::RegularFile file;
+        if (!file.open(packPath) ||
+            int64_t(info.pictureOffset) + int64_t(info.pictureSize) > file.size())
+            return false;
+        info.ReadJPEG(packPath, bytes);
+    } catch (lang::Exception* e) {
+        lang::TRelease<lang::Exception> held(e);
+        return false;
+    }
+    return bytes.length() > 0;
+}
+
+void JigsawCanvas::setDesktopPicture() {
+    lang::ByteArray bytes;
+    std::string const pictures = host::Folders::pictures();
+    std::string const temporary = host::Folders::privateTemporary();
+    std::string const picturePath = pictures + "/" + kDesktopPictureName;
+    std::string const temporaryPath = temporary + "/" + kDesktopTemporaryName;
+    // Both files whole, each replacing its old one in one step, before anything is set.
+    bool const written =
+        !pictures.empty() && !temporary.empty() && readPackPicture(bytes) &&
+        host::RegularFile::replaceAll(picturePath.c_str(), bytes, size_t(bytes.length())) &&
+        host::RegularFile::replaceAll(temporaryPath.c_str(), bytes, size_t(bytes.length()));
+    if (!written) {
+        // Posted, not waited for: the main thread may be waiting for this thread.
+        host::MainQueue::instance().post(this, [] {
+            MessageBox(nullptr, "The puzzle's picture could not be saved as the desktop picture.",
+                       "Tessaloon", MB_OK);
+        });
+        return;
+    }
+    lang::String first(temporaryPath.c_str());
+    lang::String second(picturePath.c_str());
+    platform_independent::SetDesktopImage(first, 0);
+    platform_independent::SetDesktopImage(second, 0);
+}
+
+lang::String JigsawCanvas::informationText(lang::String const& name, lang::String const& packName,
+                                           lang::String const& description) {
+    auto string = [](unsigned id) { return lang::String::getResourceString(id); };
+    lang::String const lineBreak("`n");
+    return string(101) + escapeMarkup(name) + lineBreak + string(102) + string(104) + string(103) +
+           escapeMarkup(packName) + lineBreak + string(102) + escapeMarkup(description);
+}
+
+void JigsawCanvas::showInformation() {
+    sprite::CanvasLock lock(*this);
+    ThumbnailSprite* thumb = gallery ? gallery->getCurThumbnail() : nullptr;
+    auto* info = slotAs<InfoDialog>(kSlotInfoDialog);
+    if (thumb == nullptr || info == nullptr)
+        return;
+    info->setText(informationText(thumb->getName(), thumb->getPackName(), thumb->getDescription()));
+    info->show(1);
+}
+
+void JigsawCanvas::openLink(int code) {
+    char const* key = GallerySprite::linkAddressKey(code);
+    if (key == nullptr || !user)
+        return;
+    lang::String address = user->getStringOption(key, "");
+    // No address of the program's own: an empty option opens nothing.
+    if (address.length() > 0)
+        platform_independent::LaunchURL(address, kSignature);
+}
 
 } // namespace jigsaw

@@ -10,6 +10,10 @@
 #include <atomic>
 #include <cstdint>
 
+namespace lang {
+class ByteArray;
+}
+
 namespace window {
 class Event;
 class Image;
@@ -230,8 +234,13 @@ public:
     void setDesktopPicture();
     // The gallery's information button: the chosen thumbnail's text in the information panel.
     void showInformation();
-    // The gallery's link buttons, by their answer code.
+    // The gallery's link buttons, by their answer code: the address in the link's option
+    // opens in the browser; an empty option opens nothing.
     void openLink(int code);
+    // The information text of a puzzle: resource strings 101 to 104 around its texts, which
+    // are taken as plain text (a back-tick of theirs is doubled).
+    static lang::String informationText(lang::String const& name, lang::String const& packName,
+                                        lang::String const& description);
 
     // Input thread, after every drop, outside the canvas lock: lets a test build watch the
     // board. Null (the default) watches nothing.
@@ -314,6 +323,14 @@ private:
     void requestStartGame(int code);
     bool galleryPress(window::Event* e);
     bool panelPress(window::Event* e, bool& taken);
+    // ---- the board aids' own steps, under the canvas lock
+    // Entry i of the piece list when it is loose, else null.
+    PieceSprite* looseAt(int i);
+    // Pins a glide destination inside the canvas, then moves it up by step (at least 1)
+    // until its top-left corner is under no gadget or it reaches the top.
+    void keepOnBoard(PieceSprite& piece, int& x, int& y, int step);
+    // The pack's JPEG bytes; false when the pack or its whole picture cannot be read.
+    bool readPackPicture(lang::ByteArray& bytes);
 
     BackgroundSprite* board = nullptr;
     lang::Ref<sprite::TiledSprite> colorLayer;

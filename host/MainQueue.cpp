@@ -107,6 +107,9 @@ int MainQueue::serve() {
     while (pending-- > 0 && takeFront(item)) {
         if (item.run)
             item.run();
+        // Dropped here, outside the queue's lock: what the call held (the last reference to a
+        // window, say) may use the queue as it goes.
+        item = Item();
         ++ran;
     }
     return ran;

@@ -1,7 +1,10 @@
 #include "host/RegularFile.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +83,32 @@ bool RegularFile::readAll(char const* path, std::vector<unsigned char>& out, siz
         filled += size_t(got);
     }
     return true;
+}
+
+bool RegularFile::replaceAll(char const* path, void const* data, size_t n) {
+    if (path == nullptr || *path == 0 || (data == nullptr && n > 0))
+        return false;
+    std::string temporary = std::string(path) + ".XXXXXX";
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool written = fchmod(fd, 0644) == 0;
+    auto const* bytes = static_cast<unsigned char const*>(data);
+    for (size_t done = 0; written && done < n;) {
+        ssize_t put = write(fd, bytes + done, n - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            written = false;
+        else
+            done += size_t(put);
+    }
+    written = written && fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (written && std::rename(temporary.c_str(), path) == 0)
+        return true;
+    unlink(temporary.c_str());
+    return false;
 }
 
 } // namespace host

@@ -35,6 +35,13 @@ public:
     // there is no such file, it is larger, or it cannot be read to its size at open.
     static bool readAll(char const* path, std::vector<unsigned char>& out, size_t limit);
 
+    // Makes the file at path hold exactly the n bytes, or leaves it as it was: the bytes go to
+    // a new file of a unique name in the same folder (created exclusively, so no file or link
+    // planted there is opened), are flushed to disk, and the new file is then renamed over
+    // path, which replaces a link at path instead of following it. Mode 0644. False, with
+    // nothing left behind, when any step fails.
+    static bool replaceAll(char const* path, void const* data, size_t n);
+
 private:
     int m_fd = -1;
     int64_t m_size = 0;

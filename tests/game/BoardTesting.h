@@ -7,6 +7,7 @@
 #include "core/String.h"
 #include "game/JigsawCanvas.h"
 #include "game/PieceThread.h"
+#include "host/MainQueue.h"
 #include "tests/game/PanelTesting.h"
 #include "tests/game/PieceTesting.h"
 #include "tests/support/Eventually.h"
@@ -47,19 +48,22 @@ protected:
         canvas = lang::adoptRef(new JigsawCanvas);
         canvas->create(frame.get(), util::RectangleNM(0, 0, w, h));
         canvas->setFrameClock(&clock);
-        canvas->InitCanvas(lang::String(TESS_RESOURCES_DIR), user.get(), lang::String("+datfile"),
+        canvas->InitCanvas(lang::String(resources.c_str()), user.get(), lang::String("+datfile"),
                            -1);
         lang::StringArray& names = canvas->getImageList();
         images = std::make_unique<window::ImageArray>(names.length());
         owned.clear();
         for (int i = 0; i < names.length(); ++i) {
             owned.push_back(lang::adoptRef(
-                new window::Image(lang::String(TESS_RESOURCES_DIR) + "/" + *names.at(i))));
+                new window::Image(lang::String(resources.c_str()) + "/" + *names.at(i))));
             (*images)[i] = owned.back().get();
         }
         lang::ObjectArray sounds(8);
-        for (int i = 0; i < 8; ++i)
-            sounds[i] = new panel_testing::CountingClip;
+        clips.clear();
+        for (int i = 0; i < 8; ++i) {
+            clips.push_back(new panel_testing::CountingClip);
+            sounds[i] = clips.back();
+        }
         canvas->setImages(*images, sounds);
         ASSERT_NE(canvas->getPauseButton(), nullptr) << "the game is built";
     }
@@ -71,6 +75,10 @@ protected:
         }
         canvas = nullptr;
         frame = nullptr;
+        // Events still queued for the window hold the canvas: they go now, while the clock
+        // and the options store that the canvas holds still live.
+        host::MainQueue::instance().close();
+        host::MainQueue::instance().reopen();
     }
 
     // A pack whose picture is a w x h grey JPEG.
@@ -98,6 +106,8 @@ protected:
 
     sprite::Sprite* slot(int i) { return static_cast<sprite::Sprite*>(canvas->getSlot(i)); }
 
+    // The folder the canvas is built from (its data file, pictures and puzzles).
+    std::string resources{TESS_RESOURCES_DIR};
     ScopedResourceStore store{TESS_RESOURCES_DIR};
     piece_testing::PieceStaticsGuard guard;
     panel_testing::ManualClock clock;
@@ -106,6 +116,8 @@ protected:
     lang::Ref<panel_testing::MemoryUser> user;
     lang::Ref<JigsawCanvas> canvas;
     std::vector<lang::Ref<window::Image>> owned;
+    // The canvas's sounds, in the data file's order (the canvas holds them).
+    std::vector<panel_testing::CountingClip*> clips;
     std::unique_ptr<window::ImageArray> images;
 };
 

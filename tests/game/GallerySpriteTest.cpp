@@ -345,6 +345,8 @@ TEST_F(Gallery, PressesAnswerTheirCodes) {
     folder("b");
     packs("a", 2);
     user.setIntOption("SHOWLINK3", 1);
+    for (char const* key : {"VISITURL", "VISITURL2", "VISITURL3", "MOREPUZZLES"})
+        user.setStringOption(key, "https://example.org/");
     make();
     EXPECT_EQ(press(*gallery->getHotSpot()), GallerySprite::kGalleryHotSpot);
     EXPECT_EQ(press(GallerySprite::kLink1), GallerySprite::kGalleryLink1);
@@ -381,6 +383,45 @@ TEST_F(Gallery, PressesAnswerTheirCodes) {
     EXPECT_EQ(gallery->getThumbnailCount(), 0);
     EXPECT_EQ(gallery->getCurThumbnail(), nullptr);
     EXPECT_EQ(press(GallerySprite::kNextPage), 0);
+}
+
+// A link shows when its switch is on and its option holds an address that can be opened.
+TEST_F(Gallery, LinksShowOnlyWithAnAddress) {
+    struct Case {
+        GallerySprite::Button button;
+        int code;
+        char const* address; // null: the option is not set
+        bool shown;
+    } const cases[] = {
+        {GallerySprite::kLink1, GallerySprite::kGalleryLink1, nullptr, false},
+        {GallerySprite::kLink1, GallerySprite::kGalleryLink1, "", false},
+        {GallerySprite::kLink1, GallerySprite::kGalleryLink1, "example.org/puzzles", true},
+        {GallerySprite::kLink1, GallerySprite::kGalleryLink1, "ftp://example.org/", false},
+        {GallerySprite::kLink1, GallerySprite::kGalleryLink1, "two words", false},
+        {GallerySprite::kLink2, GallerySprite::kGalleryLink2, "https://example.org/2", true},
+        {GallerySprite::kLink3, GallerySprite::kGalleryLink3, "https://example.org/3", true},
+        {GallerySprite::kMorePuzzles, GallerySprite::kGalleryMorePuzzles, nullptr, false},
+        {GallerySprite::kMorePuzzles, GallerySprite::kGalleryMorePuzzles, "http://example.org/m",
+         true},
+    };
+    folder("a");
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.address ? c.address : "(not set)");
+        gallery_testing::MemoryUser fresh;
+        fresh.setIntOption("SHOWLINK2", 1);
+        fresh.setIntOption("SHOWLINK3", 1);
+        if (c.address)
+            fresh.setStringOption(GallerySprite::linkAddressKey(c.code), c.address);
+        gallery = lang::adoptRef(
+            new GallerySprite(util::Dimension(600, 400), images, base, strings, ints, &fresh));
+        EXPECT_EQ(gallery->getButton(c.button)->visible(), c.shown);
+        EXPECT_EQ(press(c.button), c.shown ? c.code : 0);
+        gallery = nullptr;
+    }
+    // The switch still hides a link that has an address.
+    user.setStringOption("VISITURL2", "https://example.org/2");
+    make();
+    EXPECT_FALSE(gallery->getButton(GallerySprite::kLink2)->visible()) << "SHOWLINK2 0";
 }
 
 TEST_F(Gallery, PointerMovesSelectAndHover) {

@@ -24,7 +24,7 @@
 
 namespace gallery_testing {
 
-// Options in memory; integer, string and data options share one map of bytes.
+// Options in memory: integers, strings and data, each in a map of its own.
 class MemoryUser : public sprite::User {
 public:
     int getIntOption(lang::String const& key, int def) override {
@@ -35,6 +35,15 @@ public:
     void setIntOption(lang::String const& key, int value) override {
         std::lock_guard<std::mutex> hold(m_lock);
         m_ints[std::string(key)] = value;
+    }
+    lang::String getStringOption(lang::String const& key, lang::String const& def) override {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto it = m_strings.find(std::string(key));
+        return it == m_strings.end() ? def : lang::String(it->second.c_str());
+    }
+    void setStringOption(lang::String const& key, lang::String const& value) override {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_strings[std::string(key)] = std::string(value);
     }
     bool hasInt(std::string const& key) {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -61,6 +70,7 @@ public:
 private:
     std::mutex m_lock;
     std::map<std::string, int> m_ints;
+    std::map<std::string, std::string> m_strings;
     std::map<std::string, std::string> m_data;
 };
 

@@ -49,7 +49,16 @@ public:
         ints[std::string(static_cast<char const*>(key))] = value;
         ++writes[std::string(static_cast<char const*>(key))];
     }
+    lang::String getStringOption(lang::String const& key, lang::String const& def) override {
+        auto it = strings.find(std::string(static_cast<char const*>(key)));
+        return it == strings.end() ? def : lang::String(it->second.c_str());
+    }
+    void setStringOption(lang::String const& key, lang::String const& value) override {
+        strings[std::string(static_cast<char const*>(key))] = static_cast<char const*>(value);
+        ++writes[std::string(static_cast<char const*>(key))];
+    }
     std::map<std::string, int> ints;
+    std::map<std::string, std::string> strings;
     std::map<std::string, int> writes;
 };
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -115,6 +116,21 @@ TEST_F(MainQueueTest, ServeRunsOnlyWhatWasQueuedWhenItStarted) {
     MainQueue::instance().serve();
     EXPECT_EQ(runs, 2);
     MainQueue::instance().purge(&runs);
+}
+
+// A served call's captures go after the call, outside the queue's lock: a capture that
+// purges its target as it goes (as a window does) must not wait for the queue itself.
+TEST_F(MainQueueTest, ACallsCapturesMayUseTheQueueAsTheyGo) {
+    struct PurgesWhenGone {
+        ~PurgesWhenGone() { MainQueue::instance().purge(this); }
+    };
+    int runs = 0;
+    for (int i = 0; i < 2; ++i) {
+        auto held = std::make_shared<PurgesWhenGone>();
+        MainQueue::instance().post(nullptr, [held, &runs] { ++runs; });
+    }
+    EXPECT_EQ(MainQueue::instance().serve(), 2);
+    EXPECT_EQ(runs, 2);
 }
 
 TEST_F(MainQueueTest, AnItemPurgedByAnEarlierItemOfTheSamePassDoesNotRun) {

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -69,6 +71,49 @@ TEST(RegularFile, ReadAllKeepsToItsLimit) {
     std::string empty = folder.write("empty.bin", "").string();
     EXPECT_TRUE(host::RegularFile::readAll(empty.c_str(), bytes, 5));
     EXPECT_TRUE(bytes.empty());
+}
+
+std::string contents(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(RegularFile, ReplaceAllWritesAWholeNewFileOrNothing) {
+    TempFolder folder;
+    std::string const bytes("ab\0cd", 5);
+    // A new name, then an old file of other contents.
+    std::string fresh = folder.path("fresh.jpeg");
+    ASSERT_TRUE(host::RegularFile::replaceAll(fresh.c_str(), bytes.data(), bytes.size()));
+    EXPECT_EQ(contents(fresh), bytes);
+    std::string old = folder.write("old.jpeg", "a much longer old picture").string();
+    ASSERT_TRUE(host::RegularFile::replaceAll(old.c_str(), bytes.data(), bytes.size()));
+    EXPECT_EQ(contents(old), bytes);
+    EXPECT_EQ(std::filesystem::status(old).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0644));
+
+    // A planted link is replaced, not followed: its target keeps its bytes.
+    std::string target = folder.write("target.txt", "keep me").string();
+    std::string link = folder.path("link.jpeg");
+    special_files::makeLink(link, target);
+    ASSERT_TRUE(host::RegularFile::replaceAll(link.c_str(), bytes.data(), bytes.size()));
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(contents(link), bytes);
+    EXPECT_EQ(contents(target), "keep me");
+
+    // A folder in the way, or a missing folder: false, and nothing is left behind.
+    std::filesystem::create_directory(folder.path("taken.jpeg"));
+    for (std::string const& path :
+         {folder.path("taken.jpeg"), folder.path("missing/picture.jpeg")}) {
+        EXPECT_FALSE(host::RegularFile::replaceAll(path.c_str(), bytes.data(), bytes.size()))
+            << path;
+    }
+    EXPECT_FALSE(host::RegularFile::replaceAll("", bytes.data(), bytes.size()));
+    int entries = 0;
+    for (auto const& e : std::filesystem::directory_iterator(folder.path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 5) << "fresh, old, target, link and the folder; no temporary file";
 }
 
 } // namespace
