@@ -58,8 +58,10 @@ lang::Ref<sprite::TiledSprite> makeTiles(window::Image* tile) {
 GallerySprite::GallerySprite(util::Dimension const& size, window::ImageArray& imageList,
                              lang::String& base, lang::StringArray& stringList,
                              lang::IntArray& intList, sprite::User* options)
-    : FancyContainer(size.width, size.height), images(imageList), strings(stringList),
-      ints(intList), user(lang::retainRef(options)), baseFolder(base) {
+    : FancyContainer(size.width, size.height), strings(stringList), ints(intList),
+      user(lang::retainRef(options)), baseFolder(base) {
+    for (int i = 0; i < imageList.length(); ++i)
+        images.push_back(lang::retainRef(static_cast<window::Image*>(imageList[i])));
     showCompleted = user && user->getIntOption("showCompleted", 1) == 0 ? 0 : 1;
     for (int i = 0; i < 3; ++i)
         tabImages[i] = lang::retainRef(imageAt(22 + i));
@@ -75,8 +77,7 @@ GallerySprite::GallerySprite(util::Dimension const& size, window::ImageArray& im
 GallerySprite::~GallerySprite() = default;
 
 window::Image* GallerySprite::imageAt(int n) const {
-    window::ImageArray const& list = images;
-    return n >= 0 && n < list.length() ? list[n] : nullptr;
+    return n >= 0 && n < int(images.size()) ? images[size_t(n)].get() : nullptr;
 }
 
 int GallerySprite::intAt(int n) const {

@@ -43,9 +43,9 @@ class ThumbnailSprite;
 // The puzzles folder is the folder named by string 9 of the game data file inside the
 // resources folder; each folder in it is a category, each ".jig" file in a category a puzzle.
 //
-// Ownership: one reference to each fixed child besides the container's, to the tab images, to
-// every thumbnail (in `thumbnails` while it is listed, in `parked` once taken out) and to the
-// hot spot, which is not a child.
+// Ownership: one reference to each of the data file's images, to each fixed child besides the
+// container's, to the tab images, to every thumbnail (in `thumbnails` while it is listed, in
+// `parked` once taken out) and to the hot spot, which is not a child.
 // Threads: built on the loader thread; presses, pointer moves and scans (setCurCategory) run
 // on the input thread and nextFrame, with its decodes, on the render thread, each under the
 // canvas lock held by its caller. `thumbLock` guards `thumbnails`, `parked` and `curItem`:
@@ -186,7 +186,9 @@ private:
     int pressThumbnails(int px, int py);
     void setCurItemLocked(int index);
 
-    window::ImageArray& images;
+    // The data file's images, one reference each: the array handed to the constructor is the
+    // loader's and goes when loading ends, but the layout reads image sizes on every scan.
+    std::vector<lang::Ref<window::Image>> images;
     lang::StringArray& strings;
     lang::IntArray& ints;
     lang::Ref<sprite::User> user;

@@ -40,6 +40,7 @@
 #include "sprite/TextSprite.h"
 #include "sprite/TiledSprite.h"
 #include "window/AudioClip.h"
+#include "window/CarbonEvent.h"
 #include "window/Color.h"
 #include "window/Event.h"
 #include "window/Font.h"
@@ -47,10 +48,12 @@
 #include "window/Graphics.h"
 #include "window/Image.h"
 #include "window/ImageArray.h"
+#include "window/WexoEvent.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,14 @@ namespace {
 constexpr int kDesktopPictureInts = 167;
 constexpr int kPushRingMax = 71;
 constexpr int kPushRingStep = 7;
+
+// A panel's answer under the canvas lock, as the panels expect; what it leads to runs after the
+// lock is let go, since some of it waits for the main thread or shows a message.
+template <class F>
+auto underLock(sprite::GameCanvas& canvas, F f) {
+    sprite::CanvasLock lock(canvas);
+    return f();
+}
 
 // A sprite showing one image.
 lang::Ref<sprite::Sprite> imageSprite(window::Image* image) {
@@ -236,11 +247,17 @@ void JigsawCanvas::setImages(window::ImageArray& images, lang::ObjectArray& clip
     setImageSize(size().width, size().height);
     if (images.length() == 0)
         return;
+    // The screen is asked of the main thread, which may be waiting for the canvas lock: before
+    // taking it.
+    util::RectangleNM screen;
+    platform_independent::GetAvailableScreenSize(screen);
     {
         sprite::CanvasLock lock(*this);
         buildPanels(images, clips);
         buildBoard(images);
         buildGadgets(images);
+        if (screen.height > 0 && screen.height <= 480)
+            showSlot(kSlotResizeGrip, false);
         backgroundColor = 0;
         setBackgroundColor(color);
         backgroundPattern = 0;
@@ -347,10 +364,6 @@ void JigsawCanvas::buildGadgets(window::ImageArray& images) {
     putSlot(kSlotProgressBar, bar.detach());
     auto grip = imageSprite(image(13));
     grip->setPosition(W + intAt(145), H + intAt(146));
-    util::RectangleNM screen;
-    platform_independent::GetAvailableScreenSize(screen);
-    if (screen.height > 0 && screen.height <= 480)
-        grip->show(0);
     putSlot(kSlotResizeGrip, grip.detach());
     auto font = lang::adoptRef(new window::Font(platform_independent::FontName(), 0, 12, 0, 0, 0));
     auto count = lang::adoptRef(
@@ -1043,7 +1056,8 @@ bool JigsawCanvas::processEvent() {
         break;
     case window::Event::kMouseMove:
     case window::Event::kMouseDrag:
-        handleMouseMove(e);
+        // The hover tests read the sprites that a frame and a redraw change.
+        underLock(*this, [&] { return handleMouseMove(e); });
         break;
     case window::Event::kMouseUp:
         handleMouseUp(e);
@@ -1109,8 +1123,12 @@ bool JigsawCanvas::handleMouseDown(window::Event* e) {
     // 1.2 the resize grip
     sprite::Sprite* grip = slotSprite(kSlotResizeGrip);
     if (grip && grip->visible() && grip->hittest(x, y)) {
-        if (window::Frame* f = frame())
-            host::MainQueue::instance().post(f, [f, x, y] { f->startUserResize(x, y); });
+        // The pane leaves this event to its window, which lets the player drag its size.
+        auto resize = std::make_shared<window::CarbonEvent>(window::kEventClassWexo,
+                                                            window::kEventWexoStartResize);
+        resize->setPoint(window::kEventParamMouseLocation, x, y);
+        resize->setPostTarget(this);
+        window::Component::postEvent(std::move(resize));
         return true;
     }
     // 1.3
@@ -1129,7 +1147,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     taken = true;
     // 1.4 the information panel
     if (auto* info = slotAs<InfoDialog>(kSlotInfoDialog); info && info->visible()) {
-        if (info->mouseDown(*e) == InfoDialog::kInfoOK) {
+        if (underLock(*this, [&] { return info->mouseDown(*e); }) == InfoDialog::kInfoOK) {
             info->show(0);
             window::Event move(nullptr, window::Event::kMouseMove, nullptr);
             handleMouseMove(&move);
@@ -1138,7 +1156,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.5 the completed panel
     if (auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog); done && done->visible()) {
-        int code = done->mouseDown(*e);
+        int code = underLock(*this, [&] { return done->mouseDown(*e); });
         if (code == CompletedDialog::kCompletedOK)
             done->show(0);
         else if (code == CompletedDialog::kCompletedDesktopPicture)
@@ -1147,7 +1165,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.6 the start panel
     if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
-        int code = start->mouseDown(e);
+        int code = underLock(*this, [&] { return start->mouseDown(e); });
         if (code == StartDialog::kStartPlay) {
             clearEvents(window::Event::kAction);
             requestStartGame(StartDialog::kStartPlay);
@@ -1168,7 +1186,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.7 the exit panel
     if (auto* exit = slotAs<ExitDialog>(kSlotExitDialog); exit && exit->visible()) {
-        int code = exit->mouseDown(*e);
+        int code = underLock(*this, [&] { return exit->mouseDown(*e); });
         if (code == ExitDialog::kExitSaveQuit) {
             waitCursor();
             exit->show(0);
@@ -1180,7 +1198,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.8 the options panel
     if (optionsDialog && optionsDialog->visible()) {
-        int n = optionsDialog->mouseDown(*e);
+        int n = underLock(*this, [&] { return optionsDialog->mouseDown(*e); });
         if (n == OptionsDialog::kOptionsClose) {
             sprite::CanvasLock lock(*this);
             optionsDialog->show(0);
@@ -1194,7 +1212,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // 1.9 the restart panel
     if (auto* restart = slotAs<RestartDialog>(kSlotRestartDialog); restart && restart->visible()) {
-        int code = restart->mouseDown(*e);
+        int code = underLock(*this, [&] { return restart->mouseDown(*e); });
         if (code == RestartDialog::kRestartResume) {
             requestStartGame(RestartDialog::kRestartResume);
             return true;
@@ -1222,7 +1240,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
 bool JigsawCanvas::galleryPress(window::Event* e) {
     if (!gallery || !gallery->visible() || slotVisible(kSlotStartDialog))
         return false;
-    int code = gallery->mouseDown(e);
+    int code = underLock(*this, [&] { return gallery->mouseDown(e); });
     if (code == GallerySprite::kGalleryPlay) {
         packPath = gallery->getCurPath();
         ThumbnailSprite* thumb = gallery->getCurThumbnail();

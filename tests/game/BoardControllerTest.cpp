@@ -6,6 +6,8 @@
 #include "core/String.h"
 #include "game/BackgroundSprite.h"
 #include "game/GallerySprite.h"
+#include "game/GameTips.h"
+#include "game/MenuSprite.h"
 #include "game/MyFrame.h"
 #include "game/PieceSprite.h"
 #include "game/PieceThread.h"
@@ -43,11 +45,13 @@ using Board = board_testing::Board;
 struct Layout {
     int w, h;
     int pauseX, pauseY, panelX, panelY, timerX, timerY, gripX, gripY, menuX, menuY;
+    int hintX, hintY, hintW, hintH;
 };
 
 TEST_F(Board, LaysOutTheGadgetsAtBothSizes) {
-    for (Layout const& c : {Layout{1024, 768, 968, 732, 848, 732, 908, 740, 1008, 752, 8, 744},
-                            Layout{621, 360, 565, 324, 445, 324, 505, 332, 605, 344, 8, 336}}) {
+    for (Layout const& c :
+         {Layout{1024, 768, 968, 732, 848, 732, 908, 740, 1008, 752, 8, 744, 168, 732, 670, 36},
+          Layout{621, 360, 565, 324, 445, 324, 505, 332, 605, 344, 8, 336, 168, 324, 267, 36}}) {
         SCOPED_TRACE(c.w);
         build(c.w, c.h);
         ASSERT_NE(canvas->getPauseButton(), nullptr);
@@ -56,9 +60,20 @@ TEST_F(Board, LaysOutTheGadgetsAtBothSizes) {
         EXPECT_EQ(canvas->getPauseButton()->getY(), c.pauseY);
         EXPECT_EQ(canvas->getTimerPanel()->getX(), c.panelX);
         EXPECT_EQ(canvas->getTimerPanel()->getY(), c.panelY);
-        EXPECT_EQ(canvas->getTimer()->getY(), c.timerY);
+        // The timer is centred (alignment 1): its anchor is the middle of the drawn digits,
+        // on the middle of the timer panel.
+        sprite::NumberSprite* timer = canvas->getTimer();
+        EXPECT_EQ(timer->getX() + timer->getWidth() / 2, c.timerX);
+        EXPECT_EQ(timer->getY(), c.timerY);
         EXPECT_EQ(slot(JigsawCanvas::kSlotResizeGrip)->getX(), c.gripX);
         EXPECT_EQ(slot(JigsawCanvas::kSlotResizeGrip)->getY(), c.gripY);
+        EXPECT_EQ(canvas->getMenu()->getX(), c.menuX);
+        EXPECT_EQ(canvas->getMenu()->getY(), c.menuY);
+        jigsaw::GameTips* hints = canvas->getGameTips();
+        EXPECT_EQ(hints->getX(), c.hintX);
+        EXPECT_EQ(hints->getOpenY(), c.hintY);
+        EXPECT_EQ(hints->getWidth(), c.hintW);
+        EXPECT_EQ(hints->getHeight(), c.hintH);
         EXPECT_TRUE(canvas->getGallery()->visible());
     }
 }

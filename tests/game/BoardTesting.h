@@ -45,7 +45,7 @@ protected:
         user = lang::adoptRef(new panel_testing::MemoryUser);
         for (auto const& [k, v] : options)
             user->ints[k] = v;
-        canvas = lang::adoptRef(new JigsawCanvas);
+        canvas = lang::adoptRef(makeCanvas());
         canvas->create(frame.get(), util::RectangleNM(0, 0, w, h));
         canvas->setFrameClock(&clock);
         canvas->InitCanvas(lang::String(resources.c_str()), user.get(), lang::String("+datfile"),
@@ -67,6 +67,9 @@ protected:
         canvas->setImages(*images, sounds);
         ASSERT_NE(canvas->getPauseButton(), nullptr) << "the game is built";
     }
+
+    // The canvas under test; a test's own subclass may stand in.
+    virtual JigsawCanvas* makeCanvas() { return new JigsawCanvas; }
 
     void drop() {
         if (canvas) {
