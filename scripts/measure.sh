@@ -43,7 +43,8 @@ thumbnail="300 165"          # the first picture of the first category
 slider_end="566 633"         # the start panel's slider at its right end: 26 x 35 = 910 pieces
 start_button="740 725"
 board_area="0 0 1024 728"    # the board above the clock, the pause button and the hints
-resume_button=""             # the restart panel's resume button (set when resuming is built)
+resume_button="332 672"      # the restart panel's Continue button
+pause_mark="970 734 30 26"   # the pause button: the board is up when it shows as after a cut
 circle_centre="512 360"
 circle_radius=150
 
@@ -149,6 +150,7 @@ new_puzzle() {
     sleep 1.5 # the 910-piece preview
     cut_ms=$(timed_press "$start_button" "$work/cut.log")
     sleep 2
+    board_mark=$(area_hash "$pause_mark")
 }
 
 # area_hash <x y w h>: what the screen shows there now.
@@ -186,18 +188,20 @@ drag_cpu() {
         'BEGIN { printf "%.3f", c / hz / (dt / 1e9) }'
 }
 
-# resume: quits (saving), starts again, chooses the saved picture and presses resume; sets
-# resume_ms (n/a while the game has no saved puzzles).
+# resume: quits (saving), starts again, chooses the saved picture and presses Continue on the
+# restart panel; sets resume_ms, n/a when that does not lead to the board.
 resume() {
     resume_ms=n/a
     quit
-    [ -n "$resume_button" ] || return 0
     launch
     pointer $thumbnail
     press
     pointer $park
     sleep 1.5
-    resume_ms=$(timed_press "$resume_button" "$work/resume.log")
+    local t
+    t=$(timed_press "$resume_button" "$work/resume.log")
+    sleep 0.5
+    if [ -n "$t" ] && [ "$(area_hash "$pause_mark")" = "$board_mark" ]; then resume_ms=$t; fi
 }
 
 median() { tr ' ' '\n' | { grep -E '^[0-9.]+$' || true; } | sort -n | awk '{ a[NR] = $1 } END { if (NR) print a[int((NR + 1) / 2)]; else print "n/a" }'; }
@@ -213,6 +217,7 @@ for run in $(seq "$runs"); do
     if [ "$run" = 1 ]; then gallery_rss=$(rss_mb "$pid"); fi
     new_puzzle
     cuts+=" ${cut_ms:-unsettled}"
+    echo "run $run: window ${map_ms} ms, gallery ${first_gallery_ms:-unsettled} ms (complete ${gallery_ms:-unsettled} ms), 910 pieces ${cut_ms:-unsettled} ms"
     if [ "$run" = 1 ]; then
         board_rss=$(rss_mb "$pid")
         idle_cpu=$(cpu_over "$pid" 10)
@@ -221,7 +226,7 @@ for run in $(seq "$runs"); do
     resume
     resumes+=" $resume_ms"
     kill -0 "$pid" 2>/dev/null && quit
-    echo "run $run: window ${map_ms} ms, gallery ${first_gallery_ms:-unsettled} ms (complete ${gallery_ms:-unsettled} ms), 910 pieces ${cut_ms:-unsettled} ms, resume ${resume_ms} ms"
+    echo "run $run: resume ${resume_ms} ms"
 done
 
 verdict() { # value goal-comparison
