@@ -228,8 +228,9 @@ TEST_F(Board, CutFramesShowTheProgressAndRedrawOnlyTheBar) {
         EXPECT_EQ(picture->getX(), (1024 - picture->getWidth()) / 2);
         EXPECT_EQ(picture->getY(), (768 - picture->getHeight()) / 2);
         EXPECT_TRUE(bar->visible());
-        ASSERT_NE(bar->getClip(), nullptr);
-        EXPECT_EQ(bar->getClip()->width, bar->getWidth() * step.percent / 100);
+        auto clip = lang::adoptRef(bar->getClip()); // a reference for the caller
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->width, bar->getWidth() * step.percent / 100);
         if (!step.first) {
             EXPECT_EQ(dirty(), (std::vector<int>{bar->getX(), bar->getY(), bar->getWidth(),
                                                  bar->getHeight()}));
