@@ -25,12 +25,14 @@
 #include "game/PieceThread.h"
 #include "game/PreviewSprite.h"
 #include "game/RestartDialog.h"
+#include "game/SavedPuzzle.h"
 #include "game/SavingNotice.h"
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
 #include "game/ZoomSprite.h"
 #include "host/Folders.h"
 #include "host/MainQueue.h"
+#include "host/MainThread.h"
 #include "host/RegularFile.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
@@ -53,6 +55,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -646,7 +649,8 @@ void JigsawCanvas::showGallery() {
 void JigsawCanvas::savingDone() {
     sprite::CanvasLock lock(*this);
     if (state.load() != kStateLeaving) {
-        if (board) {
+        // Redrawn where the notice was; a board hidden behind the gallery stays hidden.
+        if (board && board->visible()) {
             board->show(0);
             board->show(1);
         }
@@ -663,12 +667,157 @@ void JigsawCanvas::savingDone() {
     state.store(popState());
 }
 
-void JigsawCanvas::savePuzzle(bool) {
-    percent.store(101);
+void JigsawCanvas::savePuzzle(bool withNotice) {
+    // However the save ends, the notice (and the way back to the gallery behind it) finishes.
+    struct Finish {
+        std::atomic<int>& percent;
+        ~Finish() { percent.store(101); }
+    } finish{percent};
+    lang::String key;
+    std::vector<uint8_t> record;
+    {
+        sprite::CanvasLock lock(*this);
+        if (withNotice) {
+            percent.store(0);
+            if (auto* notice = slotAs<SavingNotice>(kSlotSavingNotice))
+                notice->start();
+        }
+        if (!puzzleOnBoard())
+            return;
+        key = puzzleKey;
+        record = recordOfBoard();
+        percent.store(100);
+    }
+    lang::ByteArray bytes(int(record.size()));
+    std::copy(record.begin(), record.end(), static_cast<unsigned char*>(bytes));
+    if (!user->setLargeDataOption(key, bytes))
+        tellSaveFailed();
 }
 
-bool JigsawCanvas::loadPuzzle(lang::String const&) {
-    return false;
+bool JigsawCanvas::loadPuzzle(lang::String const& path) {
+    lang::String const key = getPuzzleKey();
+    lang::ByteArray bytes;
+    if (!user || key.length() == 0 ||
+        (!user->getLargeDataOption(key, bytes) && !user->getDataOption(key, bytes)))
+        return false;
+    // Read and checked whole before anything changes: a refused record leaves the board, the
+    // grid and the cut as they were.
+    auto parsed =
+        SavedPuzzle::parse(static_cast<unsigned char const*>(bytes), size_t(bytes.length()));
+    if (!parsed.record) {
+        OutputDebugString("Saved puzzle refused: ");
+        OutputDebugString(parsed.reason);
+        OutputDebugString("\n");
+        return false;
+    }
+    SavedPuzzle const& s = *parsed.record;
+    try {
+        {
+            sprite::CanvasLock lock(*this);
+            if (s.version >= 5) {
+                // The sides are cut again by replaying the cut's draws from its seed.
+                seed = s.seed;
+                random.seed(long(seed));
+            }
+            s.applyGlobals();
+            int const w = s.version >= 6 ? s.scaledWidth : PieceSprite::getScaledWidth();
+            int const h = s.version >= 6 ? s.scaledHeight : PieceSprite::getScaledHeight();
+            // A resume that never chose its picture fits it to the canvas's picture box.
+            PieceSprite::start(path, w > 0 ? w : practicalWidth, h > 0 ? h : practicalHeight);
+        }
+        if (!rebuildPieces(s))
+            return false;
+        completeResumedPieces(s);
+    } catch (lang::Exception* e) {
+        lang::TRelease<lang::Exception> held(e);
+        return false;
+    }
+    if (stopRequested.load())
+        return false;
+    resizeGameArea(true);
+    sprite::CanvasLock lock(*this);
+    percent.store(100);
+    elapsed = s.elapsed;
+    return true;
+}
+
+lang::String JigsawCanvas::getPuzzleKey() {
+    sprite::CanvasLock lock(*this);
+    return puzzleKey;
+}
+
+void JigsawCanvas::setPuzzleKey(lang::String const& key) {
+    sprite::CanvasLock lock(*this);
+    puzzleKey = key;
+}
+
+// Canvas lock held: a game has begun whose pieces are on the shown board (leaving, paused or
+// completed included), not the gallery, a cut or a rebuild.
+bool JigsawCanvas::puzzleOnBoard() const {
+    StateT const s = state.load();
+    return user && puzzleKey.length() > 0 && board && board->visible() && pieces.size() > 0 &&
+           !loading.load() && s != kStateNone && s != kStateIdle && s != kStateCutting &&
+           !slotVisible(kSlotGallery);
+}
+
+// Canvas lock held: the bytes of the board as it is now, its pieces from the bottom child up.
+std::vector<uint8_t> JigsawCanvas::recordOfBoard() {
+    if (completed.load())
+        return SavedPuzzle::completedRecord();
+    std::vector<PieceSprite*> bottomUp;
+    bottomUp.reserve(size_t(pieces.size()));
+    for (int i = 0; i < board->getChildCount(); ++i) {
+        sprite::SpriteBase* child = board->elementAt(i);
+        if (child != nullptr && child->typeof("PieceSprite"))
+            bottomUp.push_back(static_cast<PieceSprite*>(child));
+    }
+    return SavedPuzzle::capture(seed, bottomUp, elapsed).write();
+}
+
+// Piece thread: the pieces of the record in their saved stacking order, each under its own
+// canvas lock so that the render thread draws the progress between them.
+bool JigsawCanvas::rebuildPieces(SavedPuzzle const& record) {
+    for (size_t i = 0; i < record.pieces.size(); ++i) {
+        if (stopRequested.load())
+            return false;
+        sprite::CanvasLock lock(*this);
+        lang::Ref<PieceSprite> piece = record.makePiece(i);
+        if (board)
+            board->add(piece.get());
+        pieces.addElement(piece.detach());
+    }
+    return true;
+}
+
+// Piece thread: row by row, as the cut drew them, each piece's sides are cut again and its image
+// made; then its connection to the edge and the largest group.
+void JigsawCanvas::completeResumedPieces(SavedPuzzle const& record) {
+    std::map<int32_t, int> groupSizes;
+    for (auto const& p : record.pieces)
+        ++groupSizes[p.group];
+    int const n = int(record.pieces.size());
+    int done = 0;
+    for (int r = 1; r <= record.rows; ++r)
+        for (int c = 1; c <= record.columns; ++c) {
+            if (stopRequested.load())
+                return;
+            sprite::CanvasLock lock(*this);
+            PieceSprite* piece = PieceSprite::getPiece(r, c);
+            piece->completeInit(record.version);
+            piece->calcConnected();
+            largestGroup = std::max(largestGroup, groupSizes[piece->getGroup()]);
+            percent.store(100 * ++done / std::max(1, n));
+        }
+}
+
+// Off the canvas lock. Posted from a worker, so that no thread waits for the main thread here.
+void JigsawCanvas::tellSaveFailed() {
+    char const* const text = "This puzzle could not be saved.";
+    if (host::MainThread::isCurrent())
+        MessageBox(nullptr, text, "Tessaloon", MB_OK);
+    else
+        host::MainQueue::instance().post(this,
+                                         [text] { MessageBox(nullptr, text, "Tessaloon", MB_OK); });
 }
 
 void JigsawCanvas::showGameArea(bool show) {
@@ -1105,6 +1254,7 @@ void* runStartGame(void* arg) {
 void JigsawCanvas::requestStartGame(int code) {
     if (gallery) {
         packPath = gallery->getCurPath();
+        setPuzzleKey(gallery->getCurFolder() + ":" + gallery->getCurFile());
         ThumbnailSprite* thumb = gallery->getCurThumbnail();
         desktopPictureAllowed.store(thumb && thumb->getDesktopPictureAllowed());
     }
@@ -1190,6 +1340,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
         if (code == ExitDialog::kExitSaveQuit) {
             waitCursor();
             exit->show(0);
+            savePuzzle(true);
             quit();
         } else if (code == ExitDialog::kExitCancel) {
             exit->show(0);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace lang {
 class ByteArray;
@@ -40,6 +41,7 @@ class OptionsDialog;
 class PictureSprite;
 class PieceSprite;
 class PieceThread;
+class SavedPuzzle;
 
 // The colours of the board, 0xRRGGBB; entries 1 to 15 are used.
 extern int const gColors[16];
@@ -57,7 +59,8 @@ extern int const gColors[16];
 // Threads: setImages runs on the loader thread; nextFrame and savingDone on the render thread;
 // processEvent and everything it calls (the panels' answers, the picture choice, togglePause,
 // showGallery) on the input thread; startGame, resized, pause, deactivated, destroy on the
-// main thread; newPuzzle and startedGame on the piece thread. The canvas lock guards the
+// main thread; newPuzzle, loadPuzzle and startedGame on the piece thread; savePuzzle on its
+// caller's thread (input, or main at the end). The canvas lock guards the
 // sprites, the piece list, the state stack (state changes together with it) and the game clock.
 // state, percent, loading, completed, pushAway, hover and the stop flag are atomic, as they are
 // read without the lock. No message box is shown while the canvas lock is held.
@@ -190,9 +193,15 @@ public:
     // Main thread: the window was deactivated; the game pauses through the input thread.
     void deactivated();
 
-    // Saving is not built yet: savePuzzle stores nothing and reports the save finished;
-    // loadPuzzle reads nothing and answers false.
+    // Stores the record of the puzzle on the board under the puzzle's key (the completed
+    // record once it is done); without a puzzle on the board nothing is written. The record is
+    // taken under the canvas lock and stored outside it; the caller must not hold the lock. A
+    // store that fails keeps the old record and tells the player once. With the notice, the
+    // saving notice shows the progress; `percent` is 101 on every way out.
     void savePuzzle(bool withNotice);
+    // Piece thread: rebuilds the puzzle stored under the puzzle's key, the picture read from
+    // path. The whole record is read and checked first: a refused one changes nothing and
+    // answers false. Answers false too when the stop flag ends the rebuild.
     bool loadPuzzle(lang::String const& path);
     // Piece thread: a saved puzzle could not be read; back to the gallery with one message.
     void failedResume();
@@ -271,6 +280,10 @@ public:
     PieceThread* getPieceThread() const { return pieceThread.get(); }
     lang::String const& getPackPath() const { return packPath; }
     void setPackPath(lang::String const& p) { packPath = p; }
+    // The key of the saved puzzle: the chosen pack's category folder, ":" and its file name,
+    // taken when the game starts. Canvas lock.
+    lang::String getPuzzleKey();
+    void setPuzzleKey(lang::String const& key);
 
     bool typeof(char const* name) const override {
         return isName(name, type()) || GameCanvas::typeof(name);
@@ -323,6 +336,12 @@ private:
     void requestStartGame(int code);
     bool galleryPress(window::Event* e);
     bool panelPress(window::Event* e, bool& taken);
+    // ---- the saved puzzle
+    bool puzzleOnBoard() const;
+    std::vector<uint8_t> recordOfBoard();
+    bool rebuildPieces(SavedPuzzle const& record);
+    void completeResumedPieces(SavedPuzzle const& record);
+    void tellSaveFailed();
     // ---- the board aids' own steps, under the canvas lock
     // Entry i of the piece list when it is loose, else null.
     PieceSprite* looseAt(int i);
@@ -342,6 +361,7 @@ private:
     lang::Ref<sprite::AnimateSprite> completionPicture;
     lang::Ref<MenuSprite> menu;
     lang::String packPath;
+    lang::String puzzleKey; // canvas lock
     lang::Ref<sprite::Sprite> timerPanel;
     lang::Ref<sprite::ButtonSprite> pauseButton;
     lang::Ref<window::Image> pauseImage;

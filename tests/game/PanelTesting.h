@@ -3,6 +3,7 @@
 // What the panel tests share: the shipped resources loaded as the game loads them, a clock
 // that moves only when told, an options store kept in memory, and presses.
 
+#include "core/ByteArray.h"
 #include "core/IntArray.h"
 #include "core/ObjectArray.h"
 #include "core/RectangleNM.h"
@@ -18,10 +19,12 @@
 #include "window/Image.h"
 #include "window/ImageArray.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,50 @@ public:
         ints[std::string(static_cast<char const*>(key))] = value;
         ++writes[std::string(static_cast<char const*>(key))];
     }
+    // Data options (saved puzzles): one map for both kinds; any thread. With failWrites set a
+    // write is refused and keeps the stored value.
+    bool setDataOption(lang::String const& key, lang::ByteArray& value) override {
+        std::lock_guard<std::mutex> hold(dataLock);
+        ++dataWrites;
+        if (failWrites)
+            return false;
+        unsigned char const* p = value;
+        data[std::string(static_cast<char const*>(key))].assign(p, p + value.length());
+        return true;
+    }
+    bool setLargeDataOption(lang::String const& key, lang::ByteArray& value) override {
+        return setDataOption(key, value);
+    }
+    bool getDataOption(lang::String const& key, lang::ByteArray& value) override {
+        std::lock_guard<std::mutex> hold(dataLock);
+        auto it = data.find(std::string(static_cast<char const*>(key)));
+        if (it == data.end())
+            return false;
+        value.setSize(int(it->second.size()));
+        std::copy(it->second.begin(), it->second.end(), static_cast<unsigned char*>(value));
+        return true;
+    }
+    bool getLargeDataOption(lang::String const& key, lang::ByteArray& value) override {
+        return getDataOption(key, value);
+    }
+    std::vector<uint8_t> storedData(std::string const& key) {
+        std::lock_guard<std::mutex> hold(dataLock);
+        auto it = data.find(key);
+        return it == data.end() ? std::vector<uint8_t>{} : it->second;
+    }
+    void storeData(std::string const& key, std::vector<uint8_t> const& bytes) {
+        std::lock_guard<std::mutex> hold(dataLock);
+        data[key] = bytes;
+    }
+    int dataWriteCount() {
+        std::lock_guard<std::mutex> hold(dataLock);
+        return dataWrites;
+    }
+    void setFailWrites(bool on) {
+        std::lock_guard<std::mutex> hold(dataLock);
+        failWrites = on;
+    }
+
     lang::String getStringOption(lang::String const& key, lang::String const& def) override {
         auto it = strings.find(std::string(static_cast<char const*>(key)));
         return it == strings.end() ? def : lang::String(it->second.c_str());
@@ -60,6 +107,12 @@ public:
     std::map<std::string, int> ints;
     std::map<std::string, std::string> strings;
     std::map<std::string, int> writes;
+
+private:
+    std::mutex dataLock;
+    std::map<std::string, std::vector<uint8_t>> data;
+    int dataWrites = 0;
+    bool failWrites = false;
 };
 
 // A sound that counts its play requests instead of playing.

@@ -1,0 +1,343 @@
+// The board's saved puzzle: what a game stores, when it stores nothing, and what a resume
+// rebuilds from a stored record or refuses.
+#include "game/BackgroundSprite.h"
+#include "game/ExitDialog.h"
+#include "game/GallerySprite.h"
+#include "game/JigsawCanvas.h"
+#include "game/PieceSprite.h"
+#include "game/RestartDialog.h"
+#include "game/SavedPuzzle.h"
+#include "game/SavingNotice.h"
+#include "game/Side.h"
+#include "game/StartDialog.h"
+#include "host/Alert.h"
+#include "host/MainQueue.h"
+#include "sprite/ButtonSprite.h"
+#include "tests/game/BoardTesting.h"
+#include "tests/game/SavedPuzzleTesting.h"
+#include "tests/support/Eventually.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+using jigsaw::JigsawCanvas;
+using jigsaw::PieceSprite;
+using jigsaw::SavedPuzzle;
+using jigsaw::Side;
+using namespace saved_testing;
+
+namespace {
+
+constexpr char const* kKey = "Animals:grey.jig";
+
+class SavedGame : public board_testing::Board {
+protected:
+    void SetUp() override {
+        host::Alert::setStandInForTesting([this](host::Alert::Request const&) {
+            ++alerts;
+            return 1;
+        });
+        build(1024, 768, {{"ROTATION", 1}});
+        canvas->setPackPath(pack(320, 240));
+        canvas->setPuzzleKey(kKey);
+        alerts.store(0); // the empty gallery's own
+    }
+    void TearDown() override {
+        Board::TearDown();
+        host::Alert::setStandInForTesting({});
+    }
+
+    // Chooses the picture and a rows x columns cut, as the start panel leaves them.
+    void choose(int rows, int columns) {
+        ASSERT_TRUE(canvas->zoomToImage(0, 0));
+        PieceSprite::setPuzzleSize(rows, columns);
+        PieceSprite::setPieceSize(PieceSprite::getScaledWidth() / columns,
+                                  PieceSprite::getScaledHeight() / rows);
+    }
+
+    // Cuts a new puzzle and plays until it can be played; every piece is then put in its own
+    // place well inside the board, off the gadgets.
+    void playNew(int rows, int columns) {
+        choose(rows, columns);
+        canvas->startGame(jigsaw::StartDialog::kStartPlay);
+        ASSERT_TRUE(playUntilPlaying());
+        for (PieceSprite* p : bottomUp())
+            p->setPosition(40 + 150 * (p->getColumn() - 1), 30 + 140 * (p->getRow() - 1));
+    }
+
+    bool resume() {
+        canvas->startGame(jigsaw::RestartDialog::kRestartResume);
+        return playUntilPlaying();
+    }
+
+    // Back to the gallery, the saving notice stepped until it lets the board go.
+    bool leave() {
+        canvas->showGallery();
+        return tess_test::eventually([&] {
+            canvas->nextFrame();
+            return canvas->getGallery()->visible() && canvas->getPieces().size() == 0;
+        });
+    }
+
+    // The notice has shown the end of the save and gone.
+    bool noticeFinishes() {
+        auto* notice =
+            static_cast<jigsaw::SavingNotice*>(canvas->getSlot(JigsawCanvas::kSlotSavingNotice));
+        return tess_test::eventually([&] {
+            canvas->nextFrame();
+            return notice->getProgress() == jigsaw::SavingNotice::kIdle && !notice->visible();
+        });
+    }
+
+    std::vector<PieceSprite*> bottomUp() {
+        std::vector<PieceSprite*> out;
+        jigsaw::BackgroundSprite& board = *canvas->getBoard();
+        for (int i = 0; i < board.getChildCount(); ++i)
+            if (board.elementAt(i)->typeof("PieceSprite"))
+                out.push_back(static_cast<PieceSprite*>(board.elementAt(i)));
+        return out;
+    }
+
+    std::vector<std::vector<int32_t>> boardState() {
+        std::vector<std::vector<int32_t>> out;
+        for (PieceSprite* p : bottomUp())
+            out.push_back(pieceState(*p));
+        return out;
+    }
+
+    Bytes stored() { return user->storedData(kKey); }
+
+    std::atomic<int> alerts{0};
+};
+
+TEST_F(SavedGame, AGameIsStoredFieldByFieldInTheBoardsStackingOrder) {
+    playNew(kRows, kColumns);
+    clock.advance(4321);
+    canvas->nextFrame();
+    canvas->savePuzzle(false);
+    Bytes const b = stored();
+    ASSERT_EQ(b.size(), 210u);
+    EXPECT_EQ(b[0], 6);
+    EXPECT_EQ(b[1], 1);
+    EXPECT_EQ(uint32_t(intAt(b, 2)), canvas->getSeed());
+    EXPECT_EQ(b[6], 1) << "rotation allowed";
+    EXPECT_EQ(intAt(b, 15), PieceSprite::getScaledWidth());
+    EXPECT_EQ(intAt(b, 23), kRows);
+    EXPECT_EQ(intAt(b, 27), kColumns);
+    EXPECT_EQ(intAt(b, 35), PieceSprite::getPieceWidth());
+    EXPECT_EQ(intAt(b, 69), kPieces);
+    EXPECT_EQ(intAt(b, kTime), 4321);
+    EXPECT_EQ(b[209], 0x74);
+    std::vector<PieceSprite*> const pieces = bottomUp();
+    ASSERT_EQ(pieces.size(), size_t(kPieces));
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        size_t const at = kFirstPiece + kPieceSize * i;
+        PieceSprite const& p = *pieces[i];
+        EXPECT_EQ(
+            (std::vector<int>{int16_t(b[at] << 8 | b[at + 1]), int16_t(b[at + 2] << 8 | b[at + 3]),
+                              intAt(b, at + 4), b[at + 8], b[at + 9], b[at + 10]}),
+            (std::vector<int>{p.getLeft(), p.getTop(), p.getGroup(), p.getRow(), p.getColumn(),
+                              p.getRotation() / 90}))
+            << "record " << i;
+    }
+}
+
+TEST_F(SavedGame, AHalfDonePuzzleLeftAndResumedAfterPreviewingAnotherSizeComesBackWhole) {
+    playNew(kRows, kColumns);
+    // Half done: two groups, one of them turned and moved, and a played minute.
+    PieceSprite& a = *PieceSprite::getPiece(1, 1);
+    PieceSprite& b = *PieceSprite::getPiece(3, 2);
+    a.add(*PieceSprite::getPiece(1, 2));
+    a.add(*PieceSprite::getPiece(2, 1));
+    b.add(*PieceSprite::getPiece(3, 3));
+    b.rotateGroup(b.getCenterX(), b.getCenterY(), true);
+    b.moveGroupBy(25, -10);
+    clock.advance(61500);
+    canvas->nextFrame();
+    auto const before = boardState();
+    int64_t const elapsed = canvas->getElapsed();
+    ASSERT_EQ(elapsed, 61500);
+    ASSERT_TRUE(leave());
+    Bytes const saved = stored();
+    ASSERT_EQ(saved.size(), 210u);
+
+    // The thumbnail chosen again: another size previewed, then the saved puzzle resumed.
+    choose(6, 8);
+    Side::gCornerVariability = 1;
+    ASSERT_TRUE(resume());
+    EXPECT_EQ(boardState(), before);
+    EXPECT_EQ(canvas->getElapsed(), elapsed);
+    EXPECT_EQ(canvas->getPieces().size(), kPieces);
+    EXPECT_TRUE(PieceSprite::getPiece(2, 1)->isInSameGroup(*PieceSprite::getPiece(1, 2)));
+    EXPECT_FALSE(PieceSprite::getPiece(2, 1)->isInSameGroup(*PieceSprite::getPiece(3, 3)));
+
+    canvas->savePuzzle(false);
+    EXPECT_EQ(stored(), saved) << "saved again to the same bytes";
+}
+
+TEST_F(SavedGame, OlderVersionsAreResumed) {
+    struct Case {
+        int version;
+        bool seeded;
+    };
+    for (Case c : {Case{5, true}, Case{4, false}}) {
+        SCOPED_TRACE(c.version);
+        choose(2, 2);
+        user->storeData(kKey, handBuilt(c.version, 3));
+        uint32_t const seedBefore = canvas->getSeed();
+        ASSERT_TRUE(resume());
+        ASSERT_EQ(canvas->getPieces().size(), kPieces);
+        EXPECT_EQ(canvas->getSeed(), c.seeded ? 0x01020304u : seedBefore);
+        EXPECT_EQ(canvas->getElapsed(), 123456);
+        EXPECT_EQ(PieceSprite::getPieceWidth(), 80);
+        EXPECT_EQ(PieceSprite::getScaledWidth(), 320) << "the picture as it was chosen";
+        // Piece 5 of the record: cell (2, 2), turned once, at (20, 505), in group 2.
+        PieceSprite const& p = *PieceSprite::getPiece(rowOf(5), columnOf(5));
+        EXPECT_EQ(p.getRotation(), 90);
+        EXPECT_EQ(p.getLeft(), 20);
+        EXPECT_EQ(p.getTop(), 505);
+        EXPECT_EQ(p.getGroup(), 2);
+        EXPECT_EQ(bottomUp()[5], &p) << "in the saved stacking order";
+        if (c.version == 4) {
+            ASSERT_EQ(p.getRightSide().getBezierCount(), 3);
+            EXPECT_EQ(p.getRightSide().getBezierPoints()[2].x, 21);
+            EXPECT_EQ(p.getRightSide().getBezierPoints()[2].y, -2);
+        }
+        ASSERT_TRUE(leave());
+    }
+}
+
+TEST_F(SavedGame, RefusedRecordsBuildNothingAndChangeNothing) {
+    std::vector<std::pair<std::string, Bytes>> records;
+    for (Damage const& d : damages())
+        records.emplace_back(d.name, d.record());
+    Bytes const whole = handBuilt(6);
+    for (size_t n = 0; n < whole.size(); ++n)
+        records.emplace_back("cut at " + std::to_string(n),
+                             Bytes(whole.begin(), whole.begin() + n));
+    Bytes kind15 = whole, version3 = whole, version7 = whole;
+    kind15[1] = 15;
+    version3[0] = 3;
+    version7[0] = 7;
+    records.emplace_back("completed", SavedPuzzle::completedRecord());
+    records.emplace_back("kind 15", kind15);
+    records.emplace_back("version 3", version3);
+    records.emplace_back("version 7", version7);
+
+    choose(2, 2);
+    for (auto const& [name, bytes] : records) {
+        SCOPED_TRACE(name);
+        user->storeData(kKey, bytes);
+        auto const before = statics();
+        uint32_t const seed = canvas->getSeed();
+        EXPECT_FALSE(canvas->loadPuzzle(canvas->getPackPath()));
+        EXPECT_EQ(canvas->getPieces().size(), 0);
+        EXPECT_TRUE(bottomUp().empty());
+        EXPECT_EQ(PieceSprite::getPiece(1, 1), nullptr);
+        EXPECT_EQ(statics(), before);
+        EXPECT_EQ(canvas->getSeed(), seed);
+        EXPECT_EQ(stored(), bytes);
+    }
+    EXPECT_EQ(user->dataWriteCount(), 0);
+}
+
+TEST_F(SavedGame, AResumeThatIsRefusedGoesBackToTheGalleryWithOneMessage) {
+    choose(2, 2);
+    Bytes damaged = handBuilt(6);
+    damaged[1] = 2;
+    user->storeData(kKey, damaged);
+    canvas->startGame(jigsaw::RestartDialog::kRestartResume);
+    EXPECT_TRUE(tess_test::eventually([&] {
+        canvas->nextFrame();
+        host::MainQueue::instance().serve();
+        return canvas->getPieceThread() == nullptr && alerts.load() == 1;
+    }));
+    EXPECT_TRUE(canvas->getGallery()->visible());
+    EXPECT_EQ(canvas->getPieces().size(), 0);
+    EXPECT_EQ(stored(), damaged);
+}
+
+TEST_F(SavedGame, TheExitPanelSavesAPuzzleInPlayAndNothingFromTheGallery) {
+    struct Case {
+        char const* name;
+        bool fromGallery;
+    };
+    for (Case c : {Case{"mid-puzzle", false}, Case{"from the gallery", true}}) {
+        SCOPED_TRACE(c.name);
+        build(1024, 768, {{"ROTATION", 1}});
+        canvas->setPackPath(pack(320, 240));
+        canvas->setPuzzleKey(kKey);
+        user->storeData(kKey, {6, 1});
+        playNew(2, 2);
+        if (c.fromGallery) {
+            ASSERT_TRUE(leave());
+        }
+        Bytes const before = stored();
+        int const writes = user->dataWriteCount();
+
+        canvas->showQuit(true);
+        auto* exitPanel =
+            static_cast<jigsaw::ExitDialog*>(canvas->getSlot(JigsawCanvas::kSlotExitDialog));
+        ASSERT_TRUE(exitPanel->visible());
+        sprite::Sprite& button = exitPanel->getSaveQuitButton();
+        auto press = panel_testing::press(exitPanel->getX() + button.getX() + 1,
+                                          exitPanel->getY() + button.getY() + 1);
+        canvas->handleMouseDown(press.get());
+        EXPECT_FALSE(exitPanel->visible());
+        EXPECT_EQ(canvas->getPercent(), 101);
+        EXPECT_TRUE(noticeFinishes());
+        if (c.fromGallery) {
+            EXPECT_EQ(user->dataWriteCount(), writes);
+            EXPECT_EQ(stored(), before);
+            EXPECT_FALSE(canvas->getBoard()->visible()) << "the gallery stays in front";
+            canvas->destroy();
+            EXPECT_EQ(user->dataWriteCount(), writes) << "destroy with the gallery up";
+        } else {
+            EXPECT_EQ(user->dataWriteCount(), writes + 1);
+            EXPECT_EQ(stored().size(), 78u + 11u * 4u);
+        }
+    }
+}
+
+TEST_F(SavedGame, AGroupSavedMidGlideIsStoredWhereItIsGoing) {
+    playNew(kRows, kColumns);
+    PieceSprite& a = *PieceSprite::getPiece(2, 2);
+    a.add(*PieceSprite::getPiece(2, 3));
+    PieceSprite::slideGroupBy(a.getGroup(), 60, 35);
+    ASSERT_NE(a.getDestinationX(), a.getLeft());
+    canvas->savePuzzle(false);
+    auto parsed = SavedPuzzle::parse(stored().data(), stored().size());
+    ASSERT_TRUE(parsed.record) << parsed.reason;
+    int found = 0;
+    for (auto const& p : parsed.record->pieces) {
+        PieceSprite const& piece = *PieceSprite::getPiece(p.row, p.column);
+        EXPECT_EQ(p.x, piece.getDestinationX());
+        EXPECT_EQ(p.y, piece.getDestinationY());
+        found += p.row == 2 && p.column >= 2 ? 1 : 0;
+    }
+    EXPECT_EQ(found, 2);
+}
+
+TEST_F(SavedGame, AFailingStoreKeepsTheOldRecordTellsThePlayerOnceAndTheNoticeFinishes) {
+    playNew(2, 2);
+    canvas->savePuzzle(false);
+    Bytes const old = stored();
+    ASSERT_EQ(old.size(), 78u + 11u * 4u);
+    PieceSprite::getPiece(1, 1)->moveGroupBy(7, 7);
+    clock.advance(3000);
+    canvas->nextFrame();
+    user->setFailWrites(true);
+
+    canvas->savePuzzle(true);
+    EXPECT_EQ(stored(), old);
+    EXPECT_EQ(alerts.load(), 1);
+    EXPECT_EQ(canvas->getPercent(), 101);
+    EXPECT_TRUE(noticeFinishes());
+    EXPECT_TRUE(canvas->getBoard()->visible());
+    EXPECT_EQ(alerts.load(), 1);
+}
+
+} // namespace
