@@ -44,7 +44,7 @@ slider_end="566 633"         # the start panel's slider at its right end: 26 x 3
 start_button="740 725"
 board_area="0 0 1024 728"    # the board above the clock, the pause button and the hints
 resume_button="332 672"      # the restart panel's Continue button
-pause_mark="970 734 30 26"   # the pause button: the board is up when it shows as after a cut
+pause_mark="978 742 12 12"   # inside the pause button: the board is up when it shows as after a cut
 circle_centre="512 360"
 circle_radius=150
 
