@@ -84,7 +84,8 @@ cpu_over() {
         'BEGIN { printf "%.3f", c / hz / (dt / 1e9) }'
 }
 
-# launch: starts the game and waits for its gallery. Sets pid, map_ms, gallery_ms.
+# launch: starts the game and waits for its gallery. Sets pid, map_ms, first_gallery_ms (the
+# gallery's first frame) and gallery_ms (its last thumbnail drawn).
 launch() {
     local t0 log=$work/launch.log probe=$work/probe.log end
     watch "0 0 1000 768" $((${splash_s%.*} + 5)) "$log"
@@ -97,6 +98,11 @@ launch() {
     pid=$!
     until xdotool search --onlyvisible --name '^Tessaloon$' >/dev/null 2>&1; do
         kill -0 "$pid" 2>/dev/null || { echo "measure: the game ended at start-up" >&2; exit 1; }
+        if [ $(($(now) - t0)) -gt 10000000000 ]; then
+            echo "measure: no window within 10 s" >&2
+            kill "$pid"
+            exit 1
+        fi
     done
     map_ms=$(ms "$t0" "$(now)")
     pointer $park
