@@ -128,11 +128,11 @@ public:
     // The picture chosen in the gallery and the start panel up with its slider at the right
     // end and the cut preview built, as a player leaves it before pressing Start.
     void choosePicture() {
-        if (!canvas->zoomToImage(0, 0))
-            throw std::runtime_error("the sample pack's picture could not be read");
-        canvas->showStartDialog();
+        canvas->checkAndStart(0, 0); // the gallery gives way to the start panel
         auto* panel =
             static_cast<jigsaw::StartDialog*>(canvas->getSlot(JigsawCanvas::kSlotStartDialog));
+        if (panel == nullptr || !panel->visible())
+            throw std::runtime_error("the sample pack's picture could not be read");
         panel->piecesFromSlider(kWidth);
         canvas->updateCut();
         frameAndRedraw();
