@@ -99,6 +99,9 @@ JigsawCanvas::JigsawCanvas() {
 JigsawCanvas::~JigsawCanvas() {
     JigsawCanvas* self = this;
     g_canvas.compare_exchange_strong(self, nullptr);
+    // The picture's notification names this canvas, which it does not count.
+    if (completionPicture)
+        completionPicture->setNotify(nullptr, nullptr);
     if (pieceThread) {
         stopRequested.store(true);
         pieceThread->join(0);
@@ -378,9 +381,9 @@ void JigsawCanvas::buildGadgets(window::ImageArray& images) {
 
 void JigsawCanvas::startGame(int code) {
     waitCursor();
+    sprite::CanvasLock lock(*this);
     showSlot(kSlotLoadingPicture, true);
     showSlot(kSlotProgressBar, true);
-    sprite::CanvasLock lock(*this);
     // A preview rebuild still queued would replace the grid between the pieces of the cut.
     clearEvents(window::Event::kAction);
     percent.store(0);
@@ -420,6 +423,8 @@ void JigsawCanvas::startedGame() {
         gameTips->Pause(false);
     }
     completed.store(false);
+    if (completionPicture)
+        completionPicture->setNotify(nullptr, nullptr);
     if (completionPicture && board)
         board->remove(completionPicture.get());
     completionPicture =
@@ -621,6 +626,10 @@ void JigsawCanvas::pause() {
 }
 
 void JigsawCanvas::deactivated() {
+    // A held group or picture is let go first, on the input thread, which finds out whether
+    // anything is held when it gets there.
+    auto release = lang::adoptRef(new window::Event(this, window::Event::kMouseUp, this));
+    setEvent(release.get());
     pause();
 }
 
@@ -1214,6 +1223,9 @@ bool JigsawCanvas::processEvent() {
     case window::Event::kAction:
         action(e);
         break;
+    case kKeyRequestEvent:
+        runKey(e->key);
+        break;
     case kPauseRequestEvent: {
         StateT s = state.load();
         if (s == kStateCutting || s == kStateOptions || s == kStateIdle || s == kStateLeaving)
@@ -1230,6 +1242,10 @@ bool JigsawCanvas::processEvent() {
 
 bool JigsawCanvas::action(window::Event* e) {
     lang::Object* arg = e ? e->argument.get() : nullptr;
+    if (arg != nullptr && arg == completionPicture.get()) {
+        completionFadeEnded();
+        return true;
+    }
     if (arg != nullptr &&
         arg->typeof("String")&& static_cast<lang::String*>(arg)->equalsIgnoreCase("UPDATECUT"))
         updateCut();
@@ -1263,16 +1279,19 @@ void JigsawCanvas::requestStartGame(int code) {
 }
 
 bool JigsawCanvas::handleMouseDown(window::Event* e) {
-    // 1.1 ignored while something is held, cut or left
+    // Ignored while something is held, cut or left.
     StateT s = state.load();
     if (pushAway.load() || s == kStateDragging || s == kStateMovingPicture || s == kStateCutting ||
         s == kStateLeaving)
         return false;
     int x = e->x;
     int y = e->y;
-    // 1.2 the resize grip
-    sprite::Sprite* grip = slotSprite(kSlotResizeGrip);
-    if (grip && grip->visible() && grip->hittest(x, y)) {
+    // the resize grip
+    // The hit tests read the bounds that a redraw refreshes: under the canvas lock.
+    if (underLock(*this, [&] {
+            sprite::Sprite* grip = slotSprite(kSlotResizeGrip);
+            return grip && grip->visible() && grip->hittest(x, y);
+        })) {
         // The pane leaves this event to its window, which lets the player drag its size.
         auto resize = std::make_shared<window::CarbonEvent>(window::kEventClassWexo,
                                                             window::kEventWexoStartResize);
@@ -1281,21 +1300,20 @@ bool JigsawCanvas::handleMouseDown(window::Event* e) {
         window::Component::postEvent(std::move(resize));
         return true;
     }
-    // 1.3
-    pressTime = now();
+    // The press's own time judges its release.
+    pressTime = e->time;
     bool taken = false;
     if (panelPress(e, taken))
         return taken;
-    // 1.10 the gallery
+    // the gallery
     if (galleryPress(e))
         return true;
-    // The board's own steps follow here.
-    return false;
+    return boardPress(e);
 }
 
 bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     taken = true;
-    // 1.4 the information panel
+    // the information panel
     if (auto* info = slotAs<InfoDialog>(kSlotInfoDialog); info && info->visible()) {
         if (underLock(*this, [&] { return info->mouseDown(*e); }) == InfoDialog::kInfoOK) {
             info->show(0);
@@ -1304,7 +1322,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
         }
         return true;
     }
-    // 1.5 the completed panel
+    // the completed panel
     if (auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog); done && done->visible()) {
         int code = underLock(*this, [&] { return done->mouseDown(*e); });
         if (code == CompletedDialog::kCompletedOK)
@@ -1313,7 +1331,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
             setDesktopPicture();
         return true;
     }
-    // 1.6 the start panel
+    // the start panel
     if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
         int code = underLock(*this, [&] { return start->mouseDown(e); });
         if (code == StartDialog::kStartPlay) {
@@ -1334,7 +1352,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
         }
         return true;
     }
-    // 1.7 the exit panel
+    // the exit panel
     if (auto* exit = slotAs<ExitDialog>(kSlotExitDialog); exit && exit->visible()) {
         int code = underLock(*this, [&] { return exit->mouseDown(*e); });
         if (code == ExitDialog::kExitSaveQuit) {
@@ -1347,7 +1365,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
         }
         return true;
     }
-    // 1.8 the options panel
+    // the options panel
     if (optionsDialog && optionsDialog->visible()) {
         int n = underLock(*this, [&] { return optionsDialog->mouseDown(*e); });
         if (n == OptionsDialog::kOptionsClose) {
@@ -1361,7 +1379,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
         }
         return true;
     }
-    // 1.9 the restart panel
+    // the restart panel
     if (auto* restart = slotAs<RestartDialog>(kSlotRestartDialog); restart && restart->visible()) {
         int code = underLock(*this, [&] { return restart->mouseDown(*e); });
         if (code == RestartDialog::kRestartResume) {
@@ -1411,15 +1429,15 @@ bool JigsawCanvas::galleryPress(window::Event* e) {
 }
 
 bool JigsawCanvas::handleMouseMove(window::Event* e) {
+    if (boardMove(e))
+        return true;
     StateT s = state.load();
-    // 2.4 wait cursor while cutting or leaving
+    // wait cursor while cutting or leaving
     if (s == kStateCutting || s == kStateLeaving) {
         waitCursor();
         return true;
     }
-    if (s == kStateDragging || s == kStateMovingPicture)
-        return false; // the board's steps
-    // 2.5 the hover flag
+    // the hover flag
     bool b = false;
     auto* info = slotAs<InfoDialog>(kSlotInfoDialog);
     auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog);
@@ -1454,7 +1472,7 @@ bool JigsawCanvas::handleMouseMove(window::Event* e) {
             b = over;
         }
     }
-    // 2.6 the cursor follows the hover flag
+    // the cursor follows the hover flag
     if (b != hover.load()) {
         if (b)
             handCursor();
@@ -1466,21 +1484,515 @@ bool JigsawCanvas::handleMouseMove(window::Event* e) {
 }
 
 bool JigsawCanvas::handleMouseUp(window::Event* e) {
+    if (boardRelease(e))
+        return true;
     StateT s = state.load();
-    // 3.4 the options panel
+    // the options panel
     if (s == kStateOptions) {
+        sprite::CanvasLock lock(*this);
         if (optionsDialog)
             optionsDialog->mouseUp(*e);
         return true;
     }
-    if (s == kStateDragging || s == kStateMovingPicture)
-        return false; // the board's steps
-    // 3.5 the start panel
+    // the start panel
     if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
+        sprite::CanvasLock lock(*this);
         start->mouseUp(e);
         return true;
     }
     return false;
+}
+
+// =====================================================================================
+// ---- board input: the pause button, the menu, gestures, pieces, keys ----
+// =====================================================================================
+
+void JigsawCanvas::postSound(int i) {
+    if (i < 0 || i >= sounds.length() || !soundOn.load())
+        return;
+    if (auto* clip = static_cast<window::AudioClip*>(sounds[i]))
+        clip->postPlay();
+}
+
+namespace {
+
+// Milliseconds from `from` to `to`, right across a wrap of the 32-bit event clock.
+int32_t elapsedBetween(int32_t from, int32_t to) {
+    return int32_t(uint32_t(to) - uint32_t(from));
+}
+
+} // namespace
+
+int32_t JigsawCanvas::releaseTime(window::Event* e) const {
+    bool synthetic = e->source.get() == this && e->argument.get() == this;
+    return synthetic ? int32_t(uint32_t(pressTime) + 1000u) : e->time;
+}
+
+bool JigsawCanvas::boardPress(window::Event* e) {
+    // The pause button, then the menu.
+    if (pauseButtonPress(e) || menuPress(e))
+        return true;
+    // While paused, a press anywhere else resumes.
+    if (state.load() == kStatePaused) {
+        playClick();
+        togglePause();
+        return true;
+    }
+    {
+        sprite::CanvasLock lock(*this);
+        if (menu)
+            menu->collapse();
+    }
+    // The gestures: push away, or the magnifier.
+    if (state.load() == kStatePlaying) {
+        if (e->modifiers & window::Event::kModCommand) {
+            startPushAway(e);
+            return true;
+        }
+        if (e->modifiers & window::Event::kModShift) {
+            showMagnifier(e->x, e->y);
+            return true;
+        }
+    }
+    // Last, the board's children from the top.
+    return piecePress(e);
+}
+
+bool JigsawCanvas::pauseButtonPress(window::Event* e) {
+    bool hit = underLock(*this, [&] {
+        return isPlaying() && pauseButton && pauseButton->visible() &&
+               pauseButton->hittestAndEnabled(e->x, e->y) && pauseButton->hittestImage(e->x, e->y);
+    });
+    if (!hit)
+        return false;
+    playClick();
+    togglePause();
+    sprite::CanvasLock lock(*this);
+    pauseButton->setState(1);
+    return true;
+}
+
+bool JigsawCanvas::menuPress(window::Event* e) {
+    int code = 0;
+    {
+        sprite::CanvasLock lock(*this);
+        if (!menu || !menu->visible())
+            return false;
+        code = menu->mouseDown(*e);
+        if (code == MenuSprite::kMenuExpand)
+            menu->expand();
+        else if (code == MenuSprite::kMenuCollapse || code > 0)
+            menu->collapse();
+    }
+    if (code > 0)
+        menuItem(code);
+    return code != 0;
+}
+
+void JigsawCanvas::menuItem(int item) {
+    switch (item) {
+    case MenuSprite::kMenuOptions: {
+        sprite::CanvasLock lock(*this);
+        pushState(state.load());
+        state.store(kStateOptions);
+        if (optionsDialog)
+            optionsDialog->show(1);
+        break;
+    }
+    case MenuSprite::kMenuSave:
+        savePuzzle(true);
+        break;
+    case MenuSprite::kMenuEdges: {
+        sprite::CanvasLock lock(*this);
+        if (completed.load())
+            break;
+        bool on = !edgesOnly;
+        showEdges(on);
+        if (gameTips)
+            gameTips->SetEnabled(50003, !on);
+        break;
+    }
+    case MenuSprite::kMenuPicture:
+        togglePicturePreview();
+        break;
+    case MenuSprite::kMenuGallery:
+        showGallery();
+        break;
+    case MenuSprite::kMenuQuit:
+        showQuit(true);
+        break;
+    default:
+        break;
+    }
+}
+
+bool JigsawCanvas::piecePress(window::Event* e) {
+    int x = e->x;
+    int y = e->y;
+    sprite::CanvasLock lock(*this);
+    if (!board)
+        return false;
+    for (int i = board->getChildCount() - 1; i >= 0; --i) {
+        sprite::SpriteBase* child = board->elementAt(i);
+        if (child == nullptr || !child->visible())
+            continue;
+        if (child->typeof("PieceSprite")) {
+            auto* piece = static_cast<PieceSprite*>(child);
+            if (!piece->hittest(x, y) || !piece->hittestImage(x, y))
+                continue;
+            if (gameTips && gameTips->GetEnabled(50001) && gameTips->GetCount(50001) == 0)
+                gameTips->SetCurrTip(50001);
+            // Only a game in play picks pieces up: the finished puzzle's pieces stay put
+            // while its picture fades in over them.
+            if (!piece->Animating() && isPlaying())
+                pickUp(*piece, x, y);
+            return true;
+        }
+        if (child == picturePreview.get()) {
+            int code = picturePreview->mouseDown(*e);
+            if (code != 0 && picturePress(e, code))
+                return true;
+        }
+    }
+    return false;
+}
+
+void JigsawCanvas::pickUp(PieceSprite& piece, int x, int y) {
+    grabbedPiece = lang::retainRef(&piece);
+    grabOffsetX = x - piece.getX();
+    grabOffsetY = y - piece.getY();
+    postSound(kSoundPickUp);
+    piece.bringGroupToFront(*board);
+    piece.setGroupShadow(true);
+    state.store(kStateDragging);
+    lastPointerX = x;
+    lastPointerY = y;
+    pressPoint = util::Point(x, y);
+    closedHandCursor();
+}
+
+bool JigsawCanvas::picturePress(window::Event* e, int code) {
+    switch (code) {
+    case PictureSprite::kPictureDrag:
+        board->add(picturePreview.get());
+        state.store(kStateMovingPicture);
+        postSound(kSoundPickUp);
+        grabOffsetX = e->x - picturePreview->getX();
+        grabOffsetY = e->y - picturePreview->getY();
+        return true;
+    case PictureSprite::kPictureResize:
+        board->add(picturePreview.get());
+        return true;
+    case PictureSprite::kPictureClose:
+        closePicturePreview();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool JigsawCanvas::boardMove(window::Event* e) {
+    // The hint panel makes way for the pointer.
+    {
+        sprite::CanvasLock lock(*this);
+        if (gameTips && gameTips->visible() && gameTips->hittest(e->x, e->y))
+            gameTips->collapse();
+    }
+    // A push away follows the pointer; so does the magnifier.
+    if (pushAway.load()) {
+        moveAwayFrom(e);
+        return true;
+    }
+    if (slotVisible(kSlotMagnifier)) {
+        moveMagnifier(e->x, e->y);
+        return true;
+    }
+    StateT s = state.load();
+    if (s == kStateDragging) {
+        positionDraggedPieces(e);
+        return true;
+    }
+    if (s == kStateMovingPicture) {
+        movePicture(e->x, e->y);
+        return true;
+    }
+    return false;
+}
+
+void JigsawCanvas::movePicture(int px, int py) {
+    sprite::CanvasLock lock(*this);
+    if (!picturePreview)
+        return;
+    int W = size().width;
+    int H = size().height;
+    int x = std::max(0, px - grabOffsetX);
+    if (x + picturePreview->getWidth() > W)
+        x = W - picturePreview->getWidth();
+    int y = std::max(0, py - grabOffsetY);
+    if (y + picturePreview->getHeight() > H)
+        y = H - picturePreview->getHeight();
+    picturePreview->setPosition(x, y);
+    pin(picturePreview.get());
+}
+
+void JigsawCanvas::positionDraggedPieces(window::Event* e) {
+    sprite::CanvasLock lock(*this);
+    int x = e->x;
+    int y = e->y;
+    if (!grabbedPiece || x < 0 || y < 0 || x >= size().width || y >= size().height)
+        return;
+    lastPointerX = x;
+    lastPointerY = y;
+    grabbedPiece->moveGroupTo(x - grabOffsetX, y - grabOffsetY);
+}
+
+bool JigsawCanvas::boardRelease(window::Event* e) {
+    StateT s = state.load();
+    bool holding = s == kStateDragging || s == kStateMovingPicture;
+    // The release deactivation makes only lets go of what is held.
+    if (!holding && e->source.get() == this && e->argument.get() == this)
+        return true;
+    // The gestures end with the release.
+    pushAway.store(false);
+    if (underLock(*this, [&] { return slotVisible(kSlotMagnifier); }))
+        hideMagnifier();
+    int32_t held = elapsedBetween(pressTime, releaseTime(e));
+    // A click leaves the group on the pointer.
+    if (s == kStateDragging) {
+        double dx = double(e->x) - pressPoint.x;
+        double dy = double(e->y) - pressPoint.y;
+        if (std::sqrt(dx * dx + dy * dy) > kCarryDistance || held > kCarryTime)
+            dropPieces();
+        return true;
+    }
+    // A quick click leaves the picture preview on the pointer too.
+    if (s == kStateMovingPicture) {
+        if (held > kPictureHoldTime) {
+            sprite::CanvasLock lock(*this);
+            state.store(kStatePlaying);
+            postSound(kSoundDrop);
+            keepGadgetsInFront();
+        }
+        return true;
+    }
+    return false;
+}
+
+void JigsawCanvas::dropPieces() {
+    bool finished = false;
+    {
+        sprite::CanvasLock lock(*this);
+        if (!grabbedPiece || !board) {
+            state.store(kStatePlaying);
+            return;
+        }
+        PieceSprite& held = *grabbedPiece;
+        held.setGroupShadow(false);
+        held.bringGroupToFront(*board);
+        state.store(kStatePlaying);
+        if (!joinAround()) {
+            postSound(kSoundDrop);
+            pushBackInside();
+        }
+        finished = completed.load();
+        keepGadgetsInFront();
+        normalCursor();
+        grabbedPiece = nullptr;
+    }
+    // The store is written outside the lock, which the frames need meanwhile.
+    if (finished)
+        savePuzzle(false);
+    notifyDrop();
+}
+
+bool JigsawCanvas::joinAround() {
+    PieceSprite& held = *grabbedPiece;
+    int firstColumn = 0, firstRow = 0, lastColumn = 0, lastRow = 0;
+    held.getGroupRange(firstColumn, firstRow, lastColumn, lastRow);
+    firstColumn = std::max(1, firstColumn - 1);
+    firstRow = std::max(1, firstRow - 1);
+    lastColumn = std::min(PieceSprite::getCols(), lastColumn + 1);
+    lastRow = std::min(PieceSprite::getRows(), lastRow + 1);
+    // The range stays as it was: one drop may join several neighbours.
+    bool joined = false;
+    for (int r = firstRow; r <= lastRow; ++r) {
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            PieceSprite* candidate = PieceSprite::getPiece(r, c);
+            PieceSprite* found = nullptr;
+            if (candidate == nullptr ||
+                !held.okToJoinGroupTo(*candidate, found, firstColumn, firstRow, lastColumn,
+                                      lastRow) ||
+                found == nullptr)
+                continue;
+            postSound(kSoundJoin);
+            found->joinTo(*candidate);
+            joined = true;
+            int n = found->piecesInGroup();
+            largestGroup = std::max(largestGroup, n);
+            placeJoinedGroup(*candidate, n);
+            if (PieceSprite::allInOneGroup()) {
+                completePuzzle();
+                return true;
+            }
+        }
+    }
+    return joined;
+}
+
+void JigsawCanvas::placeJoinedGroup(PieceSprite& candidate, int pieceCount) {
+    // Small groups come to the top; larger ones stay low, so that they do not cover loose
+    // pieces, and the largest so far lies right above the marker at the bottom of the pile.
+    if (pieceCount <= 4)
+        candidate.bringGroupToFront(*board);
+    else if (pieceCount < largestGroup)
+        candidate.moveBackTo(*board, candidate);
+    else
+        raiseAboveMarker(candidate.getGroup());
+}
+
+void JigsawCanvas::raiseAboveMarker(int group) {
+    for (int i = 0; i < pieces.size(); ++i) {
+        auto* piece = static_cast<PieceSprite*>(pieces.elementAt(i));
+        if (piece->getGroup() == group)
+            board->add(piece, zOrderMarker.get());
+    }
+}
+
+void JigsawCanvas::pushBackInside() {
+    PieceSprite& held = *grabbedPiece;
+    util::RectangleNM box = held.getActualBounds();
+    int W = size().width;
+    int H = size().height;
+    // Only a group whose grabbed piece lies more than a quarter of its size beyond an edge
+    // comes back, to lie on that edge.
+    auto back = [](int start, int length, int limit, int quarter) {
+        if (start + length - limit > quarter)
+            return limit - (start + length);
+        if (start < -quarter)
+            return -start;
+        return 0;
+    };
+    int dx = back(box.x, box.width, W, held.getWidth() / 4);
+    int dy = back(box.y, box.height, H, held.getHeight() / 4);
+    if (dx != 0 || dy != 0)
+        held.moveGroupBy(dx, dy);
+    else if (isPieceUnderSomething(held) && pauseButton)
+        held.moveGroupBy(0, -pauseButton->getHeight());
+    if (held.piecesInGroup() >= largestGroup)
+        raiseAboveMarker(held.getGroup());
+}
+
+void JigsawCanvas::completePuzzle() {
+    postSound(kSoundCompleted);
+    completed.store(true);
+    state.store(kStateCompleted);
+    if (picturePreview)
+        picturePreview->show(0);
+    // The piece that lies at the top left of the turned picture. Its glide destination is
+    // where it comes to rest once the last join has slid it into place.
+    int rows = PieceSprite::getRows();
+    int cols = PieceSprite::getCols();
+    PieceSprite* reference = PieceSprite::getPiece(1, 1);
+    int turn = reference ? reference->getRotation() : 0;
+    if (turn == 90)
+        reference = PieceSprite::getPiece(rows, 1);
+    else if (turn == 180)
+        reference = PieceSprite::getPiece(rows, cols);
+    else if (turn == 270)
+        reference = PieceSprite::getPiece(1, cols);
+    if (completionPicture) {
+        completionPicture->setAlphaDestination(128, 20, false);
+        if (reference)
+            completionPicture->setPosition(reference->getDestinationX() + PieceSprite::getMaxLobe(),
+                                           reference->getDestinationY() +
+                                               PieceSprite::getMaxLobe());
+        completionPicture->show(1);
+        completionPicture->setNotify(this, completionPicture.get());
+    }
+    showSlot(kSlotCompletedDialog, true);
+    setMenuIndicator(3, MenuSprite::kIndicatorDisabled);
+    setMenuIndicator(4, MenuSprite::kIndicatorDisabled);
+    if (pauseButton)
+        pauseButton->setState(0);
+    if (gameTips)
+        gameTips->collapse();
+}
+
+void JigsawCanvas::completionFadeEnded() {
+    sprite::CanvasLock lock(*this);
+    if (!completionPicture)
+        return;
+    completionPicture->setNotify(nullptr, nullptr);
+    for (int i = 0; i < pieces.size(); ++i)
+        static_cast<PieceSprite*>(pieces.elementAt(i))->show(0);
+    completionPicture->setDestination((size().width - completionPicture->getWidth()) / 2,
+                                      (size().height - completionPicture->getHeight()) / 2, 10);
+}
+
+bool JigsawCanvas::keyDown(window::Event* e, int key) {
+    if (!isStarted())
+        return false;
+    bool answer = false;
+    bool used = false;
+    switch (state.load()) {
+    case kStatePlaying:
+        used = key == 'E' || key == 'e' || key == 'X' || key == 'x';
+        answer = key == 'E' || key == 'e';
+        break;
+    case kStatePaused:
+        used = answer = key != window::Event::kKeyEscape;
+        break;
+    case kStateDragging:
+        used = key >= window::Event::kKeyLeftArrow && key <= window::Event::kKeySpace;
+        break;
+    default:
+        break;
+    }
+    if (!used)
+        return GameCanvas::keyDown(e, key);
+    // The game logic runs on the input thread, which judges the key again for the state it
+    // finds there.
+    auto request = lang::adoptRef(new window::Event(nullptr, kKeyRequestEvent, nullptr));
+    request->key = key;
+    setEvent(request.get());
+    return answer;
+}
+
+void JigsawCanvas::runKey(int key) {
+    switch (state.load()) {
+    case kStatePlaying:
+        if (key == 'E' || key == 'e') {
+            sprite::CanvasLock lock(*this);
+            showEdges(!edgesOnly);
+        } else if (key == 'X' || key == 'x') {
+            scatterPieces();
+        }
+        break;
+    case kStatePaused:
+        if (key != window::Event::kKeyEscape)
+            togglePause();
+        break;
+    case kStateDragging:
+        if (key >= window::Event::kKeyLeftArrow && key <= window::Event::kKeySpace)
+            turnHeldGroup();
+        break;
+    default:
+        break;
+    }
+}
+
+void JigsawCanvas::turnHeldGroup() {
+    sprite::CanvasLock lock(*this);
+    if (!PieceSprite::getRotationAllowed() || !grabbedPiece || state.load() != kStateDragging)
+        return;
+    waitCursor();
+    if (sounds.length() > kSoundRotate)
+        postSound(kSoundRotate);
+    grabbedPiece->rotateGroup(lastPointerX, lastPointerY, true);
+    grabOffsetX = lastPointerX - grabbedPiece->getX();
+    grabOffsetY = lastPointerY - grabbedPiece->getY();
+    closedHandCursor();
+    hover.store(false);
 }
 
 // =====================================================================================

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Point.h"
 #include "core/Random.h"
 #include "core/Ref.h"
 #include "core/String.h"
@@ -58,12 +59,17 @@ extern int const gColors[16];
 //
 // Threads: setImages runs on the loader thread; nextFrame and savingDone on the render thread;
 // processEvent and everything it calls (the panels' answers, the picture choice, togglePause,
-// showGallery) on the input thread; startGame, resized, pause, deactivated, destroy on the
-// main thread; newPuzzle, loadPuzzle and startedGame on the piece thread; savePuzzle on its
-// caller's thread (input, or main at the end). The canvas lock guards the
-// sprites, the piece list, the state stack (state changes together with it) and the game clock.
-// state, percent, loading, completed, pushAway, hover and the stop flag are atomic, as they are
-// read without the lock. No message box is shown while the canvas lock is held.
+// showGallery, every press, move and release, and the keys keyDown hands over) on the input
+// thread; startGame, resized, pause, keyDown, deactivated, destroy on the main thread;
+// newPuzzle, loadPuzzle and startedGame on the piece thread; savePuzzle on its caller's thread
+// (input, or main at the end); action at the completion fade's end on the render thread inside
+// the frame. keyDown and deactivated only answer and queue: the game logic runs on the input
+// thread. The canvas lock guards the sprites, the piece list, the state stack (state changes
+// together with it), the held group and the game clock; it is held across a pick-up, each drag
+// step, a whole drop and a turn, and while it is held nothing waits for the main thread
+// (sounds are posted). state, percent, loading, completed, pushAway, hover and the stop flag
+// are atomic, as they are read without the lock. No message box is shown while the canvas
+// lock is held.
 class JigsawCanvas : public sprite::GameCanvas {
 public:
     // The click is sound 7 of the game data file's sound list.
@@ -106,6 +112,22 @@ public:
 
     // The game's own event: the host asks the game to pause (handled on the input thread).
     static constexpr int kPauseRequestEvent = 1001;
+    // The game's own event: a key the main thread took, carried out on the input thread; the
+    // key value is the event's key.
+    static constexpr int kKeyRequestEvent = 1002;
+    // The sounds of the board, by their index in the game data file's sound list.
+    static constexpr int kSoundPickUp = 0;
+    static constexpr int kSoundDrop = 1;
+    static constexpr int kSoundJoin = 2;
+    static constexpr int kSoundCompleted = 5;
+    static constexpr int kSoundPushAway = 6;
+    static constexpr int kSoundRotate = 8;
+    // A release this far from the press (pixels, exclusive), or this long after it (ms,
+    // exclusive), drops a carried group; a nearer and quicker one leaves it on the pointer.
+    static constexpr double kCarryDistance = 50.0;
+    static constexpr int32_t kCarryTime = 550;
+    // A release this long after the press (ms, exclusive) lets the picture preview go.
+    static constexpr int32_t kPictureHoldTime = 250;
     // The largest size of the puzzle picture on a canvas that holds it.
     static constexpr int kPictureWidth = 640;
     static constexpr int kPictureHeight = 480;
@@ -224,10 +246,16 @@ public:
     bool handleMouseDown(window::Event* e);
     bool handleMouseMove(window::Event* e);
     bool handleMouseUp(window::Event* e);
+    // Input thread, under the canvas lock: the held group follows the pointer.
+    void positionDraggedPieces(window::Event* e);
+    // Input thread: the held group is let go, joins what it meets and may complete the puzzle.
+    void dropPieces();
+    // Main thread: answers for the key in the current state and hands it to the input thread.
+    bool keyDown(window::Event* e, int key) override;
 
     // ---- board aids: scatter, push away, edges only, magnifier, picture preview, desktop
     // picture, information text, links. The input calls these; each takes what lock it needs.
-    // Main thread: sends every loose piece to a random place on the board.
+    // Input thread (the X key): sends every loose piece to a random place on the board.
     void scatterPieces();
     // Input thread: the press that starts the push-away gesture, then every pointer move.
     void startPushAway(window::Event* e);
@@ -279,6 +307,13 @@ public:
     bool isLoading() const { return loading.load(); }
     PieceThread* getPieceThread() const { return pieceThread.get(); }
     lang::String const& getPackPath() const { return packPath; }
+    PieceSprite* getGrabbedPiece() const { return grabbedPiece.get(); }
+    int getLargestGroup() const { return largestGroup; }
+    bool isCompleted() const { return completed.load(); }
+    bool isPushingAway() const { return pushAway.load(); }
+    sprite::AnimateSprite* getCompletionPicture() const { return completionPicture.get(); }
+    sprite::Sprite* getZOrderMarker() const { return zOrderMarker.get(); }
+    PictureSprite* getPicturePreview() const { return picturePreview.get(); }
     void setPackPath(lang::String const& p) { packPath = p; }
     // The key of the saved puzzle: the chosen pack's category folder, ":" and its file name,
     // taken when the game starts. Canvas lock.
@@ -336,6 +371,33 @@ private:
     void requestStartGame(int code);
     bool galleryPress(window::Event* e);
     bool panelPress(window::Event* e, bool& taken);
+    // The board's steps of a press, after the panels and the gallery.
+    bool boardPress(window::Event* e);
+    bool pauseButtonPress(window::Event* e);
+    bool menuPress(window::Event* e);
+    void menuItem(int item);
+    bool piecePress(window::Event* e);
+    void pickUp(PieceSprite& piece, int x, int y);
+    // The board's steps of a move and of a release; each answers whether it took the event.
+    bool boardMove(window::Event* e);
+    void movePicture(int x, int y);
+    bool boardRelease(window::Event* e);
+    // Render thread, inside the frame: the pieces go and the picture glides to the centre.
+    void completionFadeEnded();
+    bool picturePress(window::Event* e, int code);
+    // The held group joins the pieces around it; answers whether any join was made.
+    bool joinAround();
+    void placeJoinedGroup(PieceSprite& candidate, int pieceCount);
+    void raiseAboveMarker(int group);
+    void pushBackInside();
+    void completePuzzle();
+    // Input thread: a key that keyDown handed over, judged again for the state it finds.
+    void runKey(int key);
+    void turnHeldGroup();
+    // A board sound, posted without waiting: the caller may hold the canvas lock.
+    void postSound(int i);
+    // The release's time: its own, or pressTime + 1000 for the one deactivated makes.
+    int32_t releaseTime(window::Event* e) const;
     // ---- the saved puzzle
     bool puzzleOnBoard() const;
     std::vector<uint8_t> recordOfBoard();
@@ -374,7 +436,14 @@ private:
     OptionsDialog* optionsDialog = nullptr;
     int pressX = 0;
     int pressY = 0;
-    int64_t pressTime = 0;
+    // Input thread. The press event's own time, compared wrap-safe in 32 bits.
+    int32_t pressTime = 0;
+    lang::Ref<PieceSprite> grabbedPiece; // canvas lock; the held group's piece under the pointer
+    int grabOffsetX = 0;                 // canvas lock
+    int grabOffsetY = 0;                 // canvas lock
+    int lastPointerX = 0;                // canvas lock
+    int lastPointerY = 0;                // canvas lock
+    util::Point pressPoint;              // input thread
     int64_t lastFrameTime = 0;
     std::atomic<StateT> state{kStateNone};
     bool edgesOnly = false;

@@ -58,9 +58,9 @@ protected:
                 new window::Image(lang::String(resources.c_str()) + "/" + *names.at(i))));
             (*images)[i] = owned.back().get();
         }
-        lang::ObjectArray sounds(8);
+        lang::ObjectArray sounds(kSounds);
         clips.clear();
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < kSounds; ++i) {
             clips.push_back(new panel_testing::CountingClip);
             sounds[i] = clips.back();
         }
@@ -84,8 +84,8 @@ protected:
         host::MainQueue::instance().reopen();
     }
 
-    // A pack whose picture is a w x h grey JPEG.
-    lang::String pack(int w, int h) {
+    // The bytes of a pack whose picture is a w x h grey JPEG.
+    static std::string packBytes(int w, int h) {
         makepack::Picture p(w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < 3 * w; ++x)
@@ -95,7 +95,12 @@ protected:
         r.packID = "GREY";
         std::vector<uint8_t> data =
             makepack::PackWriter::bytes(makepack::PackMaker::contents(r, p.encodeJpeg(90)));
-        return lang::String(folder.write("p.jig", std::string(data.begin(), data.end())).c_str());
+        return std::string(data.begin(), data.end());
+    }
+
+    // Such a pack in the test's folder.
+    lang::String pack(int w, int h) {
+        return lang::String(folder.write("p.jig", packBytes(w, h)).c_str());
     }
 
     // Steps frames until the game is playable (bounded).
@@ -109,6 +114,9 @@ protected:
 
     sprite::Sprite* slot(int i) { return static_cast<sprite::Sprite*>(canvas->getSlot(i)); }
 
+    // How often sound i was asked for.
+    int plays(int i) const { return clips[size_t(i)]->plays.load(); }
+
     // The folder the canvas is built from (its data file, pictures and puzzles).
     std::string resources{TESS_RESOURCES_DIR};
     ScopedResourceStore store{TESS_RESOURCES_DIR};
@@ -119,7 +127,9 @@ protected:
     lang::Ref<panel_testing::MemoryUser> user;
     lang::Ref<JigsawCanvas> canvas;
     std::vector<lang::Ref<window::Image>> owned;
-    // The canvas's sounds, in the data file's order (the canvas holds them).
+    // The canvas's sounds, in the data file's order (the canvas holds them): the board's eight
+    // and the turn.
+    static constexpr int kSounds = 9;
     std::vector<panel_testing::CountingClip*> clips;
     std::unique_ptr<window::ImageArray> images;
 };
