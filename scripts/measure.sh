@@ -94,12 +94,13 @@ launch() {
     watch "650 735 108 22" $((${splash_s%.*} + 5)) "$probe"
     local button=$watching
     t0=$(now)
-    "$program" >"$work/program.log" 2>&1 &
+    "$program" >>"$work/program.log" 2>&1 &
     pid=$!
     until xdotool search --onlyvisible --name '^Tessaloon$' >/dev/null 2>&1; do
         kill -0 "$pid" 2>/dev/null || { echo "measure: the game ended at start-up" >&2; exit 1; }
         if [ $(($(now) - t0)) -gt 10000000000 ]; then
-            echo "measure: no window within 10 s" >&2
+            echo "measure: no window within 10 s; the game wrote:" >&2
+            cat "$work/program.log" >&2
             kill "$pid"
             exit 1
         fi
@@ -124,6 +125,7 @@ quit() {
     done
     if kill -0 "$pid" 2>/dev/null; then
         echo "measure: the game did not quit; ending it" >&2
+        cat "$work/program.log" >&2
         kill "$pid"
     fi
     wait "$pid" || true
