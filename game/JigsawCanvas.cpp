@@ -462,6 +462,8 @@ void JigsawCanvas::startedGame() {
     lastFrameTime = now();
     if (timer)
         timer->setNumber(int(elapsed / 1000));
+    // A resize while cutting left the board at its old size: lay it out for the window now.
+    resizeGameArea(true);
 }
 
 void JigsawCanvas::failedResume() {

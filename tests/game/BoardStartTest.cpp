@@ -257,6 +257,16 @@ TEST_F(Board, AResizeWhileCuttingMovesThePanelsAndTheGripButNotTheBoard) {
     EXPECT_EQ(loading->getY(), (600 - loading->getHeight()) / 2);
     ASSERT_TRUE(playUntilPlaying());
 
+    // The board and its gadgets take the size the window has when play starts.
+    EXPECT_EQ(canvas->getBoard()->getWidth(), 800);
+    EXPECT_EQ(canvas->getBoard()->getHeight(), 600);
+    EXPECT_EQ(canvas->getPauseButton()->getX(), 800 - 36 - 20);
+    for (int i = 0; i < canvas->getPieces().size(); ++i) {
+        PieceSprite* p = pieceAt(*canvas, i);
+        EXPECT_LE(p->getDestinationX() + p->getWidth() / 2, 800) << i;
+        EXPECT_LE(p->getDestinationY() + p->getHeight() / 2, 600) << i;
+    }
+
     // Once playing, a resize lays the board out as well.
     canvas->resize(700, 500);
     EXPECT_EQ(canvas->getBoard()->getWidth(), 700);

@@ -11,13 +11,15 @@ using namespace toolsupport;
 TEST(ResourceTool, TwoRunsWriteIdenticalFolders) {
     TempFolder scratch;
     std::filesystem::path first = scratch.path() / "first", second = scratch.path() / "second";
-    ToolResult a = runTool(
-        {"--out", first.string(), "--contact-sheet", (scratch.path() / "first.png").string()},
-        scratch.path());
+    ToolResult a = runTool({"--out", first.string(), "--contact-sheet",
+                            (scratch.path() / "first.png").string(), "--icons",
+                            (scratch.path() / "first-icons").string()},
+                           scratch.path());
     ASSERT_EQ(a.exitCode, 0) << a.errors;
-    ToolResult b = runTool(
-        {"--out", second.string(), "--contact-sheet", (scratch.path() / "second.png").string()},
-        scratch.path());
+    ToolResult b = runTool({"--out", second.string(), "--contact-sheet",
+                            (scratch.path() / "second.png").string(), "--icons",
+                            (scratch.path() / "second-icons").string()},
+                           scratch.path());
     ASSERT_EQ(b.exitCode, 0) << b.errors;
 
     std::map<std::string, std::uint64_t> sumsA = checksums(first), sumsB = checksums(second);
@@ -30,6 +32,10 @@ TEST(ResourceTool, TwoRunsWriteIdenticalFolders) {
     EXPECT_EQ(sumsA.size(), sumsB.size());
     EXPECT_EQ(readBytes(scratch.path() / "first.png"), readBytes(scratch.path() / "second.png"))
         << "the contact sheet differs between runs";
+    std::map<std::string, std::uint64_t> const iconsA = checksums(scratch.path() / "first-icons");
+    EXPECT_FALSE(iconsA.empty());
+    EXPECT_EQ(iconsA, checksums(scratch.path() / "second-icons"))
+        << "the icons differ between runs";
 }
 
 TEST(ResourceTool, RewritingAFolderRemovesPicturesItNoLongerMakes) {

@@ -530,3 +530,34 @@ TEST_F(ResourceFolder, SeparatorItemsEndWithTheirNul) {
     for (Expected const& e : expected)
         EXPECT_EQ(readBytes(root() / "named/FILE" / e.name), e.bytes) << e.name;
 }
+
+// --- The program's icons -----------------------------------------------------------------------
+
+// The icon theme's folder that the build writes beside the resources folder: exactly the sizes
+// that the build lists for installation, each a square of that size whose pieces fill the
+// middle and leave the corners clear (desktops draw icons over their own ground).
+TEST(ProgramIcons, EverySizeTheBuildInstallsIsDrawnAtThatSize) {
+    fs::path const root = TESS_ICONS_DIR;
+    std::set<std::string> expected, found;
+    for (int size : buildIconSizes())
+        expected.insert(std::to_string(size) + "x" + std::to_string(size));
+    for (fs::directory_entry const& entry : fs::directory_iterator(root))
+        found.insert(entry.path().filename().string());
+    EXPECT_EQ(found, expected);
+
+    for (int size : buildIconSizes()) {
+        fs::path const file =
+            root / (std::to_string(size) + "x" + std::to_string(size)) / "apps/tessaloon.png";
+        Rgba8 icon = decodePng(readBytes(file));
+        ASSERT_TRUE(icon.ok) << file << ": " << icon.error;
+        ASSERT_EQ(icon.width, size) << file;
+        ASSERT_EQ(icon.height, size) << file;
+        auto alpha = [&](int x, int y) {
+            return icon.pixels[(std::size_t(y) * std::size_t(size) + std::size_t(x)) * 4 + 3];
+        };
+        EXPECT_EQ(alpha(0, 0), 0) << file;
+        EXPECT_EQ(alpha(size - 1, 0), 0) << file;
+        EXPECT_EQ(alpha(size / 4, size / 4), 255) << file;
+        EXPECT_EQ(alpha(size * 3 / 4, size * 3 / 4), 255) << file;
+    }
+}

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +53,14 @@ ToolResult runProgram(std::string const& program, std::vector<std::string> const
     std::vector<std::uint8_t> errors = readBytes(errorFile);
     result.errors.assign(errors.begin(), errors.end());
     return result;
+}
+
+std::vector<int> buildIconSizes() {
+    std::vector<int> sizes;
+    std::stringstream list(TESS_ICON_SIZES);
+    for (std::string size; std::getline(list, size, ',');)
+        sizes.push_back(std::stoi(size));
+    return sizes;
 }
 
 std::vector<std::uint8_t> readBytes(fs::path const& file) {

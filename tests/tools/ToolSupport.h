@@ -23,6 +23,9 @@ ToolResult runProgram(std::string const& program, std::vector<std::string> const
 // runProgram of the resource tool, tess_resgen.
 ToolResult runTool(std::vector<std::string> const& args, std::filesystem::path const& scratch);
 
+// The sizes that the build has the resource tool draw the program's icon at and installs.
+std::vector<int> buildIconSizes();
+
 std::vector<std::uint8_t> readBytes(std::filesystem::path const& file);
 
 // FNV-1a checksums of every regular file below root, by path relative to root.
