@@ -734,7 +734,7 @@ bool JigsawCanvas::loadPuzzle(lang::String const& path) {
             int const w = s.version >= 6 ? s.scaledWidth : PieceSprite::getScaledWidth();
             int const h = s.version >= 6 ? s.scaledHeight : PieceSprite::getScaledHeight();
             // A resume that never chose its picture fits it to the canvas's picture box.
-            PieceSprite::start(path, w > 0 ? w : practicalWidth, h > 0 ? h : practicalHeight);
+            PieceSprite::startAgain(path, w > 0 ? w : practicalWidth, h > 0 ? h : practicalHeight);
         }
         if (!rebuildPieces(s))
             return false;

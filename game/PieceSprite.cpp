@@ -36,6 +36,9 @@ int32_t PieceSprite::gScaledHeight = 0;
 sprite::SpriteArray PieceSprite::gPieces;
 uint8_t PieceSprite::gRotationAllowed = 0;
 lang::Ref<window::Image> PieceSprite::gImage;
+lang::String PieceSprite::gImagePath;
+int32_t PieceSprite::gImageWidth = 0;
+int32_t PieceSprite::gImageHeight = 0;
 
 namespace {
 
@@ -662,11 +665,30 @@ void PieceSprite::start(lang::String const& path, int boxWidth, int boxHeight) {
     gScaledWidth = picture->getWidth();
     gScaledHeight = picture->getHeight();
     setPuzzleImage(picture.get());
+    gImagePath = path;
+    gImageWidth = w0;
+    gImageHeight = h0;
+    Side::start();
+}
+
+void PieceSprite::startAgain(lang::String const& path, int boxWidth, int boxHeight) {
+    int w = 0, h = 0;
+    fitToBox(gImageWidth, gImageHeight, boxWidth, boxHeight, w, h);
+    if (!gImage || !gImage->valid() || !path.equals(gImagePath) || gImage->getWidth() != w ||
+        gImage->getHeight() != h) {
+        start(path, boxWidth, boxHeight);
+        return;
+    }
+    gOrigWidth = gImageWidth;
+    gOrigHeight = gImageHeight;
+    gScaledWidth = w;
+    gScaledHeight = h;
     Side::start();
 }
 
 void PieceSprite::setPuzzleImage(window::Image* image) {
     gImage = lang::retainRef(image);
+    gImagePath = lang::String();
     if (image && !image->valid())
         image->reload();
 }
