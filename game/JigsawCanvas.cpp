@@ -546,18 +546,29 @@ void JigsawCanvas::cuttingFrame() {
     sprite::Sprite* bar = slotSprite(kSlotProgressBar);
     if (picture == nullptr || bar == nullptr)
         return;
-    picture->show(0);
-    bar->show(0);
+    // Hidden and shown again only when they move: a picture shown again every frame would be
+    // redrawn whole every frame, over the cut preview, under the canvas lock that the cut
+    // takes for every piece.
+    int W = size().width;
+    int H = size().height;
+    int px = (W - picture->getWidth()) / 2, py = (H - picture->getHeight()) / 2;
+    bool placed = picture->visible() && picture->getX() == px && picture->getY() == py &&
+                  bar->visible() && bar->getX() == px + intAt(161) &&
+                  bar->getY() == py + intAt(162);
+    if (!placed) {
+        picture->show(0);
+        bar->show(0);
+    }
     bar->setClip(nullptr);
     util::RectangleNM clip(*bar->getBounding());
     clip.width = clip.width * percent.load() / 100;
     bar->setClip(&clip);
-    int W = size().width;
-    int H = size().height;
-    picture->setPosition((W - picture->getWidth()) / 2, (H - picture->getHeight()) / 2);
-    picture->show(1);
-    bar->setPosition(picture->getX() + intAt(161), picture->getY() + intAt(162));
-    bar->show(1);
+    if (!placed) {
+        picture->setPosition(px, py);
+        picture->show(1);
+        bar->setPosition(picture->getX() + intAt(161), picture->getY() + intAt(162));
+        bar->show(1);
+    }
 }
 
 void JigsawCanvas::clockFrame(int64_t t) {
@@ -723,7 +734,7 @@ bool JigsawCanvas::loadPuzzle(lang::String const& path) {
             int const w = s.version >= 6 ? s.scaledWidth : PieceSprite::getScaledWidth();
             int const h = s.version >= 6 ? s.scaledHeight : PieceSprite::getScaledHeight();
             // A resume that never chose its picture fits it to the canvas's picture box.
-            PieceSprite::start(path, w > 0 ? w : practicalWidth, h > 0 ? h : practicalHeight);
+            PieceSprite::startAgain(path, w > 0 ? w : practicalWidth, h > 0 ? h : practicalHeight);
         }
         if (!rebuildPieces(s))
             return false;

@@ -36,6 +36,9 @@ int32_t PieceSprite::gScaledHeight = 0;
 sprite::SpriteArray PieceSprite::gPieces;
 uint8_t PieceSprite::gRotationAllowed = 0;
 lang::Ref<window::Image> PieceSprite::gImage;
+lang::String PieceSprite::gImagePath;
+int32_t PieceSprite::gImageWidth = 0;
+int32_t PieceSprite::gImageHeight = 0;
 
 namespace {
 
@@ -378,6 +381,26 @@ void PieceSprite::drawEdges(window::Graphics& g) {
     g.endDrawing();
 }
 
+util::RectangleNM PieceSprite::getEdgeBounds() const {
+    int const origins[4][2] = {
+        {x, y}, {x + sides[kRight].getWidth(), y}, {x, y + sides[kBottom].getHeight()}, {x, y}};
+    int const order[4] = {kTop, kRight, kBottom, kLeft};
+    int left = x, top = y, right = x, bottom = y;
+    for (int i = 0; i < 4; ++i) {
+        Side const& side = sides[order[i]];
+        tagPOINT const* points = side.getBezierPoints();
+        for (int k = 0; points && k < side.getBezierCount(); ++k) {
+            left = std::min(left, origins[i][0] + points[k].x);
+            right = std::max(right, origins[i][0] + points[k].x);
+            top = std::min(top, origins[i][1] + points[k].y);
+            bottom = std::max(bottom, origins[i][1] + points[k].y);
+        }
+    }
+    int const margin = 2;
+    return util::RectangleNM(left - margin, top - margin, right - left + 1 + 2 * margin,
+                             bottom - top + 1 + 2 * margin);
+}
+
 util::RectangleNM PieceSprite::getActualBounds() const {
     int const w = (3 * width) / 4, h = (3 * height) / 4;
     return util::RectangleNM(getCenterX() - w / 2, getCenterY() - h / 2, w, h);
@@ -642,11 +665,30 @@ void PieceSprite::start(lang::String const& path, int boxWidth, int boxHeight) {
     gScaledWidth = picture->getWidth();
     gScaledHeight = picture->getHeight();
     setPuzzleImage(picture.get());
+    gImagePath = path;
+    gImageWidth = w0;
+    gImageHeight = h0;
+    Side::start();
+}
+
+void PieceSprite::startAgain(lang::String const& path, int boxWidth, int boxHeight) {
+    int w = 0, h = 0;
+    fitToBox(gImageWidth, gImageHeight, boxWidth, boxHeight, w, h);
+    if (!gImage || !gImage->valid() || !path.equals(gImagePath) || gImage->getWidth() != w ||
+        gImage->getHeight() != h) {
+        start(path, boxWidth, boxHeight);
+        return;
+    }
+    gOrigWidth = gImageWidth;
+    gOrigHeight = gImageHeight;
+    gScaledWidth = w;
+    gScaledHeight = h;
     Side::start();
 }
 
 void PieceSprite::setPuzzleImage(window::Image* image) {
     gImage = lang::retainRef(image);
+    gImagePath = lang::String();
     if (image && !image->valid())
         image->reload();
 }

@@ -83,6 +83,9 @@ public:
     void drawShadow(window::Graphics& g);
     // The four sides as grey cut lines from (x, y), with the shared smoothness.
     void drawEdges(window::Graphics& g);
+    // The box that drawEdges draws in: every side's control points (a curve stays inside
+    // them), with a pixel around for the pen and one for rounding.
+    util::RectangleNM getEdgeBounds() const;
     // The central three quarters of the sprite, around its centre.
     util::RectangleNM getActualBounds() const;
 
@@ -163,6 +166,10 @@ public:
     // directions; it becomes the puzzle picture. A pack or picture that cannot be read throws
     // lang::Exception.
     static void start(lang::String const& path, int boxWidth, int boxHeight);
+    // As start, but keeps the puzzle picture when start last loaded it from the same pack and
+    // it already has the size this box gives: resuming the puzzle that the restart panel shows
+    // does not decode and scale its picture again.
+    static void startAgain(lang::String const& path, int boxWidth, int boxHeight);
     // Holds the picture (null allowed), reloading its pixels when they were flushed.
     static void setPuzzleImage(window::Image* image);
     static window::Image* getPuzzleImage() { return gImage.get(); }
@@ -231,6 +238,11 @@ public:
     static lang::Ref<window::Image> gImage;
 
 private:
+    // The pack that start last loaded the picture from, and that picture's own size.
+    static lang::String gImagePath;
+    static int32_t gImageWidth;
+    static int32_t gImageHeight;
+
     enum { kTop, kRight, kBottom, kLeft };
 
     // What a piece record holds, read and checked before a piece is made from it.

@@ -70,10 +70,19 @@ void PreviewSprite::drawSprite(window::Graphics& g) {
         return;
     SmoothnessScope steps(smoothness);
     window::OffsetScope offset(g, x, y);
+    // A redraw of a small area (the progress bar of a cut over the preview) would otherwise
+    // trace every piece's curves: lines wholly outside the clip are skipped.
+    util::RectangleNM const clip = g.getClipBounds();
+    int dx = 0, dy = 0;
+    g.getOffset(dx, dy);
     for (int row = 1; row <= rows; ++row)
         for (int column = 1; column <= columns; ++column)
-            if (PieceSprite* piece = getPiece(row, column))
-                piece->drawEdges(g);
+            if (PieceSprite* piece = getPiece(row, column)) {
+                util::RectangleNM lines = piece->getEdgeBounds();
+                lines.move(dx, dy);
+                if (!lines.intersection(clip).isEmpty())
+                    piece->drawEdges(g);
+            }
 }
 
 } // namespace jigsaw

@@ -195,6 +195,53 @@ TEST_F(Board, ANewPuzzleIsCutScatteredAndPlayable) {
     EXPECT_EQ(canvas->getElapsed(), 2500);
 }
 
+// The frames of a cut show the loading picture centred and the bar clipped to the progress;
+// while nothing moves, a frame asks to redraw the bar alone, not the picture over the preview.
+TEST_F(Board, CutFramesShowTheProgressAndRedrawOnlyTheBar) {
+    frame->show(1);
+    canvas->show(1);
+    frame->idle(); // the back buffer that redraw draws into
+    canvas->setPackPath(pack(320, 240));
+    canvas->checkAndStart(0, 0); // the gallery gives way to the start panel
+    PieceSprite::setPuzzleSize(3, 4);
+    PieceSprite::setPieceSize(PieceSprite::getScaledWidth() / 4,
+                              PieceSprite::getScaledHeight() / 3);
+    canvas->startGame(jigsaw::StartDialog::kStartPlay);
+    sprite::Sprite* picture = slot(JigsawCanvas::kSlotLoadingPicture);
+    sprite::Sprite* bar = slot(JigsawCanvas::kSlotProgressBar);
+    auto dirty = [&] {
+        util::RectangleNM r = canvas->getDirtyRect();
+        return std::vector<int>{r.x, r.y, r.width, r.height};
+    };
+    struct Step {
+        int percent;
+        bool first;
+    } const steps[] = {{40, true}, {40, false}, {75, false}};
+    for (Step const& step : steps) {
+        SCOPED_TRACE(step.percent);
+        // Not 0: the frame does not start the piece thread.
+        canvas->setPercent(step.percent);
+        canvas->redraw();
+        ASSERT_EQ(dirty()[2], 0) << "drawn";
+        canvas->nextFrame();
+        EXPECT_TRUE(picture->visible());
+        EXPECT_EQ(picture->getX(), (1024 - picture->getWidth()) / 2);
+        EXPECT_EQ(picture->getY(), (768 - picture->getHeight()) / 2);
+        EXPECT_TRUE(bar->visible());
+        auto clip = lang::adoptRef(bar->getClip()); // a reference for the caller
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->width, bar->getWidth() * step.percent / 100);
+        if (!step.first) {
+            EXPECT_EQ(dirty(), (std::vector<int>{bar->getX(), bar->getY(), bar->getWidth(),
+                                                 bar->getHeight()}));
+        }
+    }
+    canvas->setPercent(0);
+    ASSERT_TRUE(playUntilPlaying());
+    EXPECT_FALSE(picture->visible());
+    EXPECT_FALSE(bar->visible());
+}
+
 TEST_F(Board, AFailedResumeGoesBackToTheGallery) {
     canvas->setPackPath(pack(64, 48));
     canvas->getGallery()->show(0);

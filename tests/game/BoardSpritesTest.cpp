@@ -16,6 +16,7 @@
 #include "window/GraphicsW.h"
 #include "window/Image.h"
 #include "window/ImageArray.h"
+#include "window/OffsetScope.h"
 #include "window/ShadowBuffer.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,66 @@ TEST_F(BoardSprites, ThePreviewDrawsThePictureThenTheCutLinesCentred) {
     EXPECT_NE(draw(), drawn);
     preview->releasePieces();
     EXPECT_EQ(draw(), pictureOnly);
+}
+
+// A redraw of part of the preview (the progress bar of a cut lies over it) draws inside that
+// part exactly what a whole redraw draws there, and nothing outside it.
+TEST_F(BoardSprites, APartOfThePreviewRedrawsAsTheWholeDoes) {
+    uint32_t const background = 0xFF102030u, colour = 0xFFC0D0E0u, grey = 0xFF5F5F5Fu;
+    int const w = 150, h = 120;
+    auto pictureImage = picture(80, 64, [&](int x, int y) { return colour ^ uint32_t(x * y); });
+    auto preview = lang::adoptRef(new jigsaw::PreviewSprite);
+    preview->setImage(pictureImage.get());
+    preview->setPosition(50, 40); // several cells away from the context's origin
+    // Curved, very skewed cells of 16 x 16 whose lobes reach into their neighbours' cells.
+    cut_testing::CutCase const cut{"", 16, 16, 4, 5, jigsaw::kCutSmooth, 2, 7};
+    cut_testing::cutGrid(cut);
+    for (int r = 1; r <= 4; ++r)
+        for (int c = 1; c <= 5; ++c)
+            PieceSprite::getPiece(r, c)->setPosition(16 * (c - 1), 16 * (r - 1));
+    preview->copyPieces(41);
+
+    struct Case {
+        char const* name;
+        int shiftX, shiftY; // an offset the context already has
+        int x, y, cw, ch;   // the clip, in the shifted context's coordinates
+        bool lines;         // whether the clip holds a cut line
+    } const cases[] = {
+        {"band across the middle", 0, 0, 0, 70, w, 6, true},
+        {"the grid's top left corner", 0, 0, 49, 39, 3, 3, true},
+        {"the grid's bottom right corner", 0, 0, 128, 102, 4, 4, true},
+        {"an inner corner", 0, 0, 80, 70, 5, 5, true},
+        {"an inner corner, in a shifted context", 7, -4, 80, 70, 5, 5, true},
+        {"outside the preview", 0, 0, 0, 0, 10, 10, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto whole = picture(w, h, [&](int, int) { return background; });
+        drawOn(*whole, [&](window::Graphics& g) {
+            window::OffsetScope shift(g, c.shiftX, c.shiftY);
+            preview->drawSprite(g);
+        });
+        auto part = picture(w, h, [&](int, int) { return background; });
+        drawOn(*part, [&](window::Graphics& g) {
+            window::OffsetScope shift(g, c.shiftX, c.shiftY);
+            g.clipRect(c.x, c.y, c.cw, c.ch);
+            preview->drawSprite(g);
+        });
+        std::vector<uint32_t> expected = pixelsOf(*whole);
+        bool lines = false;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                int const lx = x - c.shiftX, ly = y - c.shiftY;
+                uint32_t& p = expected[size_t(y) * w + size_t(x)];
+                if (lx >= c.x && lx < c.x + c.cw && ly >= c.y && ly < c.y + c.ch)
+                    lines = lines || p == grey;
+                else
+                    p = background;
+            }
+        EXPECT_EQ(lines, c.lines) << "the case's clip as meant";
+        EXPECT_TRUE(
+            tess_test::pixelsMatch("preview-part", pixelsOf(*part).data(), w, expected, w, h));
+    }
 }
 
 // ---- the push ring ----

@@ -23,7 +23,7 @@ namespace {
 class PieceStart : public ::testing::Test {
 protected:
     // A pack whose picture is a w x h grey picture.
-    lang::String pack(int w, int h) {
+    lang::String pack(int w, int h, char const* name = "p.jig") {
         makepack::Picture p(w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < 3 * w; ++x)
@@ -31,11 +31,11 @@ protected:
         makepack::PackRequest r;
         r.name = "Grey";
         r.packID = "GREY";
-        return write(makepack::PackMaker::contents(r, p.encodeJpeg(90)));
+        return write(makepack::PackMaker::contents(r, p.encodeJpeg(90)), name);
     }
-    lang::String write(makepack::PackContents const& contents) {
+    lang::String write(makepack::PackContents const& contents, char const* name = "p.jig") {
         std::vector<uint8_t> data = makepack::PackWriter::bytes(contents);
-        return lang::String(folder.write("p.jig", std::string(data.begin(), data.end())).c_str());
+        return lang::String(folder.write(name, std::string(data.begin(), data.end())).c_str());
     }
 
     piece_testing::PieceStaticsGuard guard;
@@ -59,6 +59,33 @@ TEST_F(PieceStart, APictureLargerThanTheBoxInBothDirectionsIsScaledDown) {
         EXPECT_EQ(picture->getHeight(), c.h);
         EXPECT_TRUE(picture->valid());
     }
+}
+
+TEST_F(PieceStart, StartingAgainKeepsThePictureOnlyForTheSamePackAtTheSameSize) {
+    lang::String const first = pack(1280, 960);
+    lang::String const second = pack(1280, 960, "q.jig");
+    PieceSprite::start(first, 640, 480);
+    window::Image* loaded = PieceSprite::getPuzzleImage();
+
+    PieceSprite::startAgain(first, 640, 480); // the same box
+    EXPECT_EQ(PieceSprite::getPuzzleImage(), loaded);
+    PieceSprite::startAgain(first, 800, 480); // another box, the same kept size
+    EXPECT_EQ(PieceSprite::getPuzzleImage(), loaded);
+    EXPECT_EQ(PieceSprite::getOrigWidth(), 1280);
+    EXPECT_EQ(PieceSprite::getScaledWidth(), 640);
+
+    PieceSprite::startAgain(first, 320, 240); // another size
+    EXPECT_NE(PieceSprite::getPuzzleImage(), loaded);
+    EXPECT_EQ(PieceSprite::getPuzzleImage()->getWidth(), 320);
+    loaded = PieceSprite::getPuzzleImage();
+    PieceSprite::startAgain(second, 320, 240); // another pack
+    EXPECT_NE(PieceSprite::getPuzzleImage(), loaded);
+
+    // A picture set from elsewhere is never taken for the pack's.
+    auto other = piece_testing::gradientPicture(320, 240);
+    PieceSprite::setPuzzleImage(other.get());
+    PieceSprite::startAgain(second, 320, 240);
+    EXPECT_NE(PieceSprite::getPuzzleImage(), other.get());
 }
 
 TEST_F(PieceStart, TheKeptSizeRoundsInDoublePrecisionFromASinglePrecisionRatio) {
