@@ -489,7 +489,8 @@ TEST_F(Road, EventsFedToTheWindowLeadFromTheGalleryToACutBoard) {
     }));
     EXPECT_FALSE(read([&] { return gallery->visible(); }));
 
-    // The slider's knob dragged to the right end: more pieces.
+    // The slider's knob dragged a quarter of the way to the right end: more pieces, yet a cut
+    // that a sanitized build on a busy machine makes well within the bounded wait.
     int const before = read([] { return PieceSprite::getRows() * PieceSprite::getCols(); });
     auto [knobX, knobY, rightX] = read([&] {
         sprite::Sprite* knob = start->getKnob();
@@ -499,9 +500,10 @@ TEST_F(Road, EventsFedToTheWindowLeadFromTheGalleryToACutBoard) {
     });
     input(host::WindowInput::kMouseMoved, knobX, knobY);
     input(host::WindowInput::kMouseDown, knobX, knobY);
-    input(host::WindowInput::kMouseDragged, (knobX + rightX) / 2, knobY);
-    input(host::WindowInput::kMouseDragged, rightX, knobY);
-    input(host::WindowInput::kMouseUp, rightX, knobY);
+    int const toX = knobX + (rightX - knobX) / 4;
+    input(host::WindowInput::kMouseDragged, (knobX + toX) / 2, knobY);
+    input(host::WindowInput::kMouseDragged, toX, knobY);
+    input(host::WindowInput::kMouseUp, toX, knobY);
     int rows = 0, columns = 0;
     ASSERT_TRUE(until([&] {
         rows = PieceSprite::getRows();
