@@ -216,7 +216,9 @@ void GameSoak::playOneGame() {
     std::optional<e2e::Board> b = settled();
     ASSERT_TRUE(b);
     EXPECT_EQ(b->pieces.size(), 6u) << "the fewest pieces";
-    for (int n = 0; n < 60 && b && !b->oneGroup(); ++n) {
+    // A board whose pieces lie in awkward heaps takes many moves: the moves across the board
+    // free covered pieces only a few at a time.
+    for (int n = 0; n < 240 && b && !b->oneGroup(); ++n) {
         std::optional<e2e::Move> move = moves.join(*b);
         if (!move)
             move = moves.reveal(*b);

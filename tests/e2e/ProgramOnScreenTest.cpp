@@ -120,7 +120,7 @@ TEST_F(ProgramOnScreen, APuzzleOfTheFewestPiecesIsPlayedToTheEnd) {
     ASSERT_TRUE(board);
     EXPECT_EQ(board->rows * board->columns, 6) << "the fewest pieces";
 
-    board = joinAll(game, 60);
+    board = joinAll(game, 120);
     ASSERT_TRUE(board);
     EXPECT_TRUE(board->oneGroup());
     EXPECT_EQ(board->state, 2) << "completed";
