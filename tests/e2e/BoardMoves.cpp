@@ -56,11 +56,15 @@ std::optional<std::pair<int, int>> BoardMoves::grabPoint(Board const& b, size_t 
 bool BoardMoves::fits(Board const& b, int group, int dx, int dy, int x, int y) const {
     if (std::abs(dx) + std::abs(dy) < kShortestMove || !free(x + dx, y + dy))
         return false;
+    // A cell may stand a quarter of its size over an edge, as the game leaves a dropped group
+    // there: a group that a join left over the top edge can still be joined where it lies.
+    int const overW = b.cellWidth / 4, overH = b.cellHeight / 4;
     for (Piece const& p : b.pieces) {
         if (p.group != group)
             continue;
         int const left = p.x + b.margin + dx, top = p.y + b.margin + dy;
-        if (left < 0 || top < 0 || left + b.cellWidth > w || top + b.cellHeight > h - band)
+        if (left < -overW || top < -overH || left + b.cellWidth > w + overW ||
+            top + b.cellHeight > h - band)
             return false;
     }
     return true;
