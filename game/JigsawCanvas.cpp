@@ -436,13 +436,9 @@ void JigsawCanvas::startedGame() {
     if (picturePreview) {
         picturePreview->setPosition(0, 0);
         picturePreview->setupImage();
-        bool show = !user || user->getIntOption("SHOWPREVIEW", 1) != 0;
+        bool const show = previewWanted();
         picturePreview->show(show ? 1 : 0);
-        setMenuIndicator(4, show ? 1 : 0);
-        if (gameTips) {
-            gameTips->SetEnabled(50006, !show);
-            gameTips->SetEnabled(50007, show);
-        }
+        showPreviewState(show);
     }
     setFillDirty(false);
     if (gallery) {
@@ -612,9 +608,8 @@ void JigsawCanvas::togglePause() {
     setPauseLook(false);
     for (int i = 0; i < pieces.size(); ++i)
         static_cast<PieceSprite*>(pieces.elementAt(i))->show(1);
-    bool show = !user || user->getIntOption("SHOWPREVIEW", 1) != 0;
     if (picturePreview)
-        picturePreview->show(show ? 1 : 0);
+        picturePreview->show(previewWanted() ? 1 : 0);
     setMenuIndicator(3, edgesOnly ? 1 : 0);
     setMenuIndicator(4, picturePreview && picturePreview->visible() ? 1 : 0);
     lastFrameTime = now();
@@ -2180,6 +2175,14 @@ void JigsawCanvas::togglePicturePreview() {
         return;
     if (shown && board)
         board->add(picturePreview.get());
+    showPreviewState(shown);
+}
+
+bool JigsawCanvas::previewWanted() const {
+    return !user || user->getIntOption("SHOWPREVIEW", 1) != 0;
+}
+
+void JigsawCanvas::showPreviewState(bool shown) {
     setMenuIndicator(4, shown ? 1 : 0);
     if (gameTips) {
         gameTips->SetEnabled(50006, !shown);

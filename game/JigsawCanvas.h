@@ -367,6 +367,10 @@ private:
     void pullPieces();
     void setPauseLook(bool paused);
     void setMenuIndicator(int item, int frame);
+    // Whether the player wants the picture preview ("SHOWPREVIEW", shown by default).
+    bool previewWanted() const;
+    // The menu's preview item and the preview hints for a preview shown or hidden.
+    void showPreviewState(bool shown);
     int intAt(int i) const;
     void requestStartGame(int code);
     bool galleryPress(window::Event* e);
