@@ -28,29 +28,39 @@ bool BoardMoves::free(int x, int y) const {
            !(x < kPreviewWidth && y < kPreviewHeight);
 }
 
-std::optional<std::pair<int, int>> BoardMoves::grabPoint(Board const& b, size_t index) const {
+bool BoardMoves::covered(Board const& b, size_t index, int x, int y) const {
+    int const reach = tabReach(b);
+    for (size_t j = index + 1; j < b.pieces.size(); ++j) {
+        Piece const& q = b.pieces[j];
+        int const left = q.x + b.margin - reach, top = q.y + b.margin - reach;
+        if (x >= left && x < left + b.cellWidth + 2 * reach && y >= top &&
+            y < top + b.cellHeight + 2 * reach)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::pair<int, int>> BoardMoves::grabPoints(Board const& b, size_t index) const {
     Piece const& p = b.pieces[index];
     int const cx = p.x + b.margin + b.cellWidth / 2, cy = centreY(b, p);
-    int const reach = tabReach(b);
-    // The middle of the cell, then points toward its corners: a neighbour's tab cuts into the
-    // middle of an edge, never there.
-    int const ox = b.cellWidth / 5, oy = b.cellHeight / 5;
-    int const offsets[5][2] = {{0, 0}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    for (auto const& o : offsets) {
-        int const x = cx + o[0] * ox, y = cy + o[1] * oy;
-        if (!free(x, y))
-            continue;
-        bool covered = false;
-        for (size_t j = index + 1; j < b.pieces.size() && !covered; ++j) {
-            Piece const& q = b.pieces[j];
-            int const left = q.x + b.margin - reach, top = q.y + b.margin - reach;
-            covered = x >= left && x < left + b.cellWidth + 2 * reach && y >= top &&
-                      y < top + b.cellHeight + 2 * reach;
-        }
-        if (!covered)
-            return std::make_pair(x, y);
+    // The middle of the cell, then points toward its corners, in tenths of the cell: a
+    // neighbour's tab cuts into the middle of an edge, never there.
+    static constexpr int kOffsets[9][2] = {{0, 0},   {-2, -2}, {2, -2}, {-2, 2}, {2, 2},
+                                           {-3, -3}, {3, -3},  {-3, 3}, {3, 3}};
+    std::vector<std::pair<int, int>> out;
+    for (auto const& o : kOffsets) {
+        int const x = cx + o[0] * b.cellWidth / 10, y = cy + o[1] * b.cellHeight / 10;
+        if (free(x, y) && !covered(b, index, x, y))
+            out.emplace_back(x, y);
     }
-    return std::nullopt;
+    return out;
+}
+
+std::optional<std::pair<int, int>> BoardMoves::grabPoint(Board const& b, size_t index) const {
+    std::vector<std::pair<int, int>> const points = grabPoints(b, index);
+    if (points.empty())
+        return std::nullopt;
+    return points.front();
 }
 
 bool BoardMoves::fits(Board const& b, int group, int dx, int dy, int x, int y) const {
@@ -75,26 +85,27 @@ std::optional<Move> BoardMoves::join(Board const& b) const {
     std::optional<Move> best;
     size_t bestSize = 0;
     for (size_t i = b.pieces.size(); i-- > 0;) {
-        std::optional<std::pair<int, int>> at = grabPoint(b, i);
-        if (!at)
-            continue;
         Piece const& grab = b.pieces[i];
         size_t const size = groupSize(b, grab.group);
         if (best && size >= bestSize)
             continue;
-        for (Piece const& m : b.pieces) {
-            if (m.group != grab.group || (best && size >= bestSize))
-                continue;
-            for (auto const& step : kSteps) {
-                Piece const* q = b.at(m.row + step[0], m.column + step[1]);
-                if (q == nullptr || q->group == grab.group)
+        // Each point that holds the piece: the pointer must also be free where the move ends
+        // (not over the picture preview).
+        for (auto const& [x, y] : grabPoints(b, i)) {
+            for (Piece const& m : b.pieces) {
+                if (m.group != grab.group || (best && size >= bestSize))
                     continue;
-                int const dx = q->x - step[1] * b.cellWidth - m.x;
-                int const dy = q->y - step[0] * b.cellHeight - m.y;
-                if (fits(b, grab.group, dx, dy, at->first, at->second)) {
-                    best = Move{grab, at->first, at->second, dx, dy};
-                    bestSize = size;
-                    break;
+                for (auto const& step : kSteps) {
+                    Piece const* q = b.at(m.row + step[0], m.column + step[1]);
+                    if (q == nullptr || q->group == grab.group)
+                        continue;
+                    int const dx = q->x - step[1] * b.cellWidth - m.x;
+                    int const dy = q->y - step[0] * b.cellHeight - m.y;
+                    if (fits(b, grab.group, dx, dy, x, y)) {
+                        best = Move{grab, x, y, dx, dy};
+                        bestSize = size;
+                        break;
+                    }
                 }
             }
         }
@@ -203,6 +214,21 @@ std::optional<Move> BoardMoves::across(Board const& b, int n) const {
         }
     }
     return std::nullopt;
+}
+
+std::optional<Move> JoinPlanner::next(Board const& b) {
+    int const turn = m_turn++;
+    bool const again = std::find(m_seen.begin(), m_seen.end(), b.pieces) != m_seen.end();
+    m_seen.push_back(b.pieces);
+    if (!again) {
+        if (std::optional<Move> move = m_moves.join(b))
+            return move;
+        if (std::optional<Move> move = m_moves.reveal(b))
+            return move;
+        if (std::optional<Move> move = m_moves.centre(b))
+            return move;
+    }
+    return m_moves.across(b, turn);
 }
 
 bool BoardMoves::samePlaces(std::vector<Piece> const& before, std::vector<Piece> const& after,

@@ -46,12 +46,15 @@ public:
 
     // Where the pointer can hold the piece at `index`; none when it is covered there.
     std::optional<std::pair<int, int>> grabPoint(Board const& b, size_t index) const;
+    // Every such point, the middle of the cell first.
+    std::vector<std::pair<int, int>> grabPoints(Board const& b, size_t index) const;
     // Two stacks of the same pieces agree: same order, cells and groups; same place, except
     // that a piece whose centre lay under the bottom band may have been lifted out of it.
     static bool samePlaces(std::vector<Piece> const& before, std::vector<Piece> const& after,
                            Board const& cells, int height, int bottomBand, std::string& why);
 
 private:
+    bool covered(Board const& b, size_t index, int x, int y) const;
     static size_t groupSize(Board const& b, int group);
     bool free(int x, int y) const;
     bool fits(Board const& b, int group, int dx, int dy, int x, int y) const;
@@ -59,6 +62,23 @@ private:
     int w;
     int h;
     int band;
+};
+
+// The moves of a whole game, one after another: a join where one can be made, else a move that
+// frees covered pieces. A board seen before means that the game did not leave the pieces where
+// a move meant them to go (a drop pushed back from an edge, or stacked under another group):
+// the next move is then one across the board, which differs each turn, so that two moves
+// cannot undo each other for ever.
+class JoinPlanner {
+public:
+    explicit JoinPlanner(BoardMoves moves) : m_moves(moves) {}
+    // None when no piece can be held.
+    std::optional<Move> next(Board const& b);
+
+private:
+    BoardMoves m_moves;
+    int m_turn = 0;
+    std::vector<std::vector<Piece>> m_seen;
 };
 
 } // namespace e2e

@@ -218,14 +218,9 @@ void GameSoak::playOneGame() {
     EXPECT_EQ(b->pieces.size(), 6u) << "the fewest pieces";
     // A board whose pieces lie in awkward heaps takes many moves: the moves across the board
     // free covered pieces only a few at a time.
+    e2e::JoinPlanner planner(moves);
     for (int n = 0; n < 240 && b && !b->oneGroup(); ++n) {
-        std::optional<e2e::Move> move = moves.join(*b);
-        if (!move)
-            move = moves.reveal(*b);
-        if (!move)
-            move = moves.centre(*b);
-        if (!move)
-            move = moves.across(*b, n);
+        std::optional<e2e::Move> move = planner.next(*b);
         ASSERT_TRUE(move);
         // A move whose press found no piece is given up; the next one is worked out afresh.
         dragAndDrop(*move);

@@ -54,14 +54,9 @@ std::optional<Board> settled(PlayedGame& game) {
 // Joins groups until one is left or the moves run out; answers the last report.
 std::optional<Board> joinAll(PlayedGame& game, int maxMoves) {
     std::optional<Board> board = settled(game);
+    e2e::JoinPlanner planner(moves());
     for (int n = 0; n < maxMoves && board && !board->oneGroup(); ++n) {
-        std::optional<e2e::Move> move = moves().join(*board);
-        if (!move)
-            move = moves().reveal(*board);
-        if (!move)
-            move = moves().centre(*board);
-        if (!move)
-            move = moves().across(*board, n);
+        std::optional<e2e::Move> move = planner.next(*board);
         if (!move)
             break;
         EXPECT_TRUE(game.drag(*board, *move));
