@@ -666,7 +666,7 @@ TEST_F(BoardInput, ASmallPuzzleIsPlayedFromTheGalleryToItsEnd) {
     for (auto const& entry : std::filesystem::directory_iterator(TESS_RESOURCES_DIR))
         if (entry.path().filename() != "Puzzles")
             std::filesystem::create_symlink(entry.path(), games.path() / entry.path().filename());
-    games.write("Puzzles/Grey/p.jig", packBytes(130, 100));
+    games.write("Puzzles/Grey/p.jig", board_testing::packFile(board_testing::greyPack(130, 100)));
     resources = games.path().string();
     build(1024, 768, {{"PIECES", 0}, {"ROTATION", 0}, {"SHOWTIPS", 0}});
     JigsawCanvas::setDropObserver(countDrop);

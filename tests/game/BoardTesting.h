@@ -31,6 +31,24 @@ namespace board_testing {
 
 using jigsaw::JigsawCanvas;
 
+// The contents of a pack whose picture is a w x h grey JPEG.
+inline makepack::PackContents greyPack(int w, int h) {
+    makepack::Picture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 3 * w; ++x)
+            p.row(y)[x] = uint8_t(128);
+    makepack::PackRequest r;
+    r.name = "Grey";
+    r.packID = "GREY";
+    return makepack::PackMaker::contents(r, p.encodeJpeg(90));
+}
+
+// The bytes of a pack file with these contents.
+inline std::string packFile(makepack::PackContents const& contents) {
+    std::vector<uint8_t> data = makepack::PackWriter::bytes(contents);
+    return std::string(data.begin(), data.end());
+}
+
 class Board : public ::testing::Test {
 protected:
     void SetUp() override { build(1024, 768); }
@@ -84,23 +102,9 @@ protected:
         host::MainQueue::instance().reopen();
     }
 
-    // The bytes of a pack whose picture is a w x h grey JPEG.
-    static std::string packBytes(int w, int h) {
-        makepack::Picture p(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < 3 * w; ++x)
-                p.row(y)[x] = uint8_t(128);
-        makepack::PackRequest r;
-        r.name = "Grey";
-        r.packID = "GREY";
-        std::vector<uint8_t> data =
-            makepack::PackWriter::bytes(makepack::PackMaker::contents(r, p.encodeJpeg(90)));
-        return std::string(data.begin(), data.end());
-    }
-
-    // Such a pack in the test's folder.
+    // A pack whose picture is a w x h grey JPEG, in the test's folder.
     lang::String pack(int w, int h) {
-        return lang::String(folder.write("p.jig", packBytes(w, h)).c_str());
+        return lang::String(folder.write("p.jig", packFile(greyPack(w, h))).c_str());
     }
 
     // Steps frames until the game is playable (bounded).

@@ -1,11 +1,11 @@
 #include "game/PieceSprite.h"
 
 #include "core/String.h"
+#include "tests/game/BoardTesting.h"
 #include "tests/game/PieceTesting.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/ThrownMessage.h"
 #include "tools/makepack/PackMaker.h"
-#include "tools/makepack/PackWriter.h"
 #include "tools/makepack/Picture.h"
 #include "window/Image.h"
 
@@ -24,18 +24,10 @@ class PieceStart : public ::testing::Test {
 protected:
     // A pack whose picture is a w x h grey picture.
     lang::String pack(int w, int h, char const* name = "p.jig") {
-        makepack::Picture p(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < 3 * w; ++x)
-                p.row(y)[x] = uint8_t(128);
-        makepack::PackRequest r;
-        r.name = "Grey";
-        r.packID = "GREY";
-        return write(makepack::PackMaker::contents(r, p.encodeJpeg(90)), name);
+        return write(board_testing::greyPack(w, h), name);
     }
     lang::String write(makepack::PackContents const& contents, char const* name = "p.jig") {
-        std::vector<uint8_t> data = makepack::PackWriter::bytes(contents);
-        return lang::String(folder.write(name, std::string(data.begin(), data.end())).c_str());
+        return lang::String(folder.write(name, board_testing::packFile(contents)).c_str());
     }
 
     piece_testing::PieceStaticsGuard guard;
