@@ -10,11 +10,11 @@
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
 #include "host/EventLoop.h"
-#include "host/MainQueue.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
 #include "tests/game/PieceTesting.h"
 #include "tests/support/LoopPump.h"
+#include "tests/support/OnScreenFixture.h"
 #include "tests/support/PixelCheck.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedResourceStore.h"
@@ -25,7 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -34,20 +33,12 @@
 using host::EventLoop;
 using jigsaw::JigsawCanvas;
 using tess_test::pumpUntil;
+using tess_test::xdotool;
 
 namespace {
 
 constexpr int kScreenWidth = 1024; // the virtual server's screen (tests/support/onscreen.sh)
 constexpr int kScreenHeight = 768;
-
-// xdotool, with the loop running meanwhile; tried again when the server was busy.
-bool xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    for (int attempt = 0; attempt < 3; ++attempt)
-        if (tess_test::runProgram(args, tess_test::pump) == 0)
-            return true;
-    return false;
-}
 
 // Channels within `tolerance` of each other, alpha left out.
 bool near(uint32_t a, uint32_t b, int tolerance) {
@@ -59,13 +50,12 @@ bool near(uint32_t a, uint32_t b, int tolerance) {
     return true;
 }
 
-class GameOnScreen : public ::testing::Test {
+class GameOnScreen : public tess_test::OnScreenFixture {
 protected:
     void SetUp() override {
-        if (std::getenv("TESS_SCREEN_DIR") == nullptr)
-            GTEST_SKIP() << "runs under tests/support/onscreen.sh";
-        host::MainQueue::instance().reopen();
-        EventLoop::resetQuit();
+        OnScreenFixture::SetUp();
+        if (IsSkipped())
+            return;
         lang::setResourceDLL("Jigsaw.dll");
     }
     void TearDown() override {
@@ -74,8 +64,7 @@ protected:
             pumpUntil([] { return EventLoop::quitRequested(); });
             frame = nullptr;
         }
-        host::MainQueue::instance().serve();
-        EventLoop::resetQuit();
+        OnScreenFixture::TearDown();
     }
 
     // Where the window's content lies on the screen: the window is centred and has no frame.

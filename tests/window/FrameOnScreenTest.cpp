@@ -5,8 +5,8 @@
 
 #include "core/TRelease.h"
 #include "host/EventLoop.h"
-#include "host/MainQueue.h"
 #include "tests/support/LoopPump.h"
+#include "tests/support/OnScreenFixture.h"
 #include "tests/support/PixelCheck.h"
 #include "tests/support/ScreenCapture.h"
 #include "window/Color.h"
@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +29,7 @@ using window::Frame;
 
 using tess_test::pump;
 using tess_test::pumpUntil;
+using tess_test::xdotool;
 
 namespace {
 
@@ -68,15 +68,6 @@ private:
     bool m_keys;
 };
 
-// xdotool, with the loop running meanwhile; tried again when the server was busy.
-bool xdotool(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    for (int attempt = 0; attempt < 3; ++attempt)
-        if (tess_test::runProgram(args, pump) == 0)
-            return true;
-    return false;
-}
-
 std::string screenX(int x) {
     return std::to_string(kLeft + x);
 }
@@ -94,13 +85,12 @@ std::vector<Seen> of(std::string const& pane, int id) {
     return out;
 }
 
-class FrameOnScreen : public ::testing::Test {
+class FrameOnScreen : public tess_test::OnScreenFixture {
 protected:
     void SetUp() override {
-        if (std::getenv("TESS_SCREEN_DIR") == nullptr)
-            GTEST_SKIP() << "runs under tests/support/onscreen.sh";
-        host::MainQueue::instance().reopen();
-        EventLoop::resetQuit();
+        OnScreenFixture::SetUp();
+        if (IsSkipped())
+            return;
         seen().clear();
         frame = new Frame;
         ASSERT_TRUE(frame->create(nullptr, util::RectangleNM(0, 0, kWidth, kHeight)));
@@ -123,8 +113,7 @@ protected:
         right = nullptr;
         left = nullptr;
         frame = nullptr;
-        host::MainQueue::instance().serve();
-        EventLoop::resetQuit();
+        OnScreenFixture::TearDown();
     }
 
     TRelease<Frame> frame;
