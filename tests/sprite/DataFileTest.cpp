@@ -6,6 +6,7 @@
 #include "core/ResourceFile.h"
 #include "core/TRelease.h"
 #include "host/Alert.h"
+#include "tests/support/AlertRecorder.h"
 #include "tests/support/ScopedResourceStore.h"
 #include "tests/support/TempFolder.h"
 #include "window/AudioClip.h"
@@ -178,19 +179,6 @@ public:
     lang::StringArray& soundList() { return soundNames; }
     lang::IntArray& integers() { return ints; }
     lang::StringArray& stringList() { return strings; }
-};
-
-// Records the message boxes shown while it lives.
-class AlertRecorder {
-public:
-    AlertRecorder() {
-        host::Alert::setStandInForTesting([this](host::Alert::Request const& r) {
-            alerts.push_back(r);
-            return 1;
-        });
-    }
-    ~AlertRecorder() { host::Alert::setStandInForTesting({}); }
-    std::vector<host::Alert::Request> alerts;
 };
 
 class DataFileTest : public testing::Test {

@@ -20,6 +20,7 @@
 #include "tests/support/Gate.h"
 #include "tests/support/LoopPump.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/AlertRecorder.h"
 #include "tests/support/ScopedResourceStore.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempFolder.h"
@@ -180,19 +181,6 @@ void LoaderCanvas::destroy() {
     loaderEndedAtDestroy = !owner || owner->runEnded.load() || !owner->getLoaderThread();
     GameCanvas::destroy();
 }
-
-// Records the message boxes shown while it lives.
-class AlertRecorder {
-public:
-    AlertRecorder() {
-        host::Alert::setStandInForTesting([this](host::Alert::Request const& r) {
-            alerts.push_back(r);
-            return 1;
-        });
-    }
-    ~AlertRecorder() { host::Alert::setStandInForTesting({}); }
-    std::vector<host::Alert::Request> alerts;
-};
 
 // A resources folder with pictures, sounds, a compound file and store items; options in a
 // temporary folder.
