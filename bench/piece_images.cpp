@@ -4,6 +4,7 @@
 // 910 pieces, smooth, skew 2, rotation allowed, from a 640 x 480 picture) must stay within
 // 0.15 s so that a puzzle is playable within a quarter of a second; the fewest pieces (2 x 3
 // cells of 213 x 240) are the largest images. "bytes" counts the pixels the pieces hold.
+#include "bench/BenchPictures.h"
 #include "core/Random.h"
 #include "core/Ref.h"
 #include "game/PieceSprite.h"
@@ -13,22 +14,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 
 namespace {
 
 using jigsaw::PieceSprite;
 using jigsaw::Side;
-
-lang::Ref<window::Image> picture() {
-    auto image = lang::adoptRef(new window::Image(640, 480, 1, 1));
-    uint32_t* p = image->getImageBuffer();
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            p[y * 640 + x] = 0xFF000000u | uint32_t(x & 255) << 16 | uint32_t(y & 255) << 8 |
-                             uint32_t((x ^ y) & 255);
-    return image;
-}
 
 // The bytes of the images the grid's pieces hold, an image shared by both counted once.
 double heldBytes() {
@@ -46,7 +36,7 @@ double heldBytes() {
 }
 
 void newPuzzle(benchmark::State& state, int rows, int columns, int cellWidth, int cellHeight) {
-    auto image = picture();
+    auto image = bench_pictures::picture();
     PieceSprite::setPuzzleImage(image.get());
     PieceSprite::setPieceSize(cellWidth, cellHeight);
     Side::setStyle(jigsaw::kCutSmooth);

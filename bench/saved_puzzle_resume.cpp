@@ -5,6 +5,7 @@
 // its sides cut again and its image made); and the save's snapshot, which the board takes
 // under the canvas lock (the pieces' records and the bytes written), so the board stalls for
 // no more than that. A resume must make the puzzle playable within a quarter of a second.
+#include "bench/BenchPictures.h"
 #include "core/Random.h"
 #include "core/Ref.h"
 #include "game/PieceSprite.h"
@@ -28,16 +29,6 @@ constexpr int kRows = 26;
 constexpr int kColumns = 35;
 constexpr int kCell = 18;
 constexpr uint32_t kSeed = 31;
-
-lang::Ref<window::Image> picture() {
-    auto image = lang::adoptRef(new window::Image(640, 480, 1, 1));
-    uint32_t* p = image->getImageBuffer();
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            p[y * 640 + x] = 0xFF000000u | uint32_t(x & 255) << 16 | uint32_t(y & 255) << 8 |
-                             uint32_t((x ^ y) & 255);
-    return image;
-}
 
 // Cuts the puzzle with its images, scatters it with a few groups, and answers the board's
 // pieces in grid order (the grid holds them).
@@ -70,7 +61,7 @@ std::vector<uint8_t> savedRecord() {
 }
 
 void BM_ReadAndCheckRecord(benchmark::State& state) {
-    auto image = picture();
+    auto image = bench_pictures::picture();
     PieceSprite::setPuzzleImage(image.get());
     std::vector<uint8_t> const bytes = savedRecord();
     for (auto _ : state) {
@@ -83,7 +74,7 @@ void BM_ReadAndCheckRecord(benchmark::State& state) {
 BENCHMARK(BM_ReadAndCheckRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_RebuildFromRecord(benchmark::State& state) {
-    auto image = picture();
+    auto image = bench_pictures::picture();
     PieceSprite::setPuzzleImage(image.get());
     std::vector<uint8_t> const bytes = savedRecord();
     util::Random random;
@@ -111,7 +102,7 @@ void BM_RebuildFromRecord(benchmark::State& state) {
 BENCHMARK(BM_RebuildFromRecord)->Unit(benchmark::kMillisecond);
 
 void BM_SaveSnapshot(benchmark::State& state) {
-    auto image = picture();
+    auto image = bench_pictures::picture();
     PieceSprite::setPuzzleImage(image.get());
     std::vector<PieceSprite*> const pieces = cutPuzzle();
     for (auto _ : state) {
