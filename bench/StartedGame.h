@@ -4,7 +4,8 @@
 // loader builds it, with a sample pack's picture chosen and the start panel's slider at its
 // right end: the largest cut of a 1024 x 768 picture fitted to 640 x 480, 26 x 35 = 910 pieces.
 // start() presses Start and steps frames on this thread (the render loop's part: a frame's
-// tick, then its redraw) until the first frame in play; leave() goes back to the gallery.
+// tick, then its redraw) until the first frame in play; leave() goes back to the gallery. One
+// game at a time: the pieces' picture and grid are shared.
 
 #include "core/ObjectArray.h"
 #include "core/Ref.h"
@@ -14,6 +15,7 @@
 #include "game/PieceSprite.h"
 #include "game/StartDialog.h"
 #include "host/Clock.h"
+#include "host/MainQueue.h"
 #include "sprite/FrameClock.h"
 #include "sprite/User.h"
 #include "window/AudioClip.h"
@@ -118,6 +120,10 @@ public:
         canvas->stopThreads();
         canvas->destroy();
         canvas = nullptr;
+        // Events still queued for the window hold the canvas, whose end clears the pieces'
+        // shared picture: they go now, before another game of this process cuts its pieces.
+        host::MainQueue::instance().close();
+        host::MainQueue::instance().reopen();
         jigsaw::PieceSprite::setPuzzleSize(0, 0);
         jigsaw::PieceSprite::setPuzzleImage(nullptr);
     }
