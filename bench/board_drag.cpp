@@ -1,8 +1,9 @@
 // One drag step of the game itself: the canvas built from the shipped resources on a 1024 x 768
-// window, with the 910 pieces of a sample pack's picture cut 26 x 35 scattered over its board. A carried group
-// (one piece, or a block of 30) with its shadow follows a drag event (positionDraggedPieces on
-// the input thread's path), then one frame: the canvas's tick and the redraw of what changed
-// into the back buffer, as the render thread asks the main thread for it. Target: 4 ms.
+// window, with the 910 pieces of a sample pack's picture cut 26 x 35 scattered over its board. A
+// carried group (one piece, or a block of 30) with its shadow follows a drag event
+// (positionDraggedPieces on the input thread's path), then one frame: the canvas's tick and the
+// redraw of what changed into the back buffer, as the render thread asks the main thread for it.
+// Target: 4 ms.
 #include "bench/StartedGame.h"
 #include "core/Ref.h"
 #include "game/BackgroundSprite.h"

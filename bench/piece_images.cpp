@@ -14,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace {
 
 using jigsaw::PieceSprite;
