@@ -117,7 +117,7 @@ JigsawCanvas::~JigsawCanvas() {
 
 void JigsawCanvas::playClick() {
     JigsawCanvas* canvas = g_canvas.load();
-    if (canvas == nullptr || canvas->sounds.length() <= kClickSound)
+    if (canvas == nullptr || canvas->sounds.length() <= kClickSound || !canvas->getSoundOn())
         return;
     // The caller holds the canvas lock, which the main thread may be waiting for: the request
     // is posted without waiting for it to be carried out.

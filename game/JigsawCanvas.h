@@ -140,7 +140,7 @@ public:
     JigsawCanvas& operator=(JigsawCanvas const&) = delete;
 
     // Requests the click (sound 7) of the current canvas; nothing without a canvas or without
-    // that sound.
+    // that sound, or while the player has the sound switched off.
     static void playClick();
 
     // ---- for the gallery and the start panel ----

@@ -82,6 +82,9 @@ TEST_F(BoardSprites, TheClickIsSoundSevenOfTheCanvasWhenItHasOne) {
             eight[i] = lang::retainRef(clips[size_t(i)].get()).detach();
         canvas->sprite::GameCanvas::setImages(images, eight);
         jigsaw::JigsawCanvas::playClick();
+        // The player's sound switch silences the buttons' clicks too.
+        canvas->enableSound(0);
+        jigsaw::JigsawCanvas::playClick();
         canvas->destroy();
     }
     EXPECT_EQ(jigsaw::JigsawCanvas::g_canvas.load(), nullptr);
