@@ -18,6 +18,7 @@
 #include "host/MainQueue.h"
 #include "sprite/FrameClock.h"
 #include "sprite/User.h"
+#include "tests/support/DataFileImages.h"
 #include "window/AudioClip.h"
 #include "window/Frame.h"
 #include "window/Image.h"
@@ -179,21 +180,15 @@ public:
 
 private:
     void loadImages() {
-        lang::StringArray& names = canvas->getImageList();
-        images = std::make_unique<window::ImageArray>(names.length());
-        for (int i = 0; i < names.length(); ++i) {
-            owned.push_back(lang::adoptRef(
-                new window::Image(lang::String(TESS_RESOURCES_DIR) + "/" + *names.at(i))));
-            (*images)[i] = owned.back().get();
-        }
+        images = std::make_unique<tess_test::DataFileImages>(lang::String(TESS_RESOURCES_DIR),
+                                                             canvas->getImageList());
         lang::ObjectArray sounds(8);
         for (int i = 0; i < 8; ++i)
             sounds[i] = new SilentClip; // the canvas takes this reference
-        canvas->setImages(*images, sounds);
+        canvas->setImages(images->array(), sounds);
     }
 
-    std::vector<lang::Ref<window::Image>> owned;
-    std::unique_ptr<window::ImageArray> images; // no references of its own
+    std::unique_ptr<tess_test::DataFileImages> images;
 };
 
 } // namespace bench_game

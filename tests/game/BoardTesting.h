@@ -10,6 +10,7 @@
 #include "host/MainQueue.h"
 #include "tests/game/PanelTesting.h"
 #include "tests/game/PieceTesting.h"
+#include "tests/support/DataFileImages.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/ScopedResourceStore.h"
 #include "tests/support/TempFolder.h"
@@ -68,21 +69,15 @@ protected:
         canvas->setFrameClock(&clock);
         canvas->InitCanvas(lang::String(resources.c_str()), user.get(), lang::String("+datfile"),
                            -1);
-        lang::StringArray& names = canvas->getImageList();
-        images = std::make_unique<window::ImageArray>(names.length());
-        owned.clear();
-        for (int i = 0; i < names.length(); ++i) {
-            owned.push_back(lang::adoptRef(
-                new window::Image(lang::String(resources.c_str()) + "/" + *names.at(i))));
-            (*images)[i] = owned.back().get();
-        }
+        images = std::make_unique<tess_test::DataFileImages>(lang::String(resources.c_str()),
+                                                             canvas->getImageList());
         lang::ObjectArray sounds(kSounds);
         clips.clear();
         for (int i = 0; i < kSounds; ++i) {
             clips.push_back(new panel_testing::CountingClip);
             sounds[i] = clips.back();
         }
-        canvas->setImages(*images, sounds);
+        canvas->setImages(images->array(), sounds);
         ASSERT_NE(canvas->getPauseButton(), nullptr) << "the game is built";
     }
 
@@ -130,12 +125,11 @@ protected:
     lang::Ref<window::Frame> frame;
     lang::Ref<panel_testing::MemoryUser> user;
     lang::Ref<JigsawCanvas> canvas;
-    std::vector<lang::Ref<window::Image>> owned;
     // The canvas's sounds, in the data file's order (the canvas holds them): the board's eight
     // and the turn.
     static constexpr int kSounds = 9;
     std::vector<panel_testing::CountingClip*> clips;
-    std::unique_ptr<window::ImageArray> images;
+    std::unique_ptr<tess_test::DataFileImages> images;
 };
 
 } // namespace board_testing

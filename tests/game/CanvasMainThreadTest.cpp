@@ -11,6 +11,7 @@
 #include "sprite/CanvasLock.h"
 #include "tests/game/PanelTesting.h"
 #include "tests/game/PieceTesting.h"
+#include "tests/support/DataFileImages.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/ScopedResourceStore.h"
 #include "window/Frame.h"
@@ -42,21 +43,14 @@ TEST(CanvasMainThread, HandingOverThePicturesWaitsForTheMainThreadOnlyWithTheCan
     canvas->create(frame.get(), util::RectangleNM(0, 0, 1024, 768));
     canvas->setFrameClock(&clock);
     canvas->InitCanvas(lang::String(TESS_RESOURCES_DIR), user.get(), lang::String("+datfile"), -1);
-    lang::StringArray& names = canvas->getImageList();
-    window::ImageArray images(names.length());
-    std::vector<lang::Ref<window::Image>> owned;
-    for (int i = 0; i < names.length(); ++i) {
-        owned.push_back(lang::adoptRef(
-            new window::Image(lang::String(TESS_RESOURCES_DIR) + "/" + *names.at(i))));
-        images[i] = owned.back().get();
-    }
+    tess_test::DataFileImages images(lang::String(TESS_RESOURCES_DIR), canvas->getImageList());
     lang::ObjectArray sounds(8);
     for (int i = 0; i < 8; ++i)
         sounds[i] = new panel_testing::CountingClip;
 
     std::atomic<bool> done{false};
     std::thread loader([&] {
-        canvas->setImages(images, sounds);
+        canvas->setImages(images.array(), sounds);
         done.store(true);
     });
     int calls = 0;

@@ -13,6 +13,7 @@
 #include "game/JigsawCanvas.h"
 #include "sprite/FrameClock.h"
 #include "sprite/User.h"
+#include "tests/support/DataFileImages.h"
 #include "tests/support/ScopedResourceStore.h"
 #include "window/AudioClip.h"
 #include "window/Event.h"
@@ -132,13 +133,9 @@ public:
         canvas = lang::adoptRef(new Canvas);
         canvas->InitCanvas(lang::String(TESS_RESOURCES_DIR), nullptr, lang::String("+datfile"), -1);
         canvas->loadDataFile(lang::String(TESS_RESOURCES_DIR));
-        lang::StringArray& names = canvas->getImageList();
-        images = std::make_unique<window::ImageArray>(names.length());
-        for (int i = 0; i < names.length(); ++i) {
-            owned.push_back(lang::adoptRef(
-                new window::Image(lang::String(TESS_RESOURCES_DIR) + "/" + *names.at(i))));
-            (*images)[i] = owned.back().get();
-        }
+        loaded = std::make_unique<tess_test::DataFileImages>(lang::String(TESS_RESOURCES_DIR),
+                                                             canvas->getImageList());
+        images = &loaded->array();
         lang::IntArray& list = canvas->integers();
         ints = std::make_unique<lang::IntArray>(list.length());
         for (int i = 0; i < list.length(); ++i)
@@ -148,7 +145,7 @@ public:
     std::unique_ptr<window::ImageArray> firstImages(int n) {
         auto out = std::make_unique<window::ImageArray>(n);
         for (int i = 0; i < n; ++i)
-            (*out)[i] = owned[size_t(i)].get();
+            (*out)[i] = loaded->at(i);
         return out;
     }
     std::unique_ptr<lang::IntArray> firstInts(int n) {
@@ -190,8 +187,8 @@ public:
 
     ScopedResourceStore store;
     lang::Ref<Canvas> canvas;
-    std::vector<lang::Ref<window::Image>> owned;
-    std::unique_ptr<window::ImageArray> images; // no references of its own
+    std::unique_ptr<tess_test::DataFileImages> loaded;
+    window::ImageArray* images = nullptr; // loaded's
     std::unique_ptr<lang::IntArray> ints;
     lang::Ref<CountingClip> clips[8];
 };
