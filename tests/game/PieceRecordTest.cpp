@@ -7,6 +7,7 @@
 #include "game/Side.h"
 #include "tests/game/CutTesting.h"
 #include "tests/game/PieceTesting.h"
+#include "tests/game/SavedPuzzleTesting.h"
 #include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
@@ -235,20 +236,7 @@ TEST_F(PieceRecord, BadGridFieldsAreRefusedAndChangeNothing) {
     EXPECT_EQ(thrownMessage([&] { PieceSprite::loadGlobals(in, 6); }), "File error");
 }
 
-// Everything a saved puzzle keeps of one piece, and what the cut gives it.
-std::vector<int32_t> pieceState(PieceSprite const& p) {
-    std::vector<int32_t> v{p.getRow(), p.getColumn(), p.getRotation(), p.getLeft(),
-                           p.getTop(), p.getGroup(),  p.getJitterX(),  p.getJitterY()};
-    for (Side const* s :
-         {&p.getTopSide(), &p.getRightSide(), &p.getBottomSide(), &p.getLeftSide()}) {
-        v.push_back(s->getBezierCount());
-        for (int i = 0; i < s->getBezierCount(); ++i) {
-            v.push_back(s->getBezierPoints()[i].x);
-            v.push_back(s->getBezierPoints()[i].y);
-        }
-    }
-    return v;
-}
+using saved_testing::pieceState;
 
 TEST_F(PieceRecord, AGridSavedAndReadBackOnAFreshThreadIsTheSame) {
     long const seed = 4242;
