@@ -75,14 +75,6 @@ constexpr int kDesktopPictureInts = 167;
 constexpr int kPushRingMax = 71;
 constexpr int kPushRingStep = 7;
 
-// A panel's answer under the canvas lock, as the panels expect; what it leads to runs after the
-// lock is let go, since some of it waits for the main thread or shows a message.
-template <class F>
-auto underLock(sprite::GameCanvas& canvas, F f) {
-    sprite::CanvasLock lock(canvas);
-    return f();
-}
-
 // A sprite showing one image.
 lang::Ref<sprite::Sprite> imageSprite(window::Image* image) {
     auto s = lang::adoptRef(new sprite::Sprite);
@@ -1212,7 +1204,7 @@ bool JigsawCanvas::processEvent() {
     case window::Event::kMouseMove:
     case window::Event::kMouseDrag:
         // The hover tests read the sprites that a frame and a redraw change.
-        underLock(*this, [&] { return handleMouseMove(e); });
+        sprite::underCanvasLock(*this, [&] { return handleMouseMove(e); });
         break;
     case window::Event::kMouseUp:
         handleMouseUp(e);
@@ -1285,7 +1277,7 @@ bool JigsawCanvas::handleMouseDown(window::Event* e) {
     int y = e->y;
     // the resize grip
     // The hit tests read the bounds that a redraw refreshes: under the canvas lock.
-    if (underLock(*this, [&] {
+    if (sprite::underCanvasLock(*this, [&] {
             sprite::Sprite* grip = slotSprite(kSlotResizeGrip);
             return grip && grip->visible() && grip->hittest(x, y);
         })) {
@@ -1308,11 +1300,14 @@ bool JigsawCanvas::handleMouseDown(window::Event* e) {
     return boardPress(e);
 }
 
+// Each panel answers under the canvas lock, as the panels expect; what the answer leads to runs
+// after the lock is let go, since some of it waits for the main thread or shows a message.
 bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     taken = true;
     // the information panel
     if (auto* info = slotAs<InfoDialog>(kSlotInfoDialog); info && info->visible()) {
-        if (underLock(*this, [&] { return info->mouseDown(*e); }) == InfoDialog::kInfoOK) {
+        if (sprite::underCanvasLock(*this, [&] { return info->mouseDown(*e); }) ==
+            InfoDialog::kInfoOK) {
             info->show(0);
             window::Event move(nullptr, window::Event::kMouseMove, nullptr);
             handleMouseMove(&move);
@@ -1321,7 +1316,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // the completed panel
     if (auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog); done && done->visible()) {
-        int code = underLock(*this, [&] { return done->mouseDown(*e); });
+        int code = sprite::underCanvasLock(*this, [&] { return done->mouseDown(*e); });
         if (code == CompletedDialog::kCompletedOK)
             done->show(0);
         else if (code == CompletedDialog::kCompletedDesktopPicture)
@@ -1330,7 +1325,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // the start panel
     if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
-        int code = underLock(*this, [&] { return start->mouseDown(e); });
+        int code = sprite::underCanvasLock(*this, [&] { return start->mouseDown(e); });
         if (code == StartDialog::kStartPlay) {
             clearEvents(window::Event::kAction);
             requestStartGame(StartDialog::kStartPlay);
@@ -1351,7 +1346,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // the exit panel
     if (auto* exit = slotAs<ExitDialog>(kSlotExitDialog); exit && exit->visible()) {
-        int code = underLock(*this, [&] { return exit->mouseDown(*e); });
+        int code = sprite::underCanvasLock(*this, [&] { return exit->mouseDown(*e); });
         if (code == ExitDialog::kExitSaveQuit) {
             waitCursor();
             exit->show(0);
@@ -1364,7 +1359,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // the options panel
     if (optionsDialog && optionsDialog->visible()) {
-        int n = underLock(*this, [&] { return optionsDialog->mouseDown(*e); });
+        int n = sprite::underCanvasLock(*this, [&] { return optionsDialog->mouseDown(*e); });
         if (n == OptionsDialog::kOptionsClose) {
             sprite::CanvasLock lock(*this);
             optionsDialog->show(0);
@@ -1378,7 +1373,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // the restart panel
     if (auto* restart = slotAs<RestartDialog>(kSlotRestartDialog); restart && restart->visible()) {
-        int code = underLock(*this, [&] { return restart->mouseDown(*e); });
+        int code = sprite::underCanvasLock(*this, [&] { return restart->mouseDown(*e); });
         if (code == RestartDialog::kRestartResume) {
             requestStartGame(RestartDialog::kRestartResume);
             return true;
@@ -1406,7 +1401,7 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
 bool JigsawCanvas::galleryPress(window::Event* e) {
     if (!gallery || !gallery->visible() || slotVisible(kSlotStartDialog))
         return false;
-    int code = underLock(*this, [&] { return gallery->mouseDown(e); });
+    int code = sprite::underCanvasLock(*this, [&] { return gallery->mouseDown(e); });
     if (code == GallerySprite::kGalleryPlay) {
         packPath = gallery->getCurPath();
         ThumbnailSprite* thumb = gallery->getCurThumbnail();
@@ -1556,7 +1551,7 @@ bool JigsawCanvas::boardPress(window::Event* e) {
 }
 
 bool JigsawCanvas::pauseButtonPress(window::Event* e) {
-    bool hit = underLock(*this, [&] {
+    bool hit = sprite::underCanvasLock(*this, [&] {
         return isPlaying() && pauseButton && pauseButton->visible() &&
                pauseButton->hittestAndEnabled(e->x, e->y) && pauseButton->hittestImage(e->x, e->y);
     });
@@ -1751,7 +1746,7 @@ bool JigsawCanvas::boardRelease(window::Event* e) {
         return true;
     // The gestures end with the release.
     pushAway.store(false);
-    if (underLock(*this, [&] { return slotVisible(kSlotMagnifier); }))
+    if (sprite::underCanvasLock(*this, [&] { return slotVisible(kSlotMagnifier); }))
         hideMagnifier();
     int32_t held = elapsedBetween(pressTime, releaseTime(e));
     // A click leaves the group on the pointer.

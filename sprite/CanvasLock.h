@@ -18,4 +18,11 @@ private:
     GameCanvas& m_canvas;
 };
 
+// Calls f with the canvas lock held and answers what f answers.
+template <class F>
+auto underCanvasLock(GameCanvas& canvas, F f) {
+    CanvasLock lock(canvas);
+    return f();
+}
+
 } // namespace sprite

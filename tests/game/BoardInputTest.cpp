@@ -144,10 +144,7 @@ protected:
     }
     // Runs the main loop until the condition, read under the canvas lock, holds.
     bool until(std::function<bool()> const& done) {
-        return tess_test::pumpUntil([&] {
-            sprite::CanvasLock lock(*canvas);
-            return done();
-        });
+        return tess_test::pumpUntil([&] { return sprite::underCanvasLock(*canvas, done); });
     }
 
     int cell = 0;

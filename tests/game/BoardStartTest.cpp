@@ -423,16 +423,12 @@ protected:
 
     // Runs the main loop until what the game shows, read under the canvas lock, says so.
     bool until(std::function<bool()> const& done) {
-        return tess_test::pumpUntil([&] {
-            sprite::CanvasLock lock(*canvas);
-            return done();
-        });
+        return tess_test::pumpUntil([&] { return sprite::underCanvasLock(*canvas, done); });
     }
     // A value of the game, read under the canvas lock.
     template <class F>
     auto read(F f) {
-        sprite::CanvasLock lock(*canvas);
-        return f();
+        return sprite::underCanvasLock(*canvas, f);
     }
 
     void input(host::WindowInput::Kind kind, int x, int y) {

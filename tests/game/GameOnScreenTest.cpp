@@ -106,15 +106,11 @@ protected:
 
     // What the game shows, read under the canvas lock.
     bool until(std::function<bool()> const& done) {
-        return pumpUntil([&] {
-            sprite::CanvasLock lock(*canvas);
-            return done();
-        });
+        return pumpUntil([&] { return sprite::underCanvasLock(*canvas, done); });
     }
     template <class F>
     auto read(F f) {
-        sprite::CanvasLock lock(*canvas);
-        return f();
+        return sprite::underCanvasLock(*canvas, f);
     }
 
     // The server draws the pointer into its screen: the box it may cover is left out.
