@@ -109,12 +109,8 @@ JigsawCanvas::~JigsawCanvas() {
 
 void JigsawCanvas::playClick() {
     JigsawCanvas* canvas = g_canvas.load();
-    if (canvas == nullptr || canvas->sounds.length() <= kClickSound || !canvas->getSoundOn())
-        return;
-    // The caller holds the canvas lock, which the main thread may be waiting for: the request
-    // is posted without waiting for it to be carried out.
-    if (auto* clip = static_cast<window::AudioClip*>(canvas->sounds[kClickSound]))
-        clip->postPlay();
+    if (canvas != nullptr)
+        canvas->postSound(kClickSound);
 }
 
 // ---- what the panels ask of the board
@@ -474,10 +470,7 @@ void JigsawCanvas::failedResume() {
         resumeFailed.store(true);
         normalCursor();
     }
-    // Posted, not waited for: the main thread may be waiting for this thread.
-    host::MainQueue::instance().post(this, [] {
-        MessageBox(nullptr, "This saved puzzle could not be read.", "Tessaloon", MB_OK);
-    });
+    tellPlayer("This saved puzzle could not be read.");
 }
 
 void JigsawCanvas::setPauseLook(bool paused) {
@@ -689,7 +682,7 @@ void JigsawCanvas::savePuzzle(bool withNotice) {
     lang::ByteArray bytes(int(record.size()));
     std::copy(record.begin(), record.end(), static_cast<unsigned char*>(bytes));
     if (!user->setLargeDataOption(key, bytes))
-        tellSaveFailed();
+        tellPlayer("This puzzle could not be saved.");
 }
 
 bool JigsawCanvas::loadPuzzle(lang::String const& path) {
@@ -809,8 +802,7 @@ void JigsawCanvas::completeResumedPieces(SavedPuzzle const& record) {
 }
 
 // Off the canvas lock. Posted from a worker, so that no thread waits for the main thread here.
-void JigsawCanvas::tellSaveFailed() {
-    char const* const text = "This puzzle could not be saved.";
+void JigsawCanvas::tellPlayer(char const* text) {
     if (host::MainThread::isCurrent())
         MessageBox(nullptr, text, "Tessaloon", MB_OK);
     else
@@ -1013,11 +1005,8 @@ void JigsawCanvas::destroy() {
         pieceThread->join(0);
         pieceThread = nullptr;
     }
-    StateT s = state.load();
-    bool playable = s != kStateNone && s != kStateIdle && s != kStateCutting && !loading.load() &&
-                    !slotVisible(kSlotGallery) && board && board->visible();
-    if (playable)
-        savePuzzle(false);
+    // Writes nothing unless a puzzle is on the board.
+    savePuzzle(false);
     GameCanvas::destroy();
 }
 
@@ -1978,8 +1967,7 @@ void JigsawCanvas::turnHeldGroup() {
     if (!PieceSprite::getRotationAllowed() || !grabbedPiece || state.load() != kStateDragging)
         return;
     waitCursor();
-    if (sounds.length() > kSoundRotate)
-        postSound(kSoundRotate);
+    postSound(kSoundRotate);
     grabbedPiece->rotateGroup(lastPointerX, lastPointerY, true);
     grabOffsetX = lastPointerX - grabbedPiece->getX();
     grabOffsetY = lastPointerY - grabbedPiece->getY();
@@ -2003,8 +1991,6 @@ constexpr int kGlideSteps = 10;
 constexpr int kPushRingStart = 10;
 // The application signature handed to the browser call.
 constexpr unsigned long kSignature = 'V' << 24 | 'r' << 16 | 'e' << 8 | 'x';
-// Sound 6 of the game data file's list starts the push-away gesture.
-constexpr int kPushAwaySound = 6;
 
 // Half a piece's sprite, from its glide destination (so a gliding piece counts where it goes).
 int halfWidth(PieceSprite& p) {
@@ -2077,10 +2063,7 @@ void JigsawCanvas::startPushAway(window::Event* e) {
             ring->show(1);
         }
     }
-    // Posted, not waited for, like the click; the sound switch holds as for playSound.
-    if (getSoundOn() && sounds.length() > kPushAwaySound)
-        if (auto* clip = static_cast<window::AudioClip*>(sounds[kPushAwaySound]))
-            clip->postPlay();
+    postSound(kSoundPushAway);
 }
 
 void JigsawCanvas::moveAwayFrom(window::Event* e) {
@@ -2225,11 +2208,7 @@ void JigsawCanvas::setDesktopPicture() {
         host::RegularFile::replaceAll(picturePath.c_str(), bytes, size_t(bytes.length())) &&
         host::RegularFile::replaceAll(temporaryPath.c_str(), bytes, size_t(bytes.length()));
     if (!written) {
-        // Posted, not waited for: the main thread may be waiting for this thread.
-        host::MainQueue::instance().post(this, [] {
-            MessageBox(nullptr, "The puzzle's picture could not be saved as the desktop picture.",
-                       "Tessaloon", MB_OK);
-        });
+        tellPlayer("The puzzle's picture could not be saved as the desktop picture.");
         return;
     }
     lang::String first(temporaryPath.c_str());

@@ -398,7 +398,8 @@ private:
     // Input thread: a key that keyDown handed over, judged again for the state it finds.
     void runKey(int key);
     void turnHeldGroup();
-    // A board sound, posted without waiting: the caller may hold the canvas lock.
+    // Sound i of the data file's list, posted without waiting (the caller may hold the canvas
+    // lock); nothing while the player has the sound switched off.
     void postSound(int i);
     // The release's time: its own, or pressTime + 1000 for the one deactivated makes.
     int32_t releaseTime(window::Event* e) const;
@@ -407,7 +408,9 @@ private:
     std::vector<uint8_t> recordOfBoard();
     bool rebuildPieces(SavedPuzzle const& record);
     void completeResumedPieces(SavedPuzzle const& record);
-    void tellSaveFailed();
+    // Shows the player a message, never under the canvas lock: at once on the main thread,
+    // posted from another thread.
+    void tellPlayer(char const* text);
     // ---- the board aids' own steps, under the canvas lock
     // Entry i of the piece list when it is loose, else null.
     PieceSprite* looseAt(int i);
@@ -438,8 +441,6 @@ private:
     util::Vector pieces{10}; // PieceSprite, one reference each
     GallerySprite* gallery = nullptr;
     OptionsDialog* optionsDialog = nullptr;
-    int pressX = 0;
-    int pressY = 0;
     // Input thread. The press event's own time, compared wrap-safe in 32 bits.
     int32_t pressTime = 0;
     lang::Ref<PieceSprite> grabbedPiece; // canvas lock; the held group's piece under the pointer
