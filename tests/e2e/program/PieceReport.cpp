@@ -4,9 +4,9 @@
 #include "game/JigsawCanvas.h"
 #include "game/PieceSprite.h"
 #include "host/EventLoop.h"
+#include "host/RegularFile.h"
 #include "sprite/CanvasLock.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <sstream>
@@ -33,16 +33,8 @@ void writeFile(std::string const& text) {
     Report& r = report();
     if (text == r.last)
         return;
-    std::string const temp = r.path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "w");
-    if (f == nullptr)
-        return;
-    bool const written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) != 0 || !written || std::rename(temp.c_str(), r.path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return;
-    }
-    r.last = text;
+    if (host::RegularFile::replaceAll(r.path.c_str(), text.data(), text.size()))
+        r.last = text;
 }
 
 void afterDrop(jigsaw::JigsawCanvas& canvas) {
