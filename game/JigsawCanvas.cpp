@@ -1504,9 +1504,12 @@ int32_t elapsedBetween(int32_t from, int32_t to) {
 
 } // namespace
 
+bool JigsawCanvas::isDeactivationRelease(window::Event* e) const {
+    return e->source.get() == this && e->argument.get() == this;
+}
+
 int32_t JigsawCanvas::releaseTime(window::Event* e) const {
-    bool synthetic = e->source.get() == this && e->argument.get() == this;
-    return synthetic ? int32_t(uint32_t(pressTime) + 1000u) : e->time;
+    return isDeactivationRelease(e) ? int32_t(uint32_t(pressTime) + 1000u) : e->time;
 }
 
 bool JigsawCanvas::boardPress(window::Event* e) {
@@ -1731,7 +1734,7 @@ bool JigsawCanvas::boardRelease(window::Event* e) {
     StateT s = state.load();
     bool holding = s == kStateDragging || s == kStateMovingPicture;
     // The release deactivation makes only lets go of what is held.
-    if (!holding && e->source.get() == this && e->argument.get() == this)
+    if (!holding && isDeactivationRelease(e))
         return true;
     // The gestures end with the release.
     pushAway.store(false);

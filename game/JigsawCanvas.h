@@ -403,6 +403,8 @@ private:
     void postSound(int i);
     // The release's time: its own, or pressTime + 1000 for the one deactivated makes.
     int32_t releaseTime(window::Event* e) const;
+    // The release that deactivated queues: the canvas is both its source and its argument.
+    bool isDeactivationRelease(window::Event* e) const;
     // ---- the saved puzzle
     bool puzzleOnBoard() const;
     std::vector<uint8_t> recordOfBoard();
