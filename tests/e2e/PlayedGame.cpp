@@ -1,18 +1,11 @@
 #include "tests/e2e/PlayedGame.h"
 
-#include <cstdlib>
+#include "tests/support/PixelCheck.h"
 
 namespace e2e {
 
 bool shows(GameSession const& game, Look const& look) {
-    uint32_t const seen = game.pixel(look.at.x, look.at.y);
-    for (int shift : {16, 8, 0}) {
-        int const a = int(seen >> shift & 0xFF);
-        int const b = int(look.rgb >> shift & 0xFF);
-        if (std::abs(a - b) > look.tolerance)
-            return false;
-    }
-    return true;
+    return tess_test::rgbDistance(game.pixel(look.at.x, look.at.y), look.rgb) <= look.tolerance;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "tests/e2e/GameSession.h"
 #include "tests/e2e/PieceReading.h"
 #include "tests/e2e/PlayedGame.h"
+#include "tests/support/PixelCheck.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -74,11 +75,7 @@ bool boardArea(e2e::GameSession const& game, std::vector<uint32_t>& out) {
 size_t differing(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b) {
     size_t n = 0;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        for (int shift : {16, 8, 0})
-            if (std::abs(int(a[i] >> shift & 0xFF) - int(b[i] >> shift & 0xFF)) > 8) {
-                ++n;
-                break;
-            }
+        n += tess_test::rgbDistance(a[i], b[i]) > 8 ? 1 : 0;
     return n;
 }
 

@@ -42,12 +42,7 @@ constexpr int kScreenHeight = 768;
 
 // Channels within `tolerance` of each other, alpha left out.
 bool near(uint32_t a, uint32_t b, int tolerance) {
-    for (int shift : {0, 8, 16}) {
-        int const d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        if (d > tolerance || d < -tolerance)
-            return false;
-    }
-    return true;
+    return tess_test::rgbDistance(a, b) <= tolerance;
 }
 
 class GameOnScreen : public tess_test::OnScreenFixture {

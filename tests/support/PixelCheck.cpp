@@ -75,4 +75,8 @@ bool writeArgbPng(std::string const& path, uint32_t const* pixels, int width, in
            << " instead of " << hex(e) << "; wrote " << name << ".actual.png";
 }
 
+int rgbDistance(uint32_t a, uint32_t b) {
+    return channelDistance(a & 0xFFFFFFu, b & 0xFFFFFFu);
+}
+
 } // namespace tess_test

@@ -13,6 +13,9 @@ namespace tess_test {
 bool writeArgbPng(std::string const& path, uint32_t const* pixels, int width, int height,
                   int stride);
 
+// The largest difference between two colours' red, green or blue channels (alpha left out).
+int rgbDistance(uint32_t a, uint32_t b);
+
 // Compares width x height ARGB words against the expected ones, each channel within
 // `tolerance`. On a difference it reports the first differing pixel and how many differ, and
 // writes the actual pixels to "<name>.actual.png" and the expected ones to
