@@ -14,6 +14,8 @@
 // bottom) that holds none of the area's eight most common colours: on a board whose background
 // fills most of the area, a spot inside something that lies on it. It answers 1 when there is
 // none.
+#include "tests/support/XwdLayout.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -26,15 +28,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace {
-
-uint32_t bigEndian(unsigned char const* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 int64_t wallNanos() {
     timespec t{};
@@ -77,13 +76,14 @@ struct Screen {
         if (m == MAP_FAILED)
             return false;
         bytes = static_cast<unsigned char const*>(m);
-        auto field = [this](int i) { return bigEndian(bytes + size_t(i) * 4); };
-        uint32_t const headerSize = field(0), bitsPerPixel = field(11), colours = field(19);
-        width = field(4);
-        height = field(5);
-        bytesPerLine = field(12);
-        pixels = size_t(headerSize) + size_t(colours) * 12;
-        return bitsPerPixel == 32 && pixels + size_t(bytesPerLine) * height <= size;
+        std::optional<tess_test::XwdLayout> const layout = tess_test::XwdLayout::of(bytes, size);
+        if (!layout)
+            return false;
+        width = layout->width;
+        height = layout->height;
+        bytesPerLine = layout->bytesPerLine;
+        pixels = layout->pixels;
+        return true;
     }
 
     // FNV-1a over the area's rows, eight bytes at a time.

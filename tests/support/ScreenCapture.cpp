@@ -1,5 +1,7 @@
 #include "tests/support/ScreenCapture.h"
 
+#include "tests/support/XwdLayout.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 extern char** environ;
@@ -52,30 +55,22 @@ bool readScreen(int x, int y, int width, int height, std::vector<uint32_t>& out)
     std::ifstream in(std::string(dir) + "/Xvfb_screen0", std::ios::binary);
     std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
-    if (file.size() < 100)
-        return false;
-    auto field = [&](int i) { return bigEndian(&file[size_t(i) * 4]); };
-    uint32_t const headerSize = field(0), screenWidth = field(4), screenHeight = field(5),
-                   byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12),
-                   redMask = field(14), greenMask = field(15), blueMask = field(16),
-                   colours = field(19);
-    if (bitsPerPixel != 32 || x < 0 || y < 0 || uint32_t(x + width) > screenWidth ||
-        uint32_t(y + height) > screenHeight)
-        return false;
-    size_t const pixels = size_t(headerSize) + size_t(colours) * 12;
-    if (file.size() < pixels + size_t(bytesPerLine) * screenHeight)
+    std::optional<XwdLayout> const screen = XwdLayout::of(file.data(), file.size());
+    if (!screen || x < 0 || y < 0 || uint32_t(x + width) > screen->width ||
+        uint32_t(y + height) > screen->height)
         return false;
     out.assign(size_t(width) * size_t(height), 0);
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {
-            unsigned char const* p =
-                &file[pixels + size_t(y + row) * bytesPerLine + size_t(x + col) * 4];
-            uint32_t const v = byteOrder == 0 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 |
-                                                    uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
-                                              : bigEndian(p);
+            unsigned char const* p = &file[screen->pixels + size_t(y + row) * screen->bytesPerLine +
+                                           size_t(x + col) * 4];
+            uint32_t const v = screen->byteOrder == 0
+                                   ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                                         uint32_t(p[3]) << 24
+                                   : bigEndian(p);
             out[size_t(row) * size_t(width) + size_t(col)] =
-                0xFF000000u | channel(v, redMask) << 16 | channel(v, greenMask) << 8 |
-                channel(v, blueMask);
+                0xFF000000u | channel(v, screen->redMask) << 16 |
+                channel(v, screen->greenMask) << 8 | channel(v, screen->blueMask);
         }
     }
     return true;
