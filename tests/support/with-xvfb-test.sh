@@ -13,10 +13,10 @@ fail() {
     failures=$((failures + 1))
 }
 
-# The command notes its display, the server's process (the one that keeps its screen in this
-# run's folder) and that folder, checks that a client connects, and holds on a while so that
-# the runs overlap.
-probe='set -e; pid=$(pgrep -f -- "-fbdir $TESS_SCREEN_DIR( |\$)"); echo "$DISPLAY $pid $TESS_SCREEN_DIR" >"$1"
+# The command notes its display, the server's process (the oldest that names this run's screen
+# folder: the server forks for its keyboard compiler) and that folder, checks that a client
+# connects, and holds on a while so that the runs overlap.
+probe='set -e; pid=$(pgrep -o -f -- "-fbdir $TESS_SCREEN_DIR( |\$)"); echo "$DISPLAY $pid $TESS_SCREEN_DIR" >"$1"
 xdotool getdisplaygeometry >"$1.size"; sleep "$2"; exit "$3"'
 
 # Whether the server of a note has gone: its process ended and its folder removed.
