@@ -1,11 +1,16 @@
 // The stacks that a test prints of a program that still runs when a wait for it ran out.
 #include "tests/support/ThreadStacks.h"
 
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <filesystem>
 
 extern char** environ;
 
@@ -44,15 +49,38 @@ TEST(ThreadStacks, ShowWhereEachThreadOfARunningProgramWaits) {
     EXPECT_EQ(waitpid(sleeper.pid(), nullptr, WNOHANG), 0);
 }
 
-TEST(ThreadStacks, AProgramThatCannotBeReadGetsOneLineThatSaysSo) {
-    // Above the kernel's highest process number: no such process can exist.
-    pid_t const none = (1 << 22) + 1;
-    std::string const stacks = tess_test::threadStacks(none);
-    EXPECT_EQ(
-        stacks.rfind("the thread stacks of process " + std::to_string(none) + " cannot be read", 0),
-        0u)
-        << stacks;
-    EXPECT_EQ(stacks.find("Thread 1 "), std::string::npos) << stacks;
+// Where the stacks cannot be had, the answer says why in one line instead of gdb's output.
+struct Unreadable {
+    char const* name;
+    char const* gdb; // the script that stands in for gdb; null: no gdb at all
+    char const* says;
+};
+
+class ThreadStacksUnreadable : public testing::TestWithParam<Unreadable> {};
+
+TEST_P(ThreadStacksUnreadable, OneLineSaysWhy) {
+    Sleeper sleeper;
+    ASSERT_GT(sleeper.pid(), 0);
+    TempFolder bin;
+    if (GetParam().gdb != nullptr) {
+        std::filesystem::path const gdb = bin.write("gdb", GetParam().gdb);
+        std::filesystem::permissions(gdb, std::filesystem::perms::owner_all);
+    }
+    ScopedEnv path("PATH", bin.path().c_str());
+    std::string const stacks = tess_test::threadStacks(sleeper.pid(), 1);
+    std::string const start = "the thread stacks of process " + std::to_string(sleeper.pid());
+    EXPECT_EQ(stacks.rfind(start, 0), 0u) << stacks;
+    EXPECT_NE(stacks.find(GetParam().says), std::string::npos) << stacks;
+    EXPECT_EQ(stacks.find('\n'), stacks.size() - 1) << "one line: " << stacks;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ThreadStacksUnreadable,
+    testing::Values(
+        Unreadable{"NoGdb", nullptr, "gdb could not be run"},
+        Unreadable{"AttachRefused", "#!/bin/sh\necho 'ptrace: Operation not permitted.'\nexit 1\n",
+                   "the kernel does not let gdb attach"},
+        Unreadable{"GdbTooSlow", "#!/bin/sh\nexec /bin/sleep 60\n", "did not answer within 1 s"}),
+    [](testing::TestParamInfo<Unreadable> const& c) { return std::string(c.param.name); });
 
 } // namespace
