@@ -41,9 +41,11 @@ function(tess_test_suite name)
     if(_onscreen)
         add_test(NAME ${name}.onscreen
             COMMAND ${PROJECT_SOURCE_DIR}/tests/support/onscreen.sh
-                ${CMAKE_CURRENT_BINARY_DIR}/screen $<TARGET_FILE:${name}> --gtest_filter=*OnScreen.*
+                $<TARGET_FILE:${name}> --gtest_filter=*OnScreen.*
             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-        # One virtual server at a time: xvfb-run picks its display number without a lock.
+        # Every run has a private server on a display it chose itself, so runs never meet on one;
+        # the lock keeps the on-screen programmes, each a game driven by the pointer, from
+        # slowing one another past their bounded waits.
         set_tests_properties(${name}.onscreen PROPERTIES
             LABELS "${ARG_LABELS};display" RESOURCE_LOCK xvfb TIMEOUT 120)
     endif()

@@ -21,7 +21,22 @@ void preferPlainFramebuffer() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+constexpr int kVideoAttempts = 5;
+constexpr Uint32 kVideoRetryMs = 50;
+
 } // namespace
+
+bool startSdlVideo() {
+    for (int attempt = 1;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            preferPlainFramebuffer(); // before any window asks for its surface
+            return true;
+        }
+        if (attempt == kVideoAttempts)
+            return false;
+        SDL_Delay(kVideoRetryMs);
+    }
+}
 
 bool ensureSdlVideo() {
     // Main-thread state: tried once, so a missing display costs one message, not one per call.
@@ -31,10 +46,8 @@ bool ensureSdlVideo() {
         return false;
     if (!tried) {
         tried = true;
-        ready = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        if (ready)
-            preferPlainFramebuffer(); // before any window asks for its surface
-        else
+        ready = startSdlVideo();
+        if (!ready)
             std::fprintf(stderr, "Tessaloon: no video (%s)\n", SDL_GetError());
     }
     return ready;

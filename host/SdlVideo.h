@@ -9,4 +9,10 @@ namespace host {
 // thread.
 bool ensureSdlVideo();
 
+// Starts SDL's video (main thread) and answers whether it started. A failed start is tried
+// again a few times within a quarter of a second: an X server can drop a connection that it
+// has just accepted while it clears up after a client that ended as the server wrote to it
+// (a program killed a moment before), and the next connection goes through.
+bool startSdlVideo();
+
 } // namespace host

@@ -16,5 +16,5 @@ if [ ! -x "$program" ]; then
     exit 2
 fi
 echo "kill-test: $kills kills, seed $seed"
-TESS_KILLS=$kills TESS_KILL_SEED=$seed exec tests/support/onscreen.sh "$build/tests/e2e/kill-screen" \
+TESS_KILLS=$kills TESS_KILL_SEED=$seed exec tests/support/onscreen.sh \
     "$program" --gtest_filter='GameKillOnScreen.*'

@@ -18,10 +18,8 @@ if [ "${1:-}" != "--under-x" ]; then
     cmake --build --preset default --target tessaloon tess-screenwatch >/dev/null
     work=$(mktemp -d)
     trap 'rm -rf "$work"' EXIT
-    mkdir -p "$work/screen"
     status=0
-    xvfb-run -a -s "-screen 0 1024x768x24 -fbdir $work/screen -nolisten tcp" \
-        "$0" --under-x "$work" || status=$?
+    tests/support/with-xvfb.sh "$0" --under-x "$work" || status=$?
     exit $status
 fi
 
@@ -29,7 +27,7 @@ work=$2
 build=$PWD/build/default
 program=$build/game/tessaloon
 watcher=$build/bench/tess-screenwatch
-screen=$work/screen/Xvfb_screen0
+screen=$TESS_SCREEN_DIR/Xvfb_screen0
 runs=${MEASURE_RUNS:-3}
 export XDG_CONFIG_HOME=$work/config
 export TESSALOON_RESOURCES=$build/share/tessaloon

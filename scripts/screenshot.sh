@@ -6,26 +6,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-docs/screenshot.png}")
 
-if [ -z "${TESS_SCREENSHOT_SCREEN:-}" ]; then
+if [ "${2:-}" != "--under-x" ]; then
     scripts/setup-debian.sh
     cmake --preset default >/dev/null
     cmake --build --preset default --target tessaloon
-    screen=$(mktemp -d)
-    trap 'rm -rf "$screen"' EXIT
-    # The server keeps its screen as a file in $screen; this script runs again inside it.
-    TESS_SCREENSHOT_SCREEN=$screen xvfb-run -a \
-        -s "-screen 0 1024x768x24 -fbdir $screen -nolisten tcp" "$0" "$out"
+    # This script runs again on a private virtual X server, which keeps its screen as a file.
+    tests/support/with-xvfb.sh "$0" "$out" --under-x
     echo "Wrote $out"
     exit 0
 fi
 
-screen=$TESS_SCREENSHOT_SCREEN
-mkdir -p "$screen/config" "$(dirname "$out")"
+screen=$TESS_SCREEN_DIR
+config=$(mktemp -d)
+mkdir -p "$(dirname "$out")"
 # Fresh options, so that the board shows its default colour, pattern and picture preview.
-XDG_CONFIG_HOME=$screen/config SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+XDG_CONFIG_HOME=$config SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
     build/default/game/tessaloon &
 game=$!
-trap 'kill "$game" 2>/dev/null || true' EXIT
+trap 'kill "$game" 2>/dev/null || true; rm -rf "$config"' EXIT
 
 window=$(xdotool search --sync --onlyvisible --name '^Tessaloon$' | head -n 1)
 # Positions below are in the window, laid out for its 1020 x 764 size on this screen.

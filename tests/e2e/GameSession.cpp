@@ -1,15 +1,17 @@
 #include "tests/e2e/GameSession.h"
 
 #include "tests/support/ScreenCapture.h"
+#include "tests/support/ThreadStacks.h"
 
-#include <fcntl.h>
-#include <poll.h>
+#include <gtest/gtest.h>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -78,46 +80,6 @@ bool within(double seconds, std::function<bool()> const& pred) {
     return true;
 }
 
-int runCapturing(std::vector<std::string> const& args, std::string& output, double seconds) {
-    output.clear();
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    std::vector<char*> argv = pointers(args);
-    pid_t pid = 0;
-    int const spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
-        return -1;
-    }
-    auto const deadline = after(seconds);
-    bool timedOut = false;
-    for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        int const ready = poll(&p, 1, 50);
-        if (ready > 0) {
-            char buffer[4096];
-            ssize_t const n = read(fds[0], buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            output.append(buffer, size_t(n));
-        } else if (Clock::now() > deadline) {
-            timedOut = true;
-            ::kill(pid, SIGKILL);
-            break;
-        }
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return timedOut ? -1 : statusOf(status);
-}
-
 GameSession::GameSession(std::string program, std::string configHome,
                          std::map<std::string, std::string> extraEnv)
     : m_program(std::move(program)), m_configHome(std::move(configHome)),
@@ -139,7 +101,40 @@ bool GameSession::start() {
     std::vector<char*> argv = pointers(args);
     m_status.reset();
     m_window.clear();
-    return posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0;
+    m_errors = std::make_unique<tess_test::CapturedErrors>();
+    m_failuresAtStart = failuresSoFar();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (m_errors->fd() >= 0)
+        posix_spawn_file_actions_adddup2(&actions, m_errors->fd(), 2);
+    bool const started =
+        posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return started;
+}
+
+int GameSession::failuresSoFar() const {
+    ::testing::TestInfo const* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr)
+        return 0;
+    ::testing::TestResult const* result = test->result();
+    int failures = 0;
+    for (int i = 0; i < result->total_part_count(); ++i)
+        failures += result->GetTestPartResult(i).failed() ? 1 : 0;
+    return failures;
+}
+
+void GameSession::passOnErrors() {
+    if (!m_errors)
+        return;
+    std::string const text = m_errors->text();
+    m_errors.reset();
+    if (text.empty())
+        return;
+    std::string const name = m_program.substr(m_program.rfind('/') + 1);
+    std::printf("%s (process %d) wrote on standard error:\n%s%s", name.c_str(), int(m_pid),
+                text.c_str(), text.back() == '\n' ? "" : "\n");
+    std::fflush(stdout);
 }
 
 bool GameSession::waitForWindow(double seconds) {
@@ -223,6 +218,7 @@ bool GameSession::running() {
     int status = 0;
     if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
         m_status = statusOf(status);
+        passOnErrors();
         return false;
     }
     return true;
@@ -236,10 +232,17 @@ std::optional<int> GameSession::waitForExit(double seconds) {
 void GameSession::kill() {
     if (!running())
         return;
+    if (failuresSoFar() > m_failuresAtStart) {
+        std::string const name = m_program.substr(m_program.rfind('/') + 1);
+        std::printf("%s (process %d) still runs after the test failed; its threads:\n%s",
+                    name.c_str(), int(m_pid), tess_test::threadStacks(m_pid).c_str());
+        std::fflush(stdout);
+    }
     ::kill(m_pid, SIGKILL);
     int status = 0;
     if (waitpid(m_pid, &status, 0) == m_pid)
         m_status = statusOf(status);
+    passOnErrors();
 }
 
 } // namespace e2e

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "tests/support/CapturedErrors.h"
+#include "tests/support/RunCapturing.h"
+
 #include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +22,10 @@ namespace e2e {
 // The program gets the build's resources folder, the configuration folder given (so that its
 // options database lives there) and the real X11 video driver; sound goes to SDL's dummy
 // driver, since the virtual server has no sound card.
+//
+// What the program writes on standard error reaches the test's output when it ends. A program
+// that is still running when it is killed after the test failed meanwhile (a wait ran out) has
+// its thread stacks written there first, so that a hang shows where it waits.
 class GameSession {
 public:
     GameSession(std::string program, std::string configHome,
@@ -56,11 +64,17 @@ public:
     void kill();
 
 private:
+    int failuresSoFar() const;
+    // Once the program has ended: what it wrote on standard error, to the test's output.
+    void passOnErrors();
+
     std::string m_program;
     std::string m_configHome;
     std::map<std::string, std::string> m_env;
     pid_t m_pid = -1;
     std::optional<int> m_status;
+    std::unique_ptr<tess_test::CapturedErrors> m_errors;
+    int m_failuresAtStart = 0;
     std::string m_window;
     int m_left = 0;
     int m_top = 0;
@@ -68,9 +82,7 @@ private:
     int m_height = 0;
 };
 
-// Runs a program (found on PATH) and answers its exit status with what it wrote on standard
-// output; -1 when it could not be run or did not end within `seconds`.
-int runCapturing(std::vector<std::string> const& args, std::string& output, double seconds = 20);
+using tess_test::runCapturing;
 
 // Asks pred every 20 ms until it answers true or `seconds` have passed; answers its last word.
 bool within(double seconds, std::function<bool()> const& pred);

@@ -1,15 +1,7 @@
 #!/bin/sh
-# Runs a test program under a virtual X server whose screen the tests can read back:
-#   onscreen.sh <folder for the screen file> <program> [arguments...]
+# Runs a test program on a private virtual X server whose screen the tests can read back
+# (TESS_SCREEN_DIR), with SDL's real X11 video driver:
+#   onscreen.sh <program> [arguments...]
 set -eu
-dir=$1
-shift
-# Each run's server keeps its screen file in a folder of its own: xvfb-run does not wait for
-# the server of an earlier run to exit, and that server removes its screen file by name as it
-# goes, which must not be this run's.
-rm -rf "$dir"
-mkdir -p "$dir"
-screen=$(mktemp -d "$dir/server.XXXXXX")
-export TESS_SCREEN_DIR="$screen"
 export SDL_VIDEODRIVER=x11
-exec xvfb-run -a -s "-screen 0 1024x768x24 -fbdir $screen -nolisten tcp" "$@"
+exec "$(dirname "$0")/with-xvfb.sh" "$@"

@@ -6,6 +6,7 @@
 
 #include "tests/support/PixelCheck.h"
 #include "tests/support/ScreenCapture.h"
+#include "tests/support/ThreadStacks.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,7 @@ public:
     Child& operator=(Child const&) = delete;
 
     bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
     // The wait status once the program has ended, else nothing.
     std::optional<int> ended() {
         if (!m_status && m_pid > 0) {
@@ -256,7 +258,9 @@ TEST_F(InstalledGameOnScreen, TheInstalledProgramFindsItsResourcesAndQuitsOnCtrl
         tess_test::writeArgbPng("installed-game.screen.png", screen.data(), kScreenWidth,
                                 kScreenHeight, kScreenWidth);
     ASSERT_FALSE(game.ended()) << "the installed program ended before its gallery showed";
-    ASSERT_TRUE(gallery) << "no gallery on the screen (installed-game.screen.png)";
+    ASSERT_TRUE(gallery) << "no gallery on the screen (installed-game.screen.png); the program's "
+                            "threads:\n"
+                         << tess_test::threadStacks(game.pid());
 
     // Without a window manager nobody gives the window the keyboard: the test does.
     EXPECT_EQ(tess_test::runProgram({"xdotool", "search", "--sync", "--onlyvisible", "--name",
@@ -264,7 +268,8 @@ TEST_F(InstalledGameOnScreen, TheInstalledProgramFindsItsResourcesAndQuitsOnCtrl
               0);
     EXPECT_EQ(tess_test::runProgram({"xdotool", "key", "ctrl+q"}), 0);
     ASSERT_TRUE(within(std::chrono::seconds(30), [&] { return game.ended().has_value(); }))
-        << "the program did not end after Ctrl+Q";
+        << "the program did not end after Ctrl+Q; its threads:\n"
+        << tess_test::threadStacks(game.pid());
     int const status = *game.ended();
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
