@@ -14,9 +14,12 @@
 #include "tests/window/ImageFixtures.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 using fixtures::Bytes;
@@ -62,6 +65,52 @@ Bytes pngOfZeros(int width, int height) {
     fixtures::PngLayout layout(width, height, 0, 1);
     layout.rows.assign(size_t(height), Bytes(size_t(width + 7) / 8, 0));
     return fixtures::encodePng(layout);
+}
+
+// A 4 x 4 palette picture.
+Bytes png4x4() {
+    fixtures::PngLayout layout(4, 4, PNG_COLOR_TYPE_PALETTE, 8);
+    layout.palette = {0xFF0000, 0x00FF00};
+    layout.rows.assign(4, Bytes{0, 1, 1, 0});
+    return fixtures::encodePng(layout);
+}
+
+// Where the chunk of this type starts in a PNG (its length field).
+size_t chunkAt(Bytes const& png, char const* type) {
+    for (size_t at = 8; at + 12 <= png.size();) {
+        if (std::equal(type, type + 4, png.begin() + long(at) + 4))
+            return at;
+        at += 12 + (size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 |
+                    png[at + 3]);
+    }
+    throw std::runtime_error("fixture PNG without the chunk");
+}
+
+// A chunk of this type that declares `declared` bytes and holds `data`, with its CRC when the
+// data is whole.
+Bytes chunk(char const* type, uint32_t declared, Bytes const& data) {
+    Bytes c(8);
+    putBig32(c, 0, declared);
+    std::copy(type, type + 4, c.begin() + 4);
+    c.insert(c.end(), data.begin(), data.end());
+    if (data.size() == declared) {
+        c.resize(c.size() + 4);
+        putBig32(c, c.size() - 4, uint32_t(crc32(0, c.data() + 4, uInt(c.size() - 8))));
+    }
+    return c;
+}
+
+// The 4 x 4 picture with a chunk spliced in where the chunk `before` starts; what followed is
+// kept when `keepRest` is set.
+Bytes pngWithChunk(char const* before, Bytes const& inserted, bool keepRest) {
+    Bytes png = png4x4();
+    size_t at = chunkAt(png, before);
+    Bytes rest(png.begin() + long(at), png.end());
+    png.resize(at);
+    png.insert(png.end(), inserted.begin(), inserted.end());
+    if (keepRest)
+        png.insert(png.end(), rest.begin(), rest.end());
+    return png;
 }
 
 // A JPEG whose frame header claims width x height, cut off right after its scan header (as a
@@ -143,6 +192,23 @@ TEST(HostilePictures, AreRefusedOrReadWithinTheBudget) {
          [] { return jpegClaiming(4096, 4096, false, 20); }, false, 0, 0, 4 * kMB},
         {"jpeg: progressive 4096 x 4096 cut inside the scan",
          [] { return jpegClaiming(4096, 4096, true, 20); }, false, 0, 0, 4 * kMB},
+        // 48 bytes: a 4 x 4 palette picture whose sPLT chunk declares 0x4000000C bytes and ends
+        // after 7 was 1 GB, taken from the chunk's length before any of its data was read.
+        {"png: sPLT declares 1 GB, data ends after 7 bytes",
+         [] {
+             return Bytes{0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
+                          0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04,
+                          0x08, 0x03, 0x00, 0x00, 0x00, 0x9e, 0x2f, 0x6e, 0x4c, 0x40, 0x00, 0x00,
+                          0x0c, 0x73, 0x50, 0x4c, 0x54, 0x45, 0x02, 0x4e, 0x53, 0x42, 0x60, 0x82};
+         },
+         false, 0, 0, kMB},
+        {"png: zTXt before the pixels declares 1 GB, data ends after 7 bytes",
+         [] { return pngWithChunk("IDAT", chunk("zTXt", 0x4000000C, Bytes(7, 'z')), false); },
+         false, 0, 0, kMB},
+        // Ancillary chunks are skipped unread: a whole one of 2 MB costs nothing.
+        {"png: 4 x 4 with a whole 2 MB sPLT before its pixels",
+         [] { return pngWithChunk("IDAT", chunk("sPLT", 2 * kMB, Bytes(2 * kMB, 'p')), true); },
+         true, 4, 4, kMB},
         // A small picture whose data ends early is still finished as the library makes it.
         {"jpeg: 64 x 64 cut after the scan header", [] { return jpegClaiming(64, 64, false); },
          true, 64, 64, kMB},
