@@ -9,6 +9,7 @@
 #include "window/PictureBudget.h"
 
 #include "core/TRelease.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/ImageFixtures.h"
@@ -133,20 +134,28 @@ Bytes jpegClaiming(int width, int height, bool progressive, size_t scanBytes = 0
     throw std::runtime_error("fixture JPEG without a scan");
 }
 
-// What decoding some bytes through window::Image gave, and the most memory the decoders held.
+// What decoding some bytes through window::Image gave, the most memory the decoders held as
+// the budget counts it, and the most heap held at once, the libraries' own memory included
+// (0 where it cannot be told).
 struct Outcome {
     bool valid;
     bool loadFailed;
     int width, height;
     size_t peak;
+    size_t heap;
 };
 
 Outcome decode(Bytes const& bytes) {
     PictureBudget::resetPeak();
     size_t before = PictureBudget::peakBytes();
+    tess_test::HeapPeak heap;
     TRelease<Image> image(new Image(bytes.data(), int(bytes.size())));
-    return {image->valid(), image->loadFailed(), image->getWidth(), image->getHeight(),
-            PictureBudget::peakBytes() - before};
+    return {image->valid(),
+            image->loadFailed(),
+            image->getWidth(),
+            image->getHeight(),
+            PictureBudget::peakBytes() - before,
+            heap.bytes()};
 }
 
 struct Case {
@@ -154,7 +163,7 @@ struct Case {
     std::function<Bytes()> make;
     bool decodes;
     int width, height; // when it decodes
-    size_t maxPeak;    // the most the decode may hold at once
+    size_t maxPeak;    // the most the decode may hold at once, counted and on the heap
 };
 
 TEST(HostilePictures, AreRefusedOrReadWithinTheBudget) {
@@ -190,8 +199,18 @@ TEST(HostilePictures, AreRefusedOrReadWithinTheBudget) {
          [] { return jpegClaiming(4096, 4096, false); }, false, 0, 0, 4 * kMB},
         {"jpeg: 4096 x 4096 cut inside the scan",
          [] { return jpegClaiming(4096, 4096, false, 20); }, false, 0, 0, 4 * kMB},
+        // 256 bytes held the library's 48 MB of coefficients, and 8192 x 4096 96 MB: a picture
+        // of several scans keeps them all from the start, whatever the data holds.
         {"jpeg: progressive 4096 x 4096 cut inside the scan",
          [] { return jpegClaiming(4096, 4096, true, 20); }, false, 0, 0, 4 * kMB},
+        {"jpeg: progressive 8192 x 4096 cut inside the scan",
+         [] { return jpegClaiming(8192, 4096, true, 20); }, false, 0, 0, 4 * kMB},
+        // Whole data of one colour, a few bits a block, still has room for its coefficients.
+        {"jpeg: progressive 2048 x 2048 of one colour",
+         [] {
+             return fixtures::encodeJpeg(2048, 2048, 3, Bytes(size_t(2048) * 2048 * 3, 90), true);
+         },
+         true, 2048, 2048, 40 * kMB},
         // 48 bytes: a 4 x 4 palette picture whose sPLT chunk declares 0x4000000C bytes and ends
         // after 7 was 1 GB, taken from the chunk's length before any of its data was read.
         {"png: sPLT declares 1 GB, data ends after 7 bytes",
@@ -222,6 +241,9 @@ TEST(HostilePictures, AreRefusedOrReadWithinTheBudget) {
             EXPECT_EQ(o.height, c.height) << c.name;
         }
         EXPECT_LE(o.peak, c.maxPeak) << c.name;
+        // Pixels grow as rows arrive: while the block moves, the heap holds the old one too.
+        size_t moving = c.decodes ? size_t(c.width) * size_t(c.height) * 4 : 0;
+        EXPECT_LE(o.heap, c.maxPeak + moving) << c.name;
     }
 }
 
