@@ -32,6 +32,7 @@ public:
     int32_t i32() { return int32_t(bytes(4)); }
     bool ranShort() const { return m_short; }
     bool atEnd() const { return m_pos == m_size; }
+    size_t left() const { return m_size - m_pos; }
 
 private:
     uint8_t const* m_data;
@@ -87,6 +88,9 @@ void putPiece(Bytes& b, SavedPuzzle::PieceRecord const& p, int version) {
             }
         }
 }
+
+// Position, group, cell and turns of a version 5 or 6 record; version 4 adds the sides.
+constexpr size_t kMinPieceBytes = 11;
 
 SavedPuzzle::PieceRecord readPiece(Cursor& in, int version) {
     SavedPuzzle::PieceRecord p;
@@ -203,7 +207,8 @@ SavedPuzzle::Parsed SavedPuzzle::parse(uint8_t const* data, size_t size) {
     // Checked before the records are read, so that N never sizes anything.
     if (int64_t(n) != int64_t(s.rows) * s.columns)
         return {std::nullopt, "piece count other than rows x columns"};
-    s.pieces.reserve(size_t(n));
+    // No more records than the bytes left can hold: the shortest takes 11 bytes.
+    s.pieces.reserve(std::min(size_t(n), in.left() / kMinPieceBytes));
     for (int32_t i = 0; i < n && !in.ranShort(); ++i)
         s.pieces.push_back(readPiece(in, s.version));
     s.elapsed = in.i32();

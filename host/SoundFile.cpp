@@ -11,6 +11,9 @@ namespace {
 // Rates outside these bounds are taken for a damaged header.
 constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 384000;
+// The most samples read at once into the scratch buffer, whatever the channel count: a header
+// that declares a thousand channels costs no more than one that declares a few.
+constexpr int kMaxScratchSamples = 16384;
 
 using Memory = SoundFile::Memory;
 
@@ -133,6 +136,7 @@ int SoundFile::read(int16_t* out, int frames) {
     if (m_channels == 2)
         return int(
             std::max<sf_count_t>(0, sf_readf_short(static_cast<SNDFILE*>(m_file), out, frames)));
+    frames = std::min(frames, std::max(1, kMaxScratchSamples / m_channels));
     m_scratch.resize(size_t(frames) * size_t(m_channels));
     sf_count_t got = sf_readf_short(static_cast<SNDFILE*>(m_file), m_scratch.data(), frames);
     int n = int(std::clamp<sf_count_t>(got, 0, frames));

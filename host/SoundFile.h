@@ -26,6 +26,7 @@ public:
 
     int rate() const { return m_rate; }
     // Fills out with up to `frames` stereo frames; answers how many (0 at the end or on error).
+    // A file of many channels may give fewer than asked before its end.
     int read(int16_t* out, int frames);
     void rewind();
 

@@ -16,6 +16,7 @@
 #include "window/Image.h"
 #include "window/ImageArray.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -432,6 +433,27 @@ int LoaderFrame::readInt(io::InputStream& in) {
     return int32_t(value);
 }
 
+namespace {
+
+// Reads up to length bytes into data, which grows as they arrive: an entry that declares more
+// than the file holds costs no more than what is there. Answers the count read.
+int readEntry(io::InputStream& in, int length, std::vector<unsigned char>& data) {
+    constexpr int kPiece = 65536;
+    int got = 0;
+    while (got < length) {
+        int const want = std::min(kPiece, length - got);
+        data.resize(size_t(got) + size_t(want));
+        int const n = in.read(data.data(), got, want);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    data.resize(size_t(got));
+    return got;
+}
+
+} // namespace
+
 void LoaderFrame::readCompound(io::InputStream& in, util::Vector& out,
                                std::function<bool()> const& stopped) {
     int const count = readInt(in);
@@ -448,14 +470,8 @@ void LoaderFrame::readCompound(io::InputStream& in, util::Vector& out,
             out.addElement(nullptr);
             continue;
         }
-        std::vector<unsigned char> data(static_cast<size_t>(length));
-        int got = 0;
-        while (got < length) {
-            int const n = in.read(data.data(), got, length - got);
-            if (n <= 0)
-                break;
-            got += n;
-        }
+        std::vector<unsigned char> data;
+        int const got = readEntry(in, length, data);
         consumed += got;
         if (got < length)
             return; // an entry cut short adds nothing, and nothing follows it

@@ -110,7 +110,8 @@ public:
     static int readInt(io::InputStream& in);
     // Appends the entries of the compound file in to out: images, nulls for empty entries.
     // Stops at the first entry that breaks the layout, and before an entry once stopped()
-    // answers true. Throws what the stream throws, and at an early end of the header.
+    // answers true; an entry's bytes are held only as far as the stream has them. Throws what
+    // the stream throws, and at an early end of the header.
     static void readCompound(io::InputStream& in, util::Vector& out,
                              std::function<bool()> const& stopped);
     // Whether a start at this screen depth zooms to full screen, by the stored FULLSCREEN and

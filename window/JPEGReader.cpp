@@ -135,6 +135,22 @@ void convertRow(JSAMPLE const* s, int components, uint32_t* d, JDIMENSION width)
     }
 }
 
+// The library's own working memory: a picture of several scans (progressive) keeps all its
+// coefficients, 128 bytes a block, from the start of the decode, while its data codes every
+// block in at least one bit (no Huffman code is shorter). Beyond 1024 times the data (at least
+// 1 MB, for small pictures) or the picture budget the library fails instead of allocating, so
+// a few bytes that declare a huge picture cost no more than they can describe.
+constexpr size_t kMaxLibraryBytesPerDataByte = 1024;
+constexpr size_t kMinLibraryBytes = size_t(1) << 20;
+
+long libraryMemoryLimit(size_t dataBytes) {
+    size_t budget = static_cast<size_t>(PictureBudget::kMaxPixels) * 4;
+    size_t limit = dataBytes < budget / kMaxLibraryBytesPerDataByte
+                       ? dataBytes * kMaxLibraryBytesPerDataByte
+                       : budget;
+    return static_cast<long>(std::max(limit, kMinLibraryBytes));
+}
+
 // A truncated picture is finished as the library makes it after its end only up to this size;
 // a larger one whose data ends early fails before its whole declared size is committed.
 constexpr int64_t kMaxFinishedPixels = int64_t(4) << 20;
@@ -164,9 +180,7 @@ bool reserveRows(Job& job, int rows) {
 int readImage(Job& job) {
     j_decompress_ptr cinfo = &job.cinfo;
     jpeg_create_decompress(cinfo);
-    // The library's own working memory (a progressive picture's coefficients) stays within
-    // the picture budget too: beyond it the library fails instead of allocating.
-    cinfo->mem->max_memory_to_use = static_cast<long>(PictureBudget::kMaxPixels * 4);
+    cinfo->mem->max_memory_to_use = libraryMemoryLimit(job.length);
     jpeg_memory_src(cinfo, job.data, job.length);
     jpeg_read_header(cinfo, TRUE);
     jpeg_calc_output_dimensions(cinfo);

@@ -14,7 +14,9 @@ namespace window {
 // picture budget (PictureBudget) is refused before anything of its size is allocated, and
 // rows are decoded into a buffer that grows as they arrive. A truncated picture of up to 4 M
 // pixels is not a failure: the library finishes it as if its end had been reached; a larger
-// one fails as soon as its data ends. A path must name a regular file, read whole first.
+// one fails as soon as its data ends. The library's own memory stays within 1024 times the
+// data (at least 1 MB) and the budget, so a progressive picture whose data is too short to
+// code each of its blocks is refused. A path must name a regular file, read whole first.
 // Never throws; the library's messages go to the standard error stream.
 int ReadJPEG(char const* pathOrData, int length, uint32_t*& pixels, int& width, int& height);
 

@@ -14,15 +14,35 @@ namespace window {
 
 namespace {
 
-// Ancillary chunks larger than this are refused by libpng rather than allocated.
+// libpng's limit for a chunk it keeps. Past it libpng only warns about a known chunk and still
+// allocates its declared length: the chunk walk below and the skipped ancillary chunks are what
+// bound the memory a chunk can take.
 constexpr png_alloc_size_t kMaxChunkBytes = 8u * 1024u * 1024u;
 constexpr png_uint_32 kMaxCachedChunks = 1000;
+
+constexpr size_t kSignatureBytes = 8;
+// Length, type and CRC around each chunk's data.
+constexpr size_t kChunkFrameBytes = 12;
 
 struct MemoryData {
     png_const_bytep data;
     size_t size;
     size_t position;
 };
+
+// The part of the data that libpng is given: up to the first chunk whose declared length runs
+// past the end. libpng allocates for a chunk from its header, before any of its data is read,
+// so a chunk that the data cannot hold must end the data before its header is read.
+size_t wholeChunksEnd(png_const_bytep data, size_t size) {
+    size_t at = kSignatureBytes;
+    while (at < size && size - at >= kChunkFrameBytes) {
+        size_t length = png_get_uint_32(data + at);
+        if (length > size - at - kChunkFrameBytes)
+            break;
+        at += kChunkFrameBytes + length;
+    }
+    return at < size ? at : size;
+}
 
 // libpng's read callback for data in memory. A request past the end is a libpng error, so a
 // truncated PNG fails instead of reading beyond its buffer.
@@ -122,6 +142,9 @@ int readImage(Job& job) {
     png_set_user_limits(job.png, PictureBudget::maxSide(), PictureBudget::maxSide());
     png_set_chunk_malloc_max(job.png, kMaxChunkBytes);
     png_set_chunk_cache_max(job.png, kMaxCachedChunks);
+    // Every ancillary chunk but tRNS is skipped unread, known or not: none changes the pixels
+    // as they are decoded here, and none is kept.
+    png_set_keep_unknown_chunks(job.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 
     png_read_info(job.png, job.info);
     job.width = static_cast<int>(png_get_image_width(job.png, job.info));
@@ -176,6 +199,7 @@ int ReadPNG(char const* pathOrData, int length, uint32_t*& pixels, int& width, i
         job.memory = {reinterpret_cast<png_const_bytep>(pathOrData), static_cast<size_t>(length),
                       0};
     }
+    job.memory.size = wholeChunksEnd(job.memory.data, job.memory.size);
 
     if (decode(job) != 1) {
         freePixels(job.pixels);

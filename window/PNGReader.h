@@ -15,8 +15,10 @@ bool CheckPNG(unsigned char const* data);
 // only and pixels left untouched; 0 on any failure (pixels untouched). A picture beyond the
 // picture budget (PictureBudget) is refused before anything of its size is allocated; rows go
 // straight into the pixel buffer, which grows as they arrive (whole at once for interlaced
-// pictures). A path must name a regular file, read whole first. Never throws; the library's
-// messages go to the standard error stream.
+// pictures). The data ends before a chunk that declares more bytes than remain, and ancillary
+// chunks other than tRNS are skipped unread, so no chunk costs more than the data holds. A
+// path must name a regular file, read whole first. Never throws; the library's messages go to
+// the standard error stream.
 int ReadPNG(char const* pathOrData, int length, uint32_t*& pixels, int& width, int& height,
             unsigned char& hasAlpha);
 

@@ -8,6 +8,7 @@
 #include "tests/game/CutTesting.h"
 #include "tests/game/PieceTesting.h"
 #include "tests/game/SavedPuzzleTesting.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/ThrownMessage.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +120,10 @@ TEST_F(SavedPuzzleTest, DamagedRecordsAreRefusedAndChangeNothing) {
         SCOPED_TRACE(c.name);
         Bytes const b = c.record();
         auto const before = statics();
+        tess_test::HeapPeak heap;
         auto parsed = parse(b);
+        // A record of a few hundred bytes.
+        EXPECT_LE(heap.bytes(), size_t(1) << 20);
         EXPECT_FALSE(parsed.record);
         EXPECT_NE(parsed.reason, nullptr);
         EXPECT_EQ(statics(), before);

@@ -116,6 +116,9 @@ inline std::vector<Damage> damages() {
         {"N 11", [](Bytes& b) { setInt(b, 69, 11); }},
         {"N 13", [](Bytes& b) { setInt(b, 69, 13); }},
         {"N huge", [](Bytes& b) { setInt(b, 69, INT32_MAX); }},
+        // 70 bytes of grid and 12 pieces held room for 65025 piece records, 10 MB.
+        {"255 x 255 declared with 12 pieces",
+         [](Bytes& b) { setInt(b, 23, 255), setInt(b, 27, 255), setInt(b, 69, 255 * 255); }},
         {"row 5", [piece](Bytes& b) { b[piece(0, 8)] = 5; }},
         {"column 0", [piece](Bytes& b) { b[piece(3, 9)] = 0; }},
         {"a cell twice", [piece](Bytes& b) { b[piece(1, 8)] = b[piece(0, 8)]; }},

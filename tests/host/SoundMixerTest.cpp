@@ -2,6 +2,7 @@
 #include "host/MusicModule.h"
 #include "host/SoundSample.h"
 #include "host/SoundStream.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +322,31 @@ TEST(SoundSample, ASoundOfNoFramesIsNoSample) {
     std::vector<std::vector<unsigned char>> cases = {makeWav({}, 1, 22050), manyChannels};
     for (size_t i = 0; i < cases.size(); ++i)
         EXPECT_FALSE(host::SoundSample::load(cases[i].data(), cases[i].size())) << i;
+}
+
+// A header may declare up to 1024 channels: reading one meant 8 MB of scratch per 4096 frames,
+// whatever the file held. It is read in smaller pieces, into the same frames.
+TEST(SoundStream, AFileOfAThousandChannelsReadsItsFirstTwoInBoundedMemory) {
+    int const channels = 1024, frames = 20;
+    std::vector<int16_t> samples(size_t(channels) * frames, 7);
+    for (int i = 0; i < frames; ++i) {
+        samples[size_t(i) * channels] = int16_t(100 * i);
+        samples[size_t(i) * channels + 1] = int16_t(-100 * i);
+    }
+    std::vector<unsigned char> wav = makeWav(samples, channels, 22050);
+    auto stream = host::SoundStream::open(wav.data(), wav.size());
+    ASSERT_TRUE(stream);
+    tess_test::HeapPeak heap;
+    std::vector<int16_t> out(2 * 4096), all;
+    while (int n = stream->pull(out.data(), 4096))
+        all.insert(all.end(), out.begin(), out.begin() + 2 * n);
+    EXPECT_LE(heap.bytes(), size_t(1) << 20);
+    ASSERT_EQ(all.size(), size_t(2 * frames));
+    EXPECT_EQ(all[2 * 19], 1900);
+    EXPECT_EQ(all[2 * 19 + 1], -1900);
+    auto sample = host::SoundSample::load(wav.data(), wav.size());
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->frames(), frames);
 }
 
 TEST(SoundStream, ReadsTheFileInOrderAndRewinds) {

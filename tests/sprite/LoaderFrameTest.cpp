@@ -19,6 +19,7 @@
 #include "tests/support/AlertRecorder.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/Gate.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/LoopPump.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedResourceStore.h"
@@ -559,17 +560,24 @@ TEST(CompoundFile, TableOfFiles) {
         {"the header alone", compound({gif}).substr(0, 8), {}},
         {"an entry not keyed", compound({gif}, {}, {}, false), {"failed"}},
         {"empty", "", {}},
+        // 20 bytes held 10 MB: the entry's whole declared length before any of its data.
+        {"an entry that declares 9999980 bytes and holds 8",
+         be32(1) + be32(LoaderFrame::kMaxCompoundSize - 1) + be32(9999980) + "GIF89a..",
+         {}},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
         lang::TRelease<io::ByteArrayInputStream> in(new io::ByteArrayInputStream(
             reinterpret_cast<unsigned char const*>(c.bytes.data()), int(c.bytes.size())));
         util::Vector out;
+        tess_test::HeapPeak heap;
         try {
             LoaderFrame::readCompound(*in, out, [] { return false; });
         } catch (lang::Exception* e) {
             lang::TRelease<lang::Exception> held(e);
         }
+        // No file of the table holds more than a few hundred bytes.
+        EXPECT_LE(heap.bytes(), size_t(1) << 20);
         std::vector<std::string> added;
         for (int i = 0; i < out.size(); ++i)
             added.push_back(describe(static_cast<window::Image*>(out.elementAt(i))));

@@ -9,14 +9,18 @@
 #include "window/PictureBudget.h"
 
 #include "core/TRelease.h"
+#include "tests/support/HeapPeak.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/ImageFixtures.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 using fixtures::Bytes;
@@ -64,6 +68,52 @@ Bytes pngOfZeros(int width, int height) {
     return fixtures::encodePng(layout);
 }
 
+// A 4 x 4 palette picture.
+Bytes png4x4() {
+    fixtures::PngLayout layout(4, 4, PNG_COLOR_TYPE_PALETTE, 8);
+    layout.palette = {0xFF0000, 0x00FF00};
+    layout.rows.assign(4, Bytes{0, 1, 1, 0});
+    return fixtures::encodePng(layout);
+}
+
+// Where the chunk of this type starts in a PNG (its length field).
+size_t chunkAt(Bytes const& png, char const* type) {
+    for (size_t at = 8; at + 12 <= png.size();) {
+        if (std::equal(type, type + 4, png.begin() + long(at) + 4))
+            return at;
+        at += 12 + (size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 |
+                    png[at + 3]);
+    }
+    throw std::runtime_error("fixture PNG without the chunk");
+}
+
+// A chunk of this type that declares `declared` bytes and holds `data`, with its CRC when the
+// data is whole.
+Bytes chunk(char const* type, uint32_t declared, Bytes const& data) {
+    Bytes c(8);
+    putBig32(c, 0, declared);
+    std::copy(type, type + 4, c.begin() + 4);
+    c.insert(c.end(), data.begin(), data.end());
+    if (data.size() == declared) {
+        c.resize(c.size() + 4);
+        putBig32(c, c.size() - 4, uint32_t(crc32(0, c.data() + 4, uInt(c.size() - 8))));
+    }
+    return c;
+}
+
+// The 4 x 4 picture with a chunk spliced in where the chunk `before` starts; what followed is
+// kept when `keepRest` is set.
+Bytes pngWithChunk(char const* before, Bytes const& inserted, bool keepRest) {
+    Bytes png = png4x4();
+    size_t at = chunkAt(png, before);
+    Bytes rest(png.begin() + long(at), png.end());
+    png.resize(at);
+    png.insert(png.end(), inserted.begin(), inserted.end());
+    if (keepRest)
+        png.insert(png.end(), rest.begin(), rest.end());
+    return png;
+}
+
 // A JPEG whose frame header claims width x height, cut off right after its scan header (as a
 // 212-byte file does) or a few bytes into the scan.
 Bytes jpegClaiming(int width, int height, bool progressive, size_t scanBytes = 0) {
@@ -84,20 +134,28 @@ Bytes jpegClaiming(int width, int height, bool progressive, size_t scanBytes = 0
     throw std::runtime_error("fixture JPEG without a scan");
 }
 
-// What decoding some bytes through window::Image gave, and the most memory the decoders held.
+// What decoding some bytes through window::Image gave, the most memory the decoders held as
+// the budget counts it, and the most heap held at once, the libraries' own memory included
+// (0 where it cannot be told).
 struct Outcome {
     bool valid;
     bool loadFailed;
     int width, height;
     size_t peak;
+    size_t heap;
 };
 
 Outcome decode(Bytes const& bytes) {
     PictureBudget::resetPeak();
     size_t before = PictureBudget::peakBytes();
+    tess_test::HeapPeak heap;
     TRelease<Image> image(new Image(bytes.data(), int(bytes.size())));
-    return {image->valid(), image->loadFailed(), image->getWidth(), image->getHeight(),
-            PictureBudget::peakBytes() - before};
+    return {image->valid(),
+            image->loadFailed(),
+            image->getWidth(),
+            image->getHeight(),
+            PictureBudget::peakBytes() - before,
+            heap.bytes()};
 }
 
 struct Case {
@@ -105,7 +163,7 @@ struct Case {
     std::function<Bytes()> make;
     bool decodes;
     int width, height; // when it decodes
-    size_t maxPeak;    // the most the decode may hold at once
+    size_t maxPeak;    // the most the decode may hold at once, counted and on the heap
 };
 
 TEST(HostilePictures, AreRefusedOrReadWithinTheBudget) {
@@ -141,8 +199,35 @@ TEST(HostilePictures, AreRefusedOrReadWithinTheBudget) {
          [] { return jpegClaiming(4096, 4096, false); }, false, 0, 0, 4 * kMB},
         {"jpeg: 4096 x 4096 cut inside the scan",
          [] { return jpegClaiming(4096, 4096, false, 20); }, false, 0, 0, 4 * kMB},
+        // 256 bytes held the library's 48 MB of coefficients, and 8192 x 4096 96 MB: a picture
+        // of several scans keeps them all from the start, whatever the data holds.
         {"jpeg: progressive 4096 x 4096 cut inside the scan",
          [] { return jpegClaiming(4096, 4096, true, 20); }, false, 0, 0, 4 * kMB},
+        {"jpeg: progressive 8192 x 4096 cut inside the scan",
+         [] { return jpegClaiming(8192, 4096, true, 20); }, false, 0, 0, 4 * kMB},
+        // Whole data of one colour, a few bits a block, still has room for its coefficients.
+        {"jpeg: progressive 2048 x 2048 of one colour",
+         [] {
+             return fixtures::encodeJpeg(2048, 2048, 3, Bytes(size_t(2048) * 2048 * 3, 90), true);
+         },
+         true, 2048, 2048, 40 * kMB},
+        // 48 bytes: a 4 x 4 palette picture whose sPLT chunk declares 0x4000000C bytes and ends
+        // after 7 was 1 GB, taken from the chunk's length before any of its data was read.
+        {"png: sPLT declares 1 GB, data ends after 7 bytes",
+         [] {
+             return Bytes{0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d,
+                          0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04,
+                          0x08, 0x03, 0x00, 0x00, 0x00, 0x9e, 0x2f, 0x6e, 0x4c, 0x40, 0x00, 0x00,
+                          0x0c, 0x73, 0x50, 0x4c, 0x54, 0x45, 0x02, 0x4e, 0x53, 0x42, 0x60, 0x82};
+         },
+         false, 0, 0, kMB},
+        {"png: zTXt before the pixels declares 1 GB, data ends after 7 bytes",
+         [] { return pngWithChunk("IDAT", chunk("zTXt", 0x4000000C, Bytes(7, 'z')), false); },
+         false, 0, 0, kMB},
+        // Ancillary chunks are skipped unread: a whole one of 2 MB costs nothing.
+        {"png: 4 x 4 with a whole 2 MB sPLT before its pixels",
+         [] { return pngWithChunk("IDAT", chunk("sPLT", 2 * kMB, Bytes(2 * kMB, 'p')), true); },
+         true, 4, 4, kMB},
         // A small picture whose data ends early is still finished as the library makes it.
         {"jpeg: 64 x 64 cut after the scan header", [] { return jpegClaiming(64, 64, false); },
          true, 64, 64, kMB},
@@ -156,6 +241,9 @@ TEST(HostilePictures, AreRefusedOrReadWithinTheBudget) {
             EXPECT_EQ(o.height, c.height) << c.name;
         }
         EXPECT_LE(o.peak, c.maxPeak) << c.name;
+        // Pixels grow as rows arrive: while the block moves, the heap holds the old one too.
+        size_t moving = c.decodes ? size_t(c.width) * size_t(c.height) * 4 : 0;
+        EXPECT_LE(o.heap, c.maxPeak + moving) << c.name;
     }
 }
 
