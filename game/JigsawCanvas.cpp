@@ -172,15 +172,6 @@ void JigsawCanvas::showSlot(int i, bool on) {
         s->show(on ? 1 : 0);
 }
 
-void JigsawCanvas::putSlot(int i, sprite::SpriteBase* s) {
-    if (i < 0 || i >= slots.length()) {
-        lang::Ref<sprite::SpriteBase> drop = lang::Ref<sprite::SpriteBase>::adopt(s);
-        return;
-    }
-    lang::Ref<sprite::SpriteBase> old = lang::Ref<sprite::SpriteBase>::adopt(slots[i]);
-    slots[i] = s;
-}
-
 void JigsawCanvas::pushState(StateT s) {
     if (stackTop + 1 >= kStackSize)
         return; // a ninth entry is refused

@@ -356,7 +356,6 @@ private:
     sprite::Sprite* slotSprite(int i) const;
     bool slotVisible(int i) const;
     void showSlot(int i, bool on);
-    void putSlot(int i, sprite::SpriteBase* s);
     void buildPanels(window::ImageArray& images, lang::ObjectArray& sounds);
     void buildBoard(window::ImageArray& images);
     void buildGadgets(window::ImageArray& images);
