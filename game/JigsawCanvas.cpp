@@ -1160,6 +1160,7 @@ void JigsawCanvas::newPuzzle() {
         order[size_t(i)] = i;
     if (n > 0)
         shuffleOrder(random, order.data(), n);
+    sprite::CanvasLock lock(*this);
     for (int i = 0; i < n; ++i)
         if (board)
             board->add(static_cast<PieceSprite*>(pieces.elementAt(order[size_t(i)])));
