@@ -213,13 +213,15 @@ protected:
 };
 
 TEST_F(StartedBoard, UpdateRequestsQueueOnceAndRebuildThePreviewOnTheInputThread) {
+    // The start panel asks under the canvas lock: the request sets the piece count's text.
+    auto askForUpdate = [&] { sprite::underCanvasLock(*canvas, [&] { canvas->needsUpdate(); }); };
     canvas->setPackPath(pack(640, 480));
     ASSERT_TRUE(canvas->zoomToImage(0, 0));
     canvas->showStartDialog();
     EXPECT_EQ(queueing().queuedUpdates(), 1) << "showing the panel asks for a preview";
     cut_testing::applySettings(kPreviewCut);
-    canvas->needsUpdate();
-    canvas->needsUpdate();
+    askForUpdate();
+    askForUpdate();
     EXPECT_EQ(queueing().queuedUpdates(), 1);
     PieceSprite::releasePieces();
     ASSERT_TRUE(queueing().processNext());
@@ -227,7 +229,7 @@ TEST_F(StartedBoard, UpdateRequestsQueueOnceAndRebuildThePreviewOnTheInputThread
     EXPECT_EQ(gridHash(), piece_cut_golden::kHashPreview18x18);
 
     // A request still queued when the game starts would rebuild the grid under the cut.
-    canvas->needsUpdate();
+    askForUpdate();
     canvas->startGame(StartDialog::kStartPlay);
     EXPECT_EQ(queueing().queuedUpdates(), 0);
 }
