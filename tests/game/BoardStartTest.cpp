@@ -490,11 +490,11 @@ TEST_F(Road, EventsFedToTheWindowLeadFromTheGalleryToACutBoard) {
     // The slider's knob dragged a quarter of the way to the right end: more pieces, yet a cut
     // that a sanitized build on a busy machine makes well within the bounded wait.
     int const before = read([] { return PieceSprite::getRows() * PieceSprite::getCols(); });
-    auto [knobX, knobY, rightX] = read([&] {
+    auto [knobX, knobY, rightX, knobLeft] = read([&] {
         sprite::Sprite* knob = start->getKnob();
         util::RectangleNM const& track = start->getTrack();
         return std::tuple{start->getX() + centreX(*knob), start->getY() + centreY(*knob),
-                          start->getX() + track.x + track.width};
+                          start->getX() + track.x + track.width, knob->getX()};
     });
     input(host::WindowInput::kMouseMoved, knobX, knobY);
     input(host::WindowInput::kMouseDown, knobX, knobY);
@@ -502,12 +502,14 @@ TEST_F(Road, EventsFedToTheWindowLeadFromTheGalleryToACutBoard) {
     input(host::WindowInput::kMouseDragged, (knobX + toX) / 2, knobY);
     input(host::WindowInput::kMouseDragged, toX, knobY);
     input(host::WindowInput::kMouseUp, toX, knobY);
+    // The grid of the knob's last place: the one halfway has a grid of its own.
     int rows = 0, columns = 0;
-    ASSERT_TRUE(until([&] {
+    ASSERT_TRUE(until([&, knobLeft = knobLeft, knobX = knobX] {
         rows = PieceSprite::getRows();
         columns = PieceSprite::getCols();
-        return rows * columns > before;
+        return start->getKnob()->getX() == knobLeft + toX - knobX;
     }));
+    EXPECT_GT(rows * columns, before);
 
     // Start: the cut runs behind the progress bar, then the board is up.
     auto [startX, startY] = read([&] {
