@@ -455,10 +455,12 @@ protected:
 TEST_F(Road, EventsFedToTheWindowLeadFromTheGalleryToACutBoard) {
     open();
     jigsaw::GallerySprite* gallery = nullptr;
+    // The pane is shown on the main thread after the start: a click before that meets no pane.
     ASSERT_TRUE(until([&] {
         gallery = canvas->getGallery();
-        return canvas->isStarted() && canvas->getState() == JigsawCanvas::kStateIdle &&
-               gallery != nullptr && gallery->visible() && gallery->getCategoryCount() > 1;
+        return canvas->isStarted() && canvas->visible() &&
+               canvas->getState() == JigsawCanvas::kStateIdle && gallery != nullptr &&
+               gallery->visible() && gallery->getCategoryCount() > 1;
     }));
     EXPECT_TRUE(frame->isSplashDone());
 
