@@ -2,13 +2,11 @@
 
 #include "core/ResourceFile.h"
 #include "game/GameTip.h"
-#include "game/JigsawCanvas.h"
 #include "sprite/FrameClock.h"
 #include "sprite/RichTTYSprite.h"
 #include "window/Color.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace jigsaw {
 
@@ -32,13 +30,6 @@ GameTips::GameTips(int first, int count, sprite::FrameClock* frameClock)
 }
 
 GameTips::~GameTips() = default;
-
-void GameTips::assertCanvasLock() const {
-#ifndef NDEBUG
-    JigsawCanvas* canvas = JigsawCanvas::g_canvas.load();
-    assert(canvas == nullptr || !canvas->isStarted() || canvas->holdsCanvasLock());
-#endif
-}
 
 void GameTips::Init() {
     useTips = true;

@@ -24,7 +24,8 @@ class GameTip;
 // Threads: the timing step (nextFrame()) and the slide (nextFrame(tick, ...)) run on the render
 // thread inside the frame; setAreaInfo also runs on the main thread (layout); show and the
 // hint requests on the input thread. Every field below (timing, list, queue, slide) is
-// guarded by the canvas lock: every call from outside the frame is made with it held.
+// guarded by the canvas lock: every call from outside the frame is made with it held, which
+// the sprite base checks on a started canvas.
 class GameTips : public sprite::FancyContainer {
 public:
     static constexpr int kSlideSteps = 6;
@@ -97,8 +98,6 @@ private:
     int indexOf(int id);
     // Puts the text of the hint at current into the text area and answers its height.
     int fillText();
-    // Debug builds: a call from outside the frame holds the canvas lock.
-    void assertCanvasLock() const;
 
     bool useTips = true;
     bool paused = true;

@@ -172,15 +172,6 @@ void JigsawCanvas::showSlot(int i, bool on) {
         s->show(on ? 1 : 0);
 }
 
-void JigsawCanvas::putSlot(int i, sprite::SpriteBase* s) {
-    if (i < 0 || i >= slots.length()) {
-        lang::Ref<sprite::SpriteBase> drop = lang::Ref<sprite::SpriteBase>::adopt(s);
-        return;
-    }
-    lang::Ref<sprite::SpriteBase> old = lang::Ref<sprite::SpriteBase>::adopt(slots[i]);
-    slots[i] = s;
-}
-
 void JigsawCanvas::pushState(StateT s) {
     if (stackTop + 1 >= kStackSize)
         return; // a ninth entry is refused
@@ -616,6 +607,7 @@ void JigsawCanvas::deactivated() {
 }
 
 void JigsawCanvas::showQuit(bool show) {
+    sprite::CanvasLock lock(*this);
     if (isPlaying())
         togglePause();
     showSlot(kSlotExitDialog, show);
@@ -629,10 +621,13 @@ void JigsawCanvas::showGallery() {
         state.store(kStateLeaving);
     }
     savePuzzle(!completed.load());
-    showSlot(kSlotPausedOverlay, false);
-    showSlot(kSlotCompletedDialog, false);
-    if (picturePreview)
-        picturePreview->show(0);
+    {
+        sprite::CanvasLock lock(*this);
+        showSlot(kSlotPausedOverlay, false);
+        showSlot(kSlotCompletedDialog, false);
+        if (picturePreview)
+            picturePreview->show(0);
+    }
     if (completed.load())
         savingDone();
 }
@@ -1165,6 +1160,7 @@ void JigsawCanvas::newPuzzle() {
         order[size_t(i)] = i;
     if (n > 0)
         shuffleOrder(random, order.data(), n);
+    sprite::CanvasLock lock(*this);
     for (int i = 0; i < n; ++i)
         if (board)
             board->add(static_cast<PieceSprite*>(pieces.elementAt(order[size_t(i)])));
@@ -1289,14 +1285,37 @@ bool JigsawCanvas::handleMouseDown(window::Event* e) {
     return boardPress(e);
 }
 
-// Each panel answers under the canvas lock, as the panels expect; what the answer leads to runs
-// after the lock is let go, since some of it waits for the main thread or shows a message.
+// Each panel answers, and changes what it shows, under the canvas lock; what the answer leads to
+// runs after the lock is let go, since some of it waits for the main thread, writes the store or
+// shows a message.
 bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
-    taken = true;
+    PanelFollowUp then = PanelFollowUp::kNone;
+    taken = sprite::underCanvasLock(*this, [&] { return answerPanel(*e, then); });
+    switch (then) {
+    case PanelFollowUp::kDesktopPicture:
+        setDesktopPicture();
+        break;
+    case PanelFollowUp::kStartPlay:
+        clearEvents(window::Event::kAction);
+        requestStartGame(StartDialog::kStartPlay);
+        break;
+    case PanelFollowUp::kResume:
+        requestStartGame(RestartDialog::kRestartResume);
+        break;
+    case PanelFollowUp::kSaveAndQuit:
+        savePuzzle(true);
+        quit();
+        break;
+    case PanelFollowUp::kNone:
+        break;
+    }
+    return taken;
+}
+
+bool JigsawCanvas::answerPanel(window::Event& e, PanelFollowUp& then) {
     // the information panel
     if (auto* info = slotAs<InfoDialog>(kSlotInfoDialog); info && info->visible()) {
-        if (sprite::underCanvasLock(*this, [&] { return info->mouseDown(*e); }) ==
-            InfoDialog::kInfoOK) {
+        if (info->mouseDown(e) == InfoDialog::kInfoOK) {
             info->show(0);
             window::Event move(nullptr, window::Event::kMouseMove, nullptr);
             handleMouseMove(&move);
@@ -1305,29 +1324,22 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // the completed panel
     if (auto* done = slotAs<CompletedDialog>(kSlotCompletedDialog); done && done->visible()) {
-        int code = sprite::underCanvasLock(*this, [&] { return done->mouseDown(*e); });
+        int const code = done->mouseDown(e);
         if (code == CompletedDialog::kCompletedOK)
             done->show(0);
         else if (code == CompletedDialog::kCompletedDesktopPicture)
-            setDesktopPicture();
+            then = PanelFollowUp::kDesktopPicture;
         return true;
     }
     // the start panel
     if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
-        int code = sprite::underCanvasLock(*this, [&] { return start->mouseDown(e); });
+        int const code = start->mouseDown(&e);
         if (code == StartDialog::kStartPlay) {
-            clearEvents(window::Event::kAction);
-            requestStartGame(StartDialog::kStartPlay);
+            then = PanelFollowUp::kStartPlay;
         } else if (code == StartDialog::kStartBack) {
-            sprite::CanvasLock lock(*this);
             start->show(0);
-            removePreview();
+            backToGallery();
             PieceSprite::releasePieces();
-            setFillDirty(false);
-            if (gallery) {
-                gallery->show(1);
-                gallery->showThumbnails(1);
-            }
             showSlot(kSlotPieceCount, false);
             clearEvents(window::Event::kAction);
         }
@@ -1335,22 +1347,19 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
     }
     // the exit panel
     if (auto* exit = slotAs<ExitDialog>(kSlotExitDialog); exit && exit->visible()) {
-        int code = sprite::underCanvasLock(*this, [&] { return exit->mouseDown(*e); });
+        int const code = exit->mouseDown(e);
         if (code == ExitDialog::kExitSaveQuit) {
             waitCursor();
-            exit->show(0);
-            savePuzzle(true);
-            quit();
-        } else if (code == ExitDialog::kExitCancel) {
-            exit->show(0);
+            then = PanelFollowUp::kSaveAndQuit;
         }
+        if (code == ExitDialog::kExitSaveQuit || code == ExitDialog::kExitCancel)
+            exit->show(0);
         return true;
     }
     // the options panel
     if (optionsDialog && optionsDialog->visible()) {
-        int n = sprite::underCanvasLock(*this, [&] { return optionsDialog->mouseDown(*e); });
+        int const n = optionsDialog->mouseDown(e);
         if (n == OptionsDialog::kOptionsClose) {
-            sprite::CanvasLock lock(*this);
             optionsDialog->show(0);
             state.store(popState());
         } else if (n > 0) {
@@ -1360,41 +1369,51 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
         }
         return true;
     }
-    // the restart panel
+    // the restart panel; a press beside its buttons goes on to what lies below
     if (auto* restart = slotAs<RestartDialog>(kSlotRestartDialog); restart && restart->visible()) {
-        int code = sprite::underCanvasLock(*this, [&] { return restart->mouseDown(*e); });
+        int const code = restart->mouseDown(e);
         if (code == RestartDialog::kRestartResume) {
-            requestStartGame(RestartDialog::kRestartResume);
-            return true;
-        }
-        if (code == RestartDialog::kRestartNewGame) {
+            then = PanelFollowUp::kResume;
+        } else if (code == RestartDialog::kRestartNewGame) {
             restart->show(0);
             showStartDialog();
-            return true;
-        }
-        if (code == RestartDialog::kRestartBack) {
+        } else if (code == RestartDialog::kRestartBack) {
             restart->show(0);
-            removePreview();
-            setFillDirty(false);
-            if (gallery) {
-                gallery->show(1);
-                gallery->showThumbnails(1);
-            }
-            return true;
+            backToGallery();
         }
+        return code == RestartDialog::kRestartResume || code == RestartDialog::kRestartNewGame ||
+               code == RestartDialog::kRestartBack;
     }
-    taken = false;
     return false;
 }
 
+void JigsawCanvas::backToGallery() {
+    removePreview();
+    setFillDirty(false);
+    if (gallery) {
+        gallery->show(1);
+        gallery->showThumbnails(1);
+    }
+}
+
 bool JigsawCanvas::galleryPress(window::Event* e) {
-    if (!gallery || !gallery->visible() || slotVisible(kSlotStartDialog))
-        return false;
-    int code = sprite::underCanvasLock(*this, [&] { return gallery->mouseDown(e); });
+    int code = 0;
+    int thumbnailX = 0, thumbnailY = 0;
+    {
+        sprite::CanvasLock lock(*this);
+        if (!gallery || !gallery->visible() || slotVisible(kSlotStartDialog))
+            return false;
+        code = gallery->mouseDown(e);
+        if (code == GallerySprite::kGalleryPlay) {
+            packPath = gallery->getCurPath();
+            if (ThumbnailSprite* thumb = gallery->getCurThumbnail()) {
+                thumbnailX = thumb->getX();
+                thumbnailY = thumb->getY();
+            }
+        }
+    }
     if (code == GallerySprite::kGalleryPlay) {
-        packPath = gallery->getCurPath();
-        ThumbnailSprite* thumb = gallery->getCurThumbnail();
-        checkAndStart(thumb ? thumb->getX() : 0, thumb ? thumb->getY() : 0);
+        checkAndStart(thumbnailX, thumbnailY);
         return true;
     }
     if (code == GallerySprite::kGalleryQuit) {
@@ -1476,8 +1495,8 @@ bool JigsawCanvas::handleMouseUp(window::Event* e) {
         return true;
     }
     // the start panel
+    sprite::CanvasLock lock(*this);
     if (auto* start = slotAs<StartDialog>(kSlotStartDialog); start && start->visible()) {
-        sprite::CanvasLock lock(*this);
         start->mouseUp(e);
         return true;
     }

@@ -356,13 +356,13 @@ private:
     sprite::Sprite* slotSprite(int i) const;
     bool slotVisible(int i) const;
     void showSlot(int i, bool on);
-    void putSlot(int i, sprite::SpriteBase* s);
     void buildPanels(window::ImageArray& images, lang::ObjectArray& sounds);
     void buildBoard(window::ImageArray& images);
     void buildGadgets(window::ImageArray& images);
     void cuttingFrame();
     void clockFrame(int64_t t);
     void pushRingFrame();
+    // Canvas lock held: the cut preview goes and the gallery shows its thumbnails again.
     void backToGallery();
     void pullPieces();
     void setPauseLook(bool paused);
@@ -374,7 +374,12 @@ private:
     int intAt(int i) const;
     void requestStartGame(int code);
     bool galleryPress(window::Event* e);
+    // What a panel's answer leads to once the canvas lock is let go.
+    enum class PanelFollowUp { kNone, kDesktopPicture, kStartPlay, kResume, kSaveAndQuit };
     bool panelPress(window::Event* e, bool& taken);
+    // Canvas lock held: the top visible panel answers the press and changes what it shows;
+    // answers whether a panel took the press.
+    bool answerPanel(window::Event& e, PanelFollowUp& then);
     // The board's steps of a press, after the panels and the gallery.
     bool boardPress(window::Event* e);
     bool pauseButtonPress(window::Event* e);

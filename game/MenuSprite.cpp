@@ -7,8 +7,6 @@
 #include "window/Event.h"
 #include "window/ImageArray.h"
 
-#include <cassert>
-
 namespace jigsaw {
 
 namespace {
@@ -93,13 +91,6 @@ MenuSprite::MenuSprite(window::ImageArray& images, lang::IntArray& ints, int can
 }
 
 MenuSprite::~MenuSprite() = default;
-
-void MenuSprite::assertCanvasLock() const {
-#ifndef NDEBUG
-    JigsawCanvas* canvas = JigsawCanvas::g_canvas.load();
-    assert(canvas == nullptr || !canvas->isStarted() || canvas->holdsCanvasLock());
-#endif
-}
 
 void MenuSprite::click() {
     JigsawCanvas::playClick();

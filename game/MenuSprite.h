@@ -29,7 +29,7 @@ namespace jigsaw {
 // Threads: mouseDown and mouseMove run on the input thread, the slide (nextFrame) on the render
 // thread inside the frame, positionAtBottom on the main thread (layout) or the input thread;
 // the slide fields (expanded, places, steps, destination) are guarded by the canvas lock, held
-// by every caller from outside the frame.
+// by every caller from outside the frame, which the sprite base checks on a started canvas.
 class MenuSprite : public sprite::FancyContainer {
 public:
     static constexpr int kMenuOptions = 1;
@@ -87,7 +87,6 @@ public:
 
 private:
     void click();
-    void assertCanvasLock() const;
 
     lang::Ref<sprite::ButtonSprite> toggle;
     lang::Ref<sprite::ButtonSprite> expandButton;

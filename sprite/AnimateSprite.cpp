@@ -54,6 +54,7 @@ void AnimateSprite::setImage(window::Image* sheet) {
 }
 
 void AnimateSprite::setImage(window::Image* sheet, int c, int r) {
+    assertCanvasLock();
     if (!sheet)
         return; // the cell size comes from the sheet
     Sprite::setImage(sheet);
@@ -65,6 +66,7 @@ void AnimateSprite::setImage(window::Image* sheet, int c, int r) {
 }
 
 void AnimateSprite::setFrame(int n) {
+    assertCanvasLock();
     int const cells = cols * rows;
     if (n >= cells)
         n = cells - 1;
@@ -75,6 +77,7 @@ void AnimateSprite::setFrame(int n) {
 }
 
 void AnimateSprite::setFrameStep(int step, unsigned char loop) {
+    assertCanvasLock();
     frameStep = step;
     looping = loop;
     if ((!looping || loops > 0) && !pingPong)
@@ -82,11 +85,13 @@ void AnimateSprite::setFrameStep(int step, unsigned char loop) {
 }
 
 void AnimateSprite::setFrameRate(int rate, int phase) {
+    assertCanvasLock();
     frameRate = rate;
     ratePhase = phase;
 }
 
 void AnimateSprite::setPingPong(unsigned char on) {
+    assertCanvasLock();
     pingPong = on;
     if (on)
         animating = 0;
@@ -95,6 +100,7 @@ void AnimateSprite::setPingPong(unsigned char on) {
 // ---- glide and fade ----
 
 void AnimateSprite::setDestination(int dx, int dy, int steps) {
+    assertCanvasLock();
     animating = 1;
     destX = dx;
     destY = dy;
@@ -140,6 +146,7 @@ void AnimateSprite::movePosition(int dx, int dy) {
 }
 
 void AnimateSprite::setAlphaDestination(int alpha, int steps, int hide) {
+    assertCanvasLock();
     getFancy();
     animating = 1;
     alphaDest = alpha;

@@ -35,7 +35,13 @@ FancyContainer::FancyContainer(int w, int h) {
     setupImage();
 }
 
-FancyContainer::~FancyContainer() = default;
+FancyContainer::~FancyContainer() {
+    // A child that outlives the container no longer belongs to its canvas.
+    lang::Lock kids(children, 1);
+    for (int i = 0; i < children.size(); ++i)
+        if (auto* child = static_cast<SpriteBase*>(children.elementAtUnsafe(i)))
+            child->releasedBy(this);
+}
 
 bool FancyContainer::init(window::ImageArray&, lang::IntArray& ints) {
     if (ints.length() < 4)
@@ -47,6 +53,7 @@ bool FancyContainer::init(window::ImageArray&, lang::IntArray& ints) {
 }
 
 void FancyContainer::setSize(int w, int h) {
+    assertCanvasLock();
     addToBounding();
     width = w;
     height = h;
@@ -60,6 +67,7 @@ void FancyContainer::setupImage() {
 }
 
 void FancyContainer::setBGColor(window::Color const& c) {
+    assertCanvasLock();
     hasBg = 1;
     bgColour = c.getRGB();
     addToBounding();
@@ -68,12 +76,14 @@ void FancyContainer::setBGColor(window::Color const& c) {
 void FancyContainer::setData(DataLoader&) {}
 
 void FancyContainer::refresh() {
+    assertCanvasLock();
     lang::Lock drawing(region, 1);
     region.addRect(0, 0, width, height);
     addToBounding();
 }
 
 void FancyContainer::refresh(util::RectangleNM& r) {
+    assertCanvasLock();
     lang::Lock drawing(region, 1);
     region.addRect(&r);
     util::RectangleNM moved(r);
@@ -84,6 +94,7 @@ void FancyContainer::refresh(util::RectangleNM& r) {
 // ---- children ----
 
 bool FancyContainer::add(SpriteBase* child) {
+    assertCanvasLock();
     if (!isSprite(child))
         return false;
     auto keep = lang::retainRef(child);
@@ -91,6 +102,7 @@ bool FancyContainer::add(SpriteBase* child) {
         lang::Lock kids(children, 1);
         children.removeElement(child);
         children.addElement(child);
+        child->heldBy(this);
     }
     pendingRemovals.removeElement(child);
     if (child->visible()) {
@@ -101,6 +113,7 @@ bool FancyContainer::add(SpriteBase* child) {
 }
 
 bool FancyContainer::add(SpriteBase* child, SpriteBase* above) {
+    assertCanvasLock();
     if (!isSprite(child))
         return false;
     auto keep = lang::retainRef(child);
@@ -110,6 +123,7 @@ bool FancyContainer::add(SpriteBase* child, SpriteBase* above) {
         children.removeElement(child);
         int const index = above ? children.indexOf(above) + 1 : 0;
         children.insertElementAt(child, index);
+        child->heldBy(this);
     }
     if (child->visible()) {
         util::RectangleNM bounds(*child->getBounding());
@@ -119,6 +133,7 @@ bool FancyContainer::add(SpriteBase* child, SpriteBase* above) {
 }
 
 bool FancyContainer::remove(SpriteBase* child) {
+    assertCanvasLock();
     if (!isSprite(child))
         return false;
     lang::Lock drawing(region, 1);
@@ -179,6 +194,7 @@ void FancyContainer::setAnimateSpritesPaused(unsigned char on) {
 }
 
 void FancyContainer::setColorBalance(int alpha, int red, int green, int blue) {
+    assertCanvasLock();
     lang::Lock kids(children, 1);
     for (int i = 0; i < children.size(); ++i) {
         auto* child = static_cast<SpriteBase*>(children.elementAtUnsafe(i));
@@ -230,6 +246,7 @@ void FancyContainer::dropPendingRemovals() {
         lang::Object* child = pendingRemovals.elementAt(i);
         dropped.push_back(lang::retainRef(child));
         children.removeElement(child);
+        static_cast<SpriteBase*>(child)->releasedBy(this);
         pendingRemovals.removeElementAt(i);
     }
 }

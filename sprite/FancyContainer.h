@@ -23,13 +23,15 @@ class DataLoader;
 //
 // Ownership: one reference to each child and to each pending removal. A tick walks a snapshot
 // of the children, each held by a reference of its own.
-// Threads: any thread marks through the dirty lock (see Sprite); the canvas lock serialises
-// everything else, drawing against ticking included. Two locks of the container's own: the drawing
-// lock (the monitor of `region`) guards `region` and serialises drawing against add(child, above)
-// and remove from other threads; the children lock (the monitor of `children`) guards the order of
-// `children`. When both are held the drawing lock comes first; an outer container's locks come
-// before an inner one's, and all of them after the canvas lock and the canvas's region lock.
-// `pendingRemovals` relies on its own per-call lock, the innermost of the three.
+// Threads: on a started canvas every change, adding, raising and removing children included, is
+// made under the canvas lock and checked (the rule of SpriteBase); the canvas lock serialises
+// drawing against ticking too. A child names the container as its holder from add until it is
+// dropped. Two locks of the container's own: the drawing lock (the monitor of `region`) guards
+// `region` and serialises drawing against add(child, above) and remove; the children lock (the
+// monitor of `children`) guards the order of `children`. When both are held the drawing lock
+// comes first; an outer container's locks come before an inner one's, and all of them after the
+// canvas lock and the canvas's region lock. `pendingRemovals` relies on its own per-call lock,
+// the innermost of the three.
 // Children's ticks, and so their end notifications, run with no container lock held, so a
 // receiver may add, raise or remove children.
 class FancyContainer : public Sprite {

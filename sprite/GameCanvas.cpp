@@ -64,6 +64,8 @@ GameCanvas::~GameCanvas() {
     for (int i = 0; i < slots.length(); ++i) {
         lang::Ref<SpriteBase> drop = lang::Ref<SpriteBase>::adopt(slots[i]);
         slots[i] = nullptr;
+        if (drop)
+            drop->releasedBy(this);
     }
     releaseAll(sounds);
     releaseAll(strings);
@@ -102,6 +104,21 @@ void GameCanvas::unlockCanvas() {
 
 bool GameCanvas::holdsCanvasLock() const {
     return m_lockOwner.load() == std::this_thread::get_id();
+}
+
+// ---- the slots
+
+void GameCanvas::putSlot(int i, SpriteBase* s) {
+    lang::Ref<SpriteBase> sprite = lang::Ref<SpriteBase>::adopt(s);
+    if (i < 0 || i >= slots.length())
+        return;
+    CanvasLock lock(*this);
+    lang::Ref<SpriteBase> old = lang::Ref<SpriteBase>::adopt(slots[i]);
+    if (old)
+        old->releasedBy(this);
+    if (sprite)
+        sprite->heldBy(this);
+    slots[i] = sprite.detach();
 }
 
 // ---- the pane

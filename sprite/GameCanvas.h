@@ -65,6 +65,9 @@ class User;
 // never held together with the canvas lock by the worker threads. m_redrawMutex orders the
 // posting of a redraw against stop. No thread waits for the main thread while it holds the
 // canvas lock. The flags read across threads are atomic.
+// Sprites: once the canvas has started, a sprite in a slot, or in a container in a slot, is
+// changed only under the canvas lock, and the sprites check it (the rule of SpriteBase). The
+// slots are set through putSlot, which names the canvas as each slot sprite's holder.
 class GameCanvas : public window::Component {
 public:
     // How long the input thread waits on the queue before it looks at its kill flag again.
@@ -229,6 +232,9 @@ public:
 protected:
     // Before start: the pane filled with the background.
     void paintLoading(window::Graphics& g);
+    // Under the canvas lock: puts s into slot i with its caller's reference (null empties the
+    // slot) and drops the sprite that was there. Outside the slots, s is dropped.
+    void putSlot(int i, SpriteBase* s);
 
     util::Vector eventQueue{10};
     window::Event* currentEvent = nullptr; // input thread only; no reference of its own

@@ -46,6 +46,7 @@ bool Sprite::nextFrame(int, util::RectangleNM& rect, util::Region& region) {
 }
 
 void Sprite::addToBounding() {
+    assertCanvasLock();
     if (!shown)
         return;
     util::RectangleNM* b = getBounding();
@@ -89,6 +90,7 @@ bool Sprite::hittest(int px, int py) {
 // ---- changing operations ----
 
 void Sprite::setPosition(int nx, int ny) {
+    assertCanvasLock();
     if (nx == x && ny == y)
         return;
     addToBounding();
@@ -98,11 +100,13 @@ void Sprite::setPosition(int nx, int ny) {
 }
 
 void Sprite::forcePosition(int nx, int ny) {
+    assertCanvasLock();
     x = nx;
     y = ny;
 }
 
 void Sprite::movePosition(int dx, int dy) {
+    assertCanvasLock();
     if (dx == 0 && dy == 0)
         return;
     addToBounding();
@@ -112,6 +116,7 @@ void Sprite::movePosition(int dx, int dy) {
 }
 
 void Sprite::setSize(int w, int h) {
+    assertCanvasLock();
     if (w == width && h == height)
         return;
     addToBounding();
@@ -121,6 +126,7 @@ void Sprite::setSize(int w, int h) {
 }
 
 void Sprite::show(unsigned char on) {
+    assertCanvasLock();
     if (on == shown)
         return;
     addToBounding();
@@ -129,6 +135,7 @@ void Sprite::show(unsigned char on) {
 }
 
 void Sprite::setClip(util::RectangleNM* r) {
+    assertCanvasLock();
     addToBounding();
     if (r && clip)
         *clip = *r;
@@ -142,6 +149,7 @@ util::RectangleNM* Sprite::getClip() {
 }
 
 void Sprite::setExclude(util::RectangleNM* r) {
+    assertCanvasLock();
     if (r && exclude)
         *exclude = *r;
     else
@@ -149,6 +157,7 @@ void Sprite::setExclude(util::RectangleNM* r) {
 }
 
 void Sprite::setImage(window::Image* img) {
+    assertCanvasLock();
     addToBounding();
     auto held = lang::retainRef(img);
     if (img) {
@@ -166,11 +175,13 @@ window::FancyHelper* Sprite::getFancy() {
 }
 
 void Sprite::setColorBalance(int alpha, int red, int green, int blue) {
+    assertCanvasLock();
     if (getFancy()->setColorBalance(alpha, red, green, blue))
         addToBounding();
 }
 
 void Sprite::setAlpha(int a) {
+    assertCanvasLock();
     if (a == getFancy()->getAlphaBalance())
         return;
     fancy->setAlphaBalance(a);
@@ -182,6 +193,7 @@ int Sprite::getAlpha() {
 }
 
 void Sprite::setShadowOffset(int dx, int dy, unsigned char on) {
+    assertCanvasLock();
     getFancy()->setShadowOffset(dx, dy, on);
 }
 

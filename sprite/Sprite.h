@@ -25,11 +25,13 @@ namespace sprite {
 //
 // Ownership: one reference to the image; owned copies of clip and exclude; the `fancy`
 // parameters are the sprite's own.
-// Threads: any thread may mark (addToBounding(r)) while the render thread runs nextFrame:
-// `dirty` and `changed` are guarded by the dirty lock (the monitor of `dirty`), so a mark lands
-// in this frame's collection or the next. Every other field is unlocked: the canvas lock
-// serialises changes against drawing and ticking. Lock order: canvas lock, canvas region lock,
-// container locks, then a sprite's dirty lock; no sprite operation takes the first two.
+// Threads: `dirty` and `changed` are guarded by the dirty lock (the monitor of `dirty`), so a mark
+// made while the render thread runs nextFrame lands in this frame's collection or the next.
+// Every other field is unlocked: on a started canvas the canvas lock serialises changes against
+// drawing and ticking, and every changing operation here checks it (the rule of SpriteBase).
+// addToBounding() reads the bounds through getBounding, which writes them, and so is a change;
+// addToBounding(r) touches only `dirty`. Lock order: canvas lock, canvas region lock, container
+// locks, then a sprite's dirty lock; no sprite operation takes the first two.
 class Sprite : public SpriteBase {
 public:
     // The class object: makes Sprite().

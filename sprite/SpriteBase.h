@@ -4,6 +4,8 @@
 #include "core/String.h"
 #include "window/Receiver.h"
 
+#include <atomic>
+
 namespace lang {
 class IntArray;
 }
@@ -19,14 +21,23 @@ class ImageArray;
 
 namespace sprite {
 
+class GameCanvas;
+
 // The contract between a sprite and whatever holds it (a canvas slot or a container). Once per
 // frame the holder calls nextFrame(tick, rect, region) with rect empty: the sprite advances one
 // tick, adds every area to repaint to region and unites it into rect (holder's coordinates),
 // and answers whether it added anything. Holders draw only sprites whose bounds meet what is
 // redrawn.
 //
-// Threads: as for every sprite (see Sprite): marks go through the sprite's dirty lock from any
-// thread; the canvas lock serialises everything else.
+// Threads: as for every sprite (see Sprite): a mark of a given area goes through the sprite's
+// dirty lock from any thread; the canvas lock serialises everything else. The rule, once for every
+// sprite: a sprite that belongs to a started canvas (it sits in a canvas slot, or in a container
+// that belongs to one) is changed only by a thread that holds that canvas's lock. Every change
+// (visibility, place, size, image, frame, clip, balance, container membership and order, marking)
+// calls assertCanvasLock, which checks it in builds without NDEBUG. A sprite that no canvas holds
+// (one being built on a worker thread) and a canvas not yet started are not checked. The holder is
+// kept by the holders themselves (canvas slots and containers), in atomics, since the check
+// reads it from any thread.
 class SpriteBase : public lang::Object, public window::Receiver {
 public:
     SpriteBase() = default;
@@ -53,12 +64,35 @@ public:
 
     lang::String const& getName() const { return name; }
 
+    // The holders' side of the rule: a container or a canvas slot that takes this sprite names
+    // itself; when the sprite leaves, the holder clears its name, unless another holder has
+    // taken the sprite meanwhile.
+    void heldBy(SpriteBase* container);
+    void heldBy(GameCanvas* canvas);
+    void releasedBy(SpriteBase* container);
+    void releasedBy(GameCanvas* canvas);
+    // The canvas this sprite belongs to through its holders, or null.
+    GameCanvas* holdingCanvas() const;
+
     bool typeof(char const* n) const override { return isName(n, type()) || Object::typeof(n); }
     char const* classname() const override { return type(); }
     static char const* type() { return "SpriteBase"; }
 
 protected:
+#ifdef NDEBUG
+    void assertCanvasLock() const {}
+#else
+    // Stops the program when the sprite belongs to a started canvas whose lock the calling
+    // thread does not hold.
+    void assertCanvasLock() const;
+#endif
+
     lang::String name;
+
+private:
+    // At most one of the two is set.
+    std::atomic<SpriteBase*> m_container{nullptr};
+    std::atomic<GameCanvas*> m_canvas{nullptr};
 };
 
 } // namespace sprite

@@ -4,11 +4,16 @@
 
 #include "core/RectangleNM.h"
 #include "game/BackgroundSprite.h"
+#include "game/CompletedDialog.h"
+#include "game/ExitDialog.h"
 #include "game/GallerySprite.h"
 #include "game/GameTips.h"
+#include "game/InfoDialog.h"
 #include "game/MenuSprite.h"
+#include "game/OptionsDialog.h"
 #include "game/PictureSprite.h"
 #include "game/PieceSprite.h"
+#include "game/RestartDialog.h"
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
 #include "sprite/AnimateSprite.h"
@@ -802,6 +807,93 @@ TEST_F(BoardInput, ASmallPuzzleIsPlayedFromTheGalleryToItsEnd) {
     EXPECT_TRUE(slot(JigsawCanvas::kSlotCompletedDialog)->visible());
     EXPECT_EQ(plays(JigsawCanvas::kSoundCompleted), 1);
     EXPECT_EQ(plays(JigsawCanvas::kSoundJoin), 5) << "six pieces, five joins";
+}
+
+// ---- panel presses while the frames are drawn
+
+// Every panel button that hides its panel, pressed through the input thread while the render
+// thread has the main thread redraw the whole canvas frame after frame. The redraw reads the
+// bounds of every slot sprite; a panel hidden outside the canvas lock races with it (tsan), and
+// a debug build stops on the change itself.
+TEST_F(BoardInput, PanelButtonsHideTheirPanelsWhileTheCanvasRedraws) {
+    using jigsaw::CompletedDialog;
+    using jigsaw::ExitDialog;
+    using jigsaw::InfoDialog;
+    using jigsaw::OptionsDialog;
+    using jigsaw::RestartDialog;
+    using jigsaw::StartDialog;
+    struct Case {
+        char const* name;
+        int panel;
+        // The button, a child of the panel.
+        std::function<sprite::Sprite*(sprite::Sprite&)> button;
+        // What the answer leads to besides the hidden panel, read under the canvas lock.
+        std::function<bool(JigsawCanvas&)> after;
+    };
+    auto galleryBack = [](JigsawCanvas& c) {
+        return c.getGallery()->visible() && c.getSlot(JigsawCanvas::kSlotCutPreview) == nullptr;
+    };
+    Case const cases[] = {
+        {"completed OK", JigsawCanvas::kSlotCompletedDialog,
+         [](sprite::Sprite& p) { return &static_cast<CompletedDialog&>(p).getOKButton(); },
+         nullptr},
+        {"information OK", JigsawCanvas::kSlotInfoDialog,
+         [](sprite::Sprite& p) { return &static_cast<InfoDialog&>(p).getOKButton(); }, nullptr},
+        {"exit save and quit", JigsawCanvas::kSlotExitDialog,
+         [](sprite::Sprite& p) { return &static_cast<ExitDialog&>(p).getSaveQuitButton(); },
+         [](JigsawCanvas& c) { return c.getPercent() == 101; }},
+        {"exit cancel", JigsawCanvas::kSlotExitDialog,
+         [](sprite::Sprite& p) { return &static_cast<ExitDialog&>(p).getCancelButton(); }, nullptr},
+        {"restart start again", JigsawCanvas::kSlotRestartDialog,
+         [](sprite::Sprite& p) { return &static_cast<RestartDialog&>(p).getNewGameButton(); },
+         [](JigsawCanvas& c) { return c.getSlot(JigsawCanvas::kSlotStartDialog)->visible(); }},
+        {"restart back", JigsawCanvas::kSlotRestartDialog,
+         [](sprite::Sprite& p) { return &static_cast<RestartDialog&>(p).getBackButton(); },
+         galleryBack},
+        {"start back", JigsawCanvas::kSlotStartDialog,
+         [](sprite::Sprite& p) { return static_cast<StartDialog&>(p).getBackButton(); },
+         galleryBack},
+        {"options close", JigsawCanvas::kSlotOptionsDialog,
+         [](sprite::Sprite& p) { return &static_cast<OptionsDialog&>(p).getCloseButton(); },
+         nullptr},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(1024, 768);
+        canvas->setPackPath(pack(320, 240));
+        ASSERT_TRUE(canvas->zoomToImage(0, 0));
+        run();
+        sprite::Sprite* panel = slot(c.panel);
+        // The start panel slides in; the others appear where they stay.
+        if (c.panel == JigsawCanvas::kSlotStartDialog)
+            canvas->showStartDialog();
+        else
+            sprite::underCanvasLock(*canvas, [&] { panel->show(1); });
+        // Every pass of the main loop marks the whole canvas: each frame redraws it.
+        auto redrawingUntil = [&](std::function<bool()> const& done) {
+            return until([&] {
+                canvas->changed(nullptr);
+                return done();
+            });
+        };
+        int x = 0, y = 0;
+        ASSERT_TRUE(redrawingUntil([&] {
+            sprite::Sprite* b = c.button(*panel);
+            x = panel->getX() + b->getX() + b->getWidth() / 2;
+            y = panel->getY() + b->getY() + b->getHeight() / 2;
+            return panel->visible() && panel->getY() + panel->getHeight() <= 768;
+        }));
+        int const framesBefore =
+            sprite::underCanvasLock(*canvas, [&] { return canvas->getFrameNumber(); });
+        post(Event::kMouseDown, x, y, 100);
+        post(Event::kMouseUp, x, y, 150);
+        EXPECT_TRUE(redrawingUntil([&] { return !panel->visible(); }));
+        // The frames went on meanwhile, each waiting for its redraw.
+        EXPECT_TRUE(redrawingUntil([&] { return canvas->getFrameNumber() > framesBefore + 2; }));
+        if (c.after) {
+            EXPECT_TRUE(redrawingUntil([&] { return c.after(*canvas); }));
+        }
+    }
 }
 
 } // namespace

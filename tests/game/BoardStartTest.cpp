@@ -213,13 +213,15 @@ protected:
 };
 
 TEST_F(StartedBoard, UpdateRequestsQueueOnceAndRebuildThePreviewOnTheInputThread) {
+    // The start panel asks under the canvas lock: the request sets the piece count's text.
+    auto askForUpdate = [&] { sprite::underCanvasLock(*canvas, [&] { canvas->needsUpdate(); }); };
     canvas->setPackPath(pack(640, 480));
     ASSERT_TRUE(canvas->zoomToImage(0, 0));
     canvas->showStartDialog();
     EXPECT_EQ(queueing().queuedUpdates(), 1) << "showing the panel asks for a preview";
     cut_testing::applySettings(kPreviewCut);
-    canvas->needsUpdate();
-    canvas->needsUpdate();
+    askForUpdate();
+    askForUpdate();
     EXPECT_EQ(queueing().queuedUpdates(), 1);
     PieceSprite::releasePieces();
     ASSERT_TRUE(queueing().processNext());
@@ -227,7 +229,7 @@ TEST_F(StartedBoard, UpdateRequestsQueueOnceAndRebuildThePreviewOnTheInputThread
     EXPECT_EQ(gridHash(), piece_cut_golden::kHashPreview18x18);
 
     // A request still queued when the game starts would rebuild the grid under the cut.
-    canvas->needsUpdate();
+    askForUpdate();
     canvas->startGame(StartDialog::kStartPlay);
     EXPECT_EQ(queueing().queuedUpdates(), 0);
 }
@@ -453,10 +455,12 @@ protected:
 TEST_F(Road, EventsFedToTheWindowLeadFromTheGalleryToACutBoard) {
     open();
     jigsaw::GallerySprite* gallery = nullptr;
+    // The pane is shown on the main thread after the start: a click before that meets no pane.
     ASSERT_TRUE(until([&] {
         gallery = canvas->getGallery();
-        return canvas->isStarted() && canvas->getState() == JigsawCanvas::kStateIdle &&
-               gallery != nullptr && gallery->visible() && gallery->getCategoryCount() > 1;
+        return canvas->isStarted() && canvas->visible() &&
+               canvas->getState() == JigsawCanvas::kStateIdle && gallery != nullptr &&
+               gallery->visible() && gallery->getCategoryCount() > 1;
     }));
     EXPECT_TRUE(frame->isSplashDone());
 
@@ -488,11 +492,11 @@ TEST_F(Road, EventsFedToTheWindowLeadFromTheGalleryToACutBoard) {
     // The slider's knob dragged a quarter of the way to the right end: more pieces, yet a cut
     // that a sanitized build on a busy machine makes well within the bounded wait.
     int const before = read([] { return PieceSprite::getRows() * PieceSprite::getCols(); });
-    auto [knobX, knobY, rightX] = read([&] {
+    auto [knobX, knobY, rightX, knobLeft] = read([&] {
         sprite::Sprite* knob = start->getKnob();
         util::RectangleNM const& track = start->getTrack();
         return std::tuple{start->getX() + centreX(*knob), start->getY() + centreY(*knob),
-                          start->getX() + track.x + track.width};
+                          start->getX() + track.x + track.width, knob->getX()};
     });
     input(host::WindowInput::kMouseMoved, knobX, knobY);
     input(host::WindowInput::kMouseDown, knobX, knobY);
@@ -500,12 +504,14 @@ TEST_F(Road, EventsFedToTheWindowLeadFromTheGalleryToACutBoard) {
     input(host::WindowInput::kMouseDragged, (knobX + toX) / 2, knobY);
     input(host::WindowInput::kMouseDragged, toX, knobY);
     input(host::WindowInput::kMouseUp, toX, knobY);
+    // The grid of the knob's last place: the one halfway has a grid of its own.
     int rows = 0, columns = 0;
-    ASSERT_TRUE(until([&] {
+    ASSERT_TRUE(until([&, knobLeft = knobLeft, knobX = knobX] {
         rows = PieceSprite::getRows();
         columns = PieceSprite::getCols();
-        return rows * columns > before;
+        return start->getKnob()->getX() == knobLeft + toX - knobX;
     }));
+    EXPECT_GT(rows * columns, before);
 
     // Start: the cut runs behind the progress bar, then the board is up.
     auto [startX, startY] = read([&] {

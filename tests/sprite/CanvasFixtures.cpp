@@ -27,9 +27,7 @@ CanvasHarness::~CanvasHarness() {
 }
 
 void CanvasHarness::put(int slot, sprite::SpriteBase* s) {
-    sprite::SpriteArray& slots = m_canvas->slotArray();
-    lang::Ref<sprite::SpriteBase> old = lang::Ref<sprite::SpriteBase>::adopt(slots[slot]);
-    slots[slot] = lang::retainRef(s).detach();
+    m_canvas->putInSlot(slot, lang::retainRef(s).detach());
 }
 
 void CanvasHarness::resizeCanvas(int w, int h) {

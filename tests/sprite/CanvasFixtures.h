@@ -28,6 +28,8 @@ namespace canvas_test {
 class TestCanvas : public sprite::GameCanvas {
 public:
     sprite::SpriteArray& slotArray() { return slots; }
+    // The canvas's own slot setter: takes s's reference.
+    void putInSlot(int slot, sprite::SpriteBase* s) { putSlot(slot, s); }
     util::Vector& fades() { return fadeList; }
     util::Vector& queue() { return eventQueue; }
     lang::ObjectArray& soundArray() { return sounds; }
