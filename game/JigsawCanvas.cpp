@@ -713,8 +713,11 @@ bool JigsawCanvas::loadPuzzle(lang::String const& path) {
             s.applyGlobals();
             int const w = s.version >= 6 ? s.scaledWidth : PieceSprite::getScaledWidth();
             int const h = s.version >= 6 ? s.scaledHeight : PieceSprite::getScaledHeight();
-            // A resume that never chose its picture fits it to the canvas's picture box.
-            PieceSprite::startAgain(path, w > 0 ? w : practicalWidth, h > 0 ? h : practicalHeight);
+            // A resume that never chose its picture fits it to the canvas's picture box; a
+            // version 6 record gets back the very size its pieces were cut from.
+            PieceSprite::startAgain(path, w > 0 ? w : practicalWidth, h > 0 ? h : practicalHeight,
+                                    s.version >= 6 ? s.origWidth : 0,
+                                    s.version >= 6 ? s.origHeight : 0);
         }
         if (!rebuildPieces(s))
             return false;
