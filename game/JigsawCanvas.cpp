@@ -2007,17 +2007,6 @@ int halfHeight(PieceSprite& p) {
     return p.getCenterDestY() - p.getDestinationY();
 }
 
-// Outside text in rich-text markup: a back-tick of its own becomes a literal one.
-lang::String escapeMarkup(lang::String const& text) {
-    std::string out;
-    for (char const* c = text; *c != 0; ++c) {
-        out += *c;
-        if (*c == '`')
-            out += '`';
-    }
-    return lang::String(out.c_str());
-}
-
 } // namespace
 
 PieceSprite* JigsawCanvas::looseAt(int i) {
@@ -2226,9 +2215,8 @@ void JigsawCanvas::setDesktopPicture() {
 lang::String JigsawCanvas::informationText(lang::String const& name, lang::String const& packName,
                                            lang::String const& description) {
     auto string = [](unsigned id) { return lang::String::getResourceString(id); };
-    lang::String const lineBreak("`n");
-    return string(101) + escapeMarkup(name) + lineBreak + string(102) + string(104) + string(103) +
-           escapeMarkup(packName) + lineBreak + string(102) + escapeMarkup(description);
+    return InfoDialog::informationText({string(101), string(102), string(103), string(104)}, name,
+                                       packName, description);
 }
 
 void JigsawCanvas::showInformation() {
