@@ -237,6 +237,12 @@ TEST_F(SavedGame, PuzzlesOfOtherShapesAreResumedAsTheyWereLeft) {
         ASSERT_LE(w, 640);
         ASSERT_LE(h, 480);
         ASSERT_TRUE(leave());
+        auto const parsed = SavedPuzzle::parse(stored().data(), stored().size());
+        ASSERT_TRUE(parsed.record) << parsed.reason;
+        EXPECT_EQ(parsed.record->origWidth, c.w0);
+        EXPECT_EQ(parsed.record->origHeight, c.h0);
+        EXPECT_EQ(parsed.record->scaledWidth, w);
+        EXPECT_EQ(parsed.record->scaledHeight, h);
 
         choose(2, 2); // the thumbnail chosen again: the picture fitted anew
         ASSERT_TRUE(resume());
