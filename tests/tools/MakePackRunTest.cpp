@@ -35,6 +35,21 @@ std::string contents(fs::path const& file) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+// What the tool itself said: its lines of standard error (a sanitized build's leak checker may
+// add its own).
+std::string said(ToolResult const& r) {
+    std::string out;
+    size_t start = 0;
+    while (start < r.errors.size()) {
+        size_t end = r.errors.find('\n', start);
+        end = end == std::string::npos ? r.errors.size() : end + 1;
+        if (r.errors.compare(start, 14, "tess-makepack:") == 0)
+            out += r.errors.substr(start, end - start);
+        start = end;
+    }
+    return out;
+}
+
 // Runs the tool with the texts, the options and the picture, writing the pack at `pack` inside
 // the folder.
 ToolResult makePack(TempFolder const& folder, std::string const& picture, std::string const& pack,
@@ -71,7 +86,7 @@ TEST(MakePackRun, PicturesOfEveryShapeAreWarnedOfOrRefused) {
         ToolResult const r = makePack(folder, "pic.jpg", "p.jig");
         EXPECT_EQ(r.exitCode, c.exitCode) << r.errors;
         if (*c.says == 0)
-            EXPECT_EQ(r.errors, "");
+            EXPECT_EQ(said(r), "");
         else
             EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
         std::set<std::string> const made = {"p.jig", "pic.jpg"}, refused = {"pic.jpg"};
@@ -248,7 +263,7 @@ TEST(MakePackRun, TheCategoryTabIsMadeWhenMissingAndNeverReplaced) {
         ToolResult const r = makePack(folder, "pic.jpg", c.pack, c.options);
         EXPECT_EQ(r.exitCode, c.exitCode) << r.errors;
         if (*c.says == 0)
-            EXPECT_EQ(r.errors, "");
+            EXPECT_EQ(said(r), "");
         else
             EXPECT_NE(r.errors.find(c.says), std::string::npos) << r.errors;
         EXPECT_EQ(listing(folder.path()), c.after);
