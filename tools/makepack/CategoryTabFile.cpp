@@ -52,6 +52,7 @@ CategoryTabFile::CategoryTabFile(std::string const& packPath,
         checkTitle(m_title, "the folder name \"" + m_title +
                                 "\" as the category's title (give one with --category-title)");
     }
+    m_png = tools::CategoryTab::png(m_title);
     m_wanted = true;
 }
 
@@ -59,7 +60,7 @@ bool CategoryTabFile::write() const {
     if (!m_wanted)
         return false;
     tools::OutputFile output(m_path, {});
-    output.write(tools::CategoryTab::png(m_title));
+    output.write(m_png);
     return output.commitNew();
 }
 

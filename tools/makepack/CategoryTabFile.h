@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace makepack {
 
@@ -15,9 +17,9 @@ public:
     static constexpr char const* kFileName = "categoryName.png";
     static constexpr char const* kPuzzlesFolder = "Puzzles";
 
-    // Plans the tab for a pack written to packPath. Throws std::runtime_error for a title that
-    // cannot be a tab's (empty, not UTF-8 that fits Windows-1252, or holding control
-    // characters), naming where it came from.
+    // Plans the tab for a pack written to packPath and draws it when it is wanted. Throws
+    // std::runtime_error for a title that cannot be a tab's (empty, not UTF-8 that fits
+    // Windows-1252, or holding control characters), naming where it came from.
     CategoryTabFile(std::string const& packPath, std::optional<std::string> const& title);
 
     // Whether a tab is to be made, and where, with what title.
@@ -27,8 +29,8 @@ public:
     // A note for the person who gave a title when the folder has a tab already: "" otherwise.
     std::string const& note() const { return m_note; }
 
-    // Draws the tab and writes it, unless something has taken its name meanwhile; answers
-    // whether it wrote it. Errors are std::runtime_error.
+    // Writes the tab, unless something has taken its name meanwhile; answers whether it wrote
+    // it. Errors are std::runtime_error.
     bool write() const;
 
 private:
@@ -36,6 +38,7 @@ private:
     std::string m_path;
     std::string m_title;
     std::string m_note;
+    std::vector<std::uint8_t> m_png;
 };
 
 } // namespace makepack

@@ -64,14 +64,14 @@ int number(char const* text, char const* option, int low, int high) {
 enum LongOnly { kDesktopPicture = 256, kFormatVersion, kCategoryTitle };
 
 // What the command line asks for besides the pack's contents.
-struct Paths {
+struct Command {
     std::string picture;
     std::string output;
     std::optional<std::string> categoryTitle;
 };
 
-// Fills request and paths from the arguments; false after --help.
-bool parse(int argc, char** argv, makepack::PackRequest& request, Paths& paths) {
+// Fills request and command from the arguments; false after --help.
+bool parse(int argc, char** argv, makepack::PackRequest& request, Command& command) {
     option const options[] = {
         {"name", required_argument, nullptr, 'n'},
         {"description", required_argument, nullptr, 'd'},
@@ -110,7 +110,7 @@ bool parse(int argc, char** argv, makepack::PackRequest& request, Paths& paths) 
             request.version = number(optarg, "--format-version", 4, 5);
             break;
         case kCategoryTitle:
-            paths.categoryTitle = optarg;
+            command.categoryTitle = optarg;
             break;
         case 'q':
             request.quality = number(optarg, "--quality", 1, 100);
@@ -126,8 +126,8 @@ bool parse(int argc, char** argv, makepack::PackRequest& request, Paths& paths) 
         throw std::runtime_error("--name, --description and --pack-id are required (see --help)");
     if (argc - optind != 2)
         throw std::runtime_error("give one picture and one output file (see --help)");
-    paths.picture = argv[optind];
-    paths.output = argv[optind + 1];
+    command.picture = argv[optind];
+    command.output = argv[optind + 1];
     return true;
 }
 
@@ -137,12 +137,12 @@ void warn(std::string const& what) {
 
 // Makes the pack, and the category tab when one is wanted; everything is checked before the
 // first file is written.
-void makePack(makepack::PackRequest const& request, Paths const& paths) {
+void makePack(makepack::PackRequest const& request, Command const& command) {
     // Checked before the picture is even read: the pack must never replace its picture.
-    tools::OutputFile pack(paths.output, {paths.picture});
-    makepack::CategoryTabFile const tab(paths.output, paths.categoryTitle);
+    tools::OutputFile pack(command.output, {command.picture});
+    makepack::CategoryTabFile const tab(command.output, command.categoryTitle);
     makepack::PackContents contents = makepack::PackMaker::contents(
-        request, tools::InputFile::read(paths.picture, window::PictureBudget::kMaxFileBytes));
+        request, tools::InputFile::read(command.picture, window::PictureBudget::kMaxFileBytes));
     makepack::PictureShape const shape(contents.pictureWidth, contents.pictureHeight);
     if (std::string why = shape.refusal(); !why.empty())
         throw std::runtime_error(why);
@@ -165,16 +165,14 @@ void makePack(makepack::PackRequest const& request, Paths const& paths) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int status = 0;
     try {
         makepack::PackRequest request;
-        Paths paths;
-        if (parse(argc, argv, request, paths))
-            makePack(request, paths);
+        Command command;
+        if (parse(argc, argv, request, command))
+            makePack(request, command);
+        return 0;
     } catch (std::exception const& e) {
         std::fprintf(stderr, "tess-makepack: %s\n", e.what());
-        status = 1;
+        return 1;
     }
-    // The fonts stay loaded to the end: the game's own text measures share Cairo's caches.
-    return status;
 }
