@@ -114,7 +114,7 @@ void GallerySprite::scanForCategories() {
     if (!folder.empty())
         host::Folders::list(folder, entries);
     for (auto const& e : entries)
-        if (FolderFilter(e.name, e.isFolder) && int(categoryNames.size()) < kMaxCategories)
+        if (FolderFilter(e.name, e.isFolder))
             categoryNames.emplace_back(e.name.c_str());
     if (categoryNames.empty())
         MessageBox(nullptr, "No puzzles installed", "Tessaloon", MB_OK);
@@ -122,6 +122,19 @@ void GallerySprite::scanForCategories() {
     std::stable_sort(
         categoryNames.begin(), categoryNames.end(),
         [](lang::String const& a, lang::String const& b) { return a.compareTo(b) < 0; });
+    // The layout has a tab for each of the first folders in tab order; the player is told
+    // which ones have none rather than finding them missing.
+    if (int(categoryNames.size()) > kMaxCategories) {
+        std::string left;
+        for (size_t i = kMaxCategories; i < categoryNames.size(); ++i)
+            left += std::string(i > kMaxCategories ? ", " : "") +
+                    static_cast<char const*>(categoryNames[i]);
+        std::fprintf(stderr,
+                     "Tessaloon: the gallery has tabs for %d categories; these folders are left "
+                     "out: %s\n",
+                     kMaxCategories, left.c_str());
+        categoryNames.erase(categoryNames.begin() + kMaxCategories, categoryNames.end());
+    }
 }
 
 void GallerySprite::buildChildren() {
@@ -596,7 +609,8 @@ void GallerySprite::scrollPage(int delta) {
     showThumbnails(1);
     char const* format =
         strings.length() > 0 && strings.at(0) ? static_cast<char const*>(*strings.at(0)) : "";
-    pageLabel->setText(formatPageLabel(format, page, pages).c_str());
+    // An empty category still shows its one page, empty.
+    pageLabel->setText(formatPageLabel(format, page, std::max(1, pages)).c_str());
     buttons[kPreviousPage]->enable(page > 1 ? 1 : 0);
     buttons[kNextPage]->enable(page < pages ? 1 : 0);
 }

@@ -24,9 +24,7 @@ InfoDialog::InfoDialog(JigsawCanvas* canvas, window::ImageArray& images, lang::I
     auto card = picture(images[84], a, b);
     add(card.get());
     add(picture(images[86], a, b).get());
-    // A card narrower than the margins still gets a text area of one pixel.
-    textArea = lang::adoptRef(new sprite::RichTTYSprite(std::max(1, card->getWidth() - 60), 150, 15,
-                                                        &window::Color::white, nullptr, 1));
+    textArea = makeTextArea(card->getWidth());
     textArea->setPosition(a + 30, b + 60);
     add(textArea.get());
     okButton = button(images[78], a + ints[131], b + ints[132]);
@@ -35,6 +33,43 @@ InfoDialog::InfoDialog(JigsawCanvas* canvas, window::ImageArray& images, lang::I
 }
 
 InfoDialog::~InfoDialog() = default;
+
+namespace {
+
+// Outside text in rich-text markup: a back-tick of its own becomes a literal one.
+lang::String escapeMarkup(lang::String const& text) {
+    std::string out;
+    for (char const* c = text; *c != 0; ++c) {
+        out += *c;
+        if (*c == '`')
+            out += '`';
+    }
+    return lang::String(out.c_str());
+}
+
+} // namespace
+
+lang::String InfoDialog::informationText(Labels const& labels, lang::String const& name,
+                                         lang::String const& packName,
+                                         lang::String const& description) {
+    lang::String const lineBreak("`n");
+    return labels.puzzle + escapeMarkup(name) + lineBreak + labels.newLine + labels.pack +
+           labels.endLabel + escapeMarkup(packName) + lineBreak + labels.newLine +
+           escapeMarkup(description);
+}
+
+lang::Ref<sprite::RichTTYSprite> InfoDialog::makeTextArea(int cardWidth) {
+    // A card narrower than the margins still gets a text area of one pixel.
+    return lang::adoptRef(new sprite::RichTTYSprite(std::max(1, cardWidth - 60), 150, 15,
+                                                    &window::Color::white, nullptr, 1));
+}
+
+int InfoDialog::linesOver(lang::String const& text, int cardWidth) {
+    auto area = makeTextArea(cardWidth);
+    area->appendText(text);
+    // The area keeps every line written and shows the last ones: those before them are lost.
+    return std::max(0, area->getLineCount() - area->getVisibleLines());
+}
 
 void InfoDialog::setText(lang::String const& text) {
     textArea->clearText();

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/Ref.h"
+#include "core/String.h"
 #include "sprite/FancyContainer.h"
 
 namespace lang {
 class IntArray;
-class String;
 } // namespace lang
 
 namespace window {
@@ -36,6 +36,23 @@ public:
     ~InfoDialog() override;
     InfoDialog(InfoDialog const&) = delete;
     InfoDialog& operator=(InfoDialog const&) = delete;
+
+    // The labels of the information text: resource strings 101 to 104.
+    struct Labels {
+        lang::String puzzle;   // before the puzzle's name
+        lang::String newLine;  // at the start of each further line
+        lang::String endLabel; // after the pack's label
+        lang::String pack;     // the pack's label
+    };
+    // The information text of a puzzle: the labels around its texts, which are taken as plain
+    // text (a back-tick of theirs is doubled).
+    static lang::String informationText(Labels const& labels, lang::String const& name,
+                                        lang::String const& packName,
+                                        lang::String const& description);
+    // The text area of a panel whose card (data-file image 84) is cardWidth wide.
+    static lang::Ref<sprite::RichTTYSprite> makeTextArea(int cardWidth);
+    // How many lines of the text go beyond what that text area shows: 0 when it shows it all.
+    static int linesOver(lang::String const& text, int cardWidth);
 
     // Replaces the text. It is rich-text markup as it stands: the caller escapes outside text.
     void setText(lang::String const& text);

@@ -708,8 +708,11 @@ bool JigsawCanvas::loadPuzzle(lang::String const& path) {
             s.applyGlobals();
             int const w = s.version >= 6 ? s.scaledWidth : PieceSprite::getScaledWidth();
             int const h = s.version >= 6 ? s.scaledHeight : PieceSprite::getScaledHeight();
-            // A resume that never chose its picture fits it to the canvas's picture box.
-            PieceSprite::startAgain(path, w > 0 ? w : practicalWidth, h > 0 ? h : practicalHeight);
+            // A resume that never chose its picture fits it to the canvas's picture box; a
+            // version 6 record gets back the very size its pieces were cut from.
+            PieceSprite::startAgain(path, w > 0 ? w : practicalWidth, h > 0 ? h : practicalHeight,
+                                    s.version >= 6 ? s.origWidth : 0,
+                                    s.version >= 6 ? s.origHeight : 0);
         }
         if (!rebuildPieces(s))
             return false;
@@ -2023,17 +2026,6 @@ int halfHeight(PieceSprite& p) {
     return p.getCenterDestY() - p.getDestinationY();
 }
 
-// Outside text in rich-text markup: a back-tick of its own becomes a literal one.
-lang::String escapeMarkup(lang::String const& text) {
-    std::string out;
-    for (char const* c = text; *c != 0; ++c) {
-        out += *c;
-        if (*c == '`')
-            out += '`';
-    }
-    return lang::String(out.c_str());
-}
-
 } // namespace
 
 PieceSprite* JigsawCanvas::looseAt(int i) {
@@ -2242,9 +2234,8 @@ void JigsawCanvas::setDesktopPicture() {
 lang::String JigsawCanvas::informationText(lang::String const& name, lang::String const& packName,
                                            lang::String const& description) {
     auto string = [](unsigned id) { return lang::String::getResourceString(id); };
-    lang::String const lineBreak("`n");
-    return string(101) + escapeMarkup(name) + lineBreak + string(102) + string(104) + string(103) +
-           escapeMarkup(packName) + lineBreak + string(102) + escapeMarkup(description);
+    return InfoDialog::informationText({string(101), string(102), string(103), string(104)}, name,
+                                       packName, description);
 }
 
 void JigsawCanvas::showInformation() {

@@ -640,23 +640,37 @@ void PieceSprite::joinTo(PieceSprite& other) {
 void PieceSprite::fitToBox(int w0, int h0, int boxWidth, int boxHeight, int& w, int& h) {
     w = w0;
     h = h0;
-    if (w0 <= boxWidth || h0 <= boxHeight)
+    if (!exceedsBox(w0, h0, boxWidth, boxHeight))
         return;
     float const r = std::min(float(boxHeight) / float(h0), float(boxWidth) / float(w0));
-    w = int(double(w0) * double(r) + 0.5);
-    h = int(double(h0) * double(r) + 0.5);
+    w = std::max(1, int(double(w0) * double(r) + 0.5));
+    h = std::max(1, int(double(h0) * double(r) + 0.5));
 }
 
-void PieceSprite::start(lang::String const& path, int boxWidth, int boxHeight) {
+void PieceSprite::keptSize(int w0, int h0, int boxWidth, int boxHeight, int origWidth,
+                           int origHeight, int& w, int& h) {
+    // The record's own sizes: the picture it was cut from, never larger than the pack's.
+    bool const recorded = w0 == origWidth && h0 == origHeight && boxWidth >= 1 && boxHeight >= 1 &&
+                          boxWidth <= w0 && boxHeight <= h0;
+    if (recorded) {
+        w = boxWidth;
+        h = boxHeight;
+        return;
+    }
+    fitToBox(w0, h0, boxWidth, boxHeight, w, h);
+}
+
+void PieceSprite::load(lang::String const& path, int boxWidth, int boxHeight, int origWidth,
+                       int origHeight) {
     auto picture = lang::Ref<window::Image>::adopt(jighandler::JigInfo::GetJPEG(path));
     if (!picture || !picture->validAfterReload())
         throw new lang::Exception("The puzzle picture cannot be read");
     int const w0 = picture->getWidth(), h0 = picture->getHeight();
     int w = w0, h = h0;
-    fitToBox(w0, h0, boxWidth, boxHeight, w, h);
+    keptSize(w0, h0, boxWidth, boxHeight, origWidth, origHeight, w, h);
     if (w != w0 || h != h0) {
         BitmapScaler scaler(*picture);
-        if (!scaler.scale(std::max(w, 1), std::max(h, 1), nullptr, 1))
+        if (!scaler.scale(w, h, nullptr, 1))
             throw new lang::Exception("The puzzle picture cannot be scaled");
         picture = lang::Ref<window::Image>::adopt(scaler.detach());
     }
@@ -671,12 +685,17 @@ void PieceSprite::start(lang::String const& path, int boxWidth, int boxHeight) {
     Side::start();
 }
 
-void PieceSprite::startAgain(lang::String const& path, int boxWidth, int boxHeight) {
+void PieceSprite::start(lang::String const& path, int boxWidth, int boxHeight) {
+    load(path, boxWidth, boxHeight, 0, 0);
+}
+
+void PieceSprite::startAgain(lang::String const& path, int boxWidth, int boxHeight, int origWidth,
+                             int origHeight) {
     int w = 0, h = 0;
-    fitToBox(gImageWidth, gImageHeight, boxWidth, boxHeight, w, h);
+    keptSize(gImageWidth, gImageHeight, boxWidth, boxHeight, origWidth, origHeight, w, h);
     if (!gImage || !gImage->valid() || !path.equals(gImagePath) || gImage->getWidth() != w ||
         gImage->getHeight() != h) {
-        start(path, boxWidth, boxHeight);
+        load(path, boxWidth, boxHeight, origWidth, origHeight);
         return;
     }
     gOrigWidth = gImageWidth;

@@ -162,18 +162,27 @@ public:
     // Both join tolerances: max(7, gHeight / 11).
     static void calculateTolerance();
 
-    // The pack's picture, scaled down smoothly to fit the box when it is larger in both
-    // directions; it becomes the puzzle picture. A pack or picture that cannot be read throws
-    // lang::Exception.
+    // The pack's picture, scaled down smoothly to fit the box when it is larger in either
+    // direction, its proportions kept; it becomes the puzzle picture. A pack or picture that
+    // cannot be read throws lang::Exception.
     static void start(lang::String const& path, int boxWidth, int boxHeight);
-    // As start, but keeps the puzzle picture when start last loaded it from the same pack and
-    // it already has the size this box gives: resuming the puzzle that the restart panel shows
-    // does not decode and scale its picture again.
-    static void startAgain(lang::String const& path, int boxWidth, int boxHeight);
+    // As start, for a saved puzzle: when the pack's picture is still origWidth x origHeight
+    // (the sizes its record holds; 0 when it holds none), it is scaled to exactly the box,
+    // the size the puzzle was cut from, which fitting it again may miss by a pixel of
+    // rounding. Keeps the puzzle picture when start last loaded it from the same pack at that
+    // size: resuming the puzzle that the restart panel shows does not decode and scale its
+    // picture again.
+    static void startAgain(lang::String const& path, int boxWidth, int boxHeight, int origWidth = 0,
+                           int origHeight = 0);
     // Holds the picture (null allowed), reloading its pixels when they were flushed.
     static void setPuzzleImage(window::Image* image);
     static window::Image* getPuzzleImage() { return gImage.get(); }
-    // The kept size of a picture of w0 x h0 in the box.
+    // Whether a picture of w0 x h0 is scaled down for the box: larger in either direction.
+    static bool exceedsBox(int w0, int h0, int boxWidth, int boxHeight) {
+        return w0 > boxWidth || h0 > boxHeight;
+    }
+    // The kept size of a picture of w0 x h0 in the box: the picture itself when it fits, else
+    // scaled by the smaller of the two ratios, each side at least 1.
     static void fitToBox(int w0, int h0, int boxWidth, int boxHeight, int& w, int& h);
 
     // The grid fields of a saved puzzle: the four picture sizes, rows, columns, gHeight, gWidth,
@@ -242,6 +251,13 @@ private:
     static lang::String gImagePath;
     static int32_t gImageWidth;
     static int32_t gImageHeight;
+
+    // The size start or startAgain keeps of a w0 x h0 picture (see startAgain).
+    static void keptSize(int w0, int h0, int boxWidth, int boxHeight, int origWidth, int origHeight,
+                         int& w, int& h);
+    // Loads the pack's picture at its kept size and makes it the puzzle picture.
+    static void load(lang::String const& path, int boxWidth, int boxHeight, int origWidth,
+                     int origHeight);
 
     enum { kTop, kRight, kBottom, kLeft };
 

@@ -122,12 +122,12 @@ void StartDialog::setThumbnail(lang::Object*) {
     int w = PieceSprite::getOrigWidth(), h = PieceSprite::getOrigHeight();
     int const pw = canvas ? canvas->getPracticalWidth() : 640;
     int const ph = canvas ? canvas->getPracticalHeight() : 480;
-    if (w > pw && h > ph) {
+    if (PieceSprite::exceedsBox(w, h, pw, ph)) {
         // The size that fitting the picture to the box gives it, in single precision.
         float const r = std::min(float(ph) / float(h), float(pw) / float(w));
         float const sw = float(w) * r, sh = float(h) * r;
-        w = int(double(sw) + 0.5);
-        h = int(double(sh) + 0.5);
+        w = std::max(1, int(double(sw) + 0.5));
+        h = std::max(1, int(double(sh) + 0.5));
     }
     pictureWidth = w;
     pictureHeight = h;

@@ -11,6 +11,7 @@
 #include "game/GallerySprite.h"
 #include "game/JigsawCanvas.h"
 #include "game/MyFrame.h"
+#include "game/PictureSprite.h"
 #include "game/PieceSprite.h"
 #include "game/PieceThread.h"
 #include "game/PreviewSprite.h"
@@ -301,6 +302,77 @@ TEST_F(Board, PullingBringsPiecesBackAndOutFromUnderTheGadgets) {
     outside->setPosition(1100 - outside->getWidth() / 2, 900 - outside->getHeight() / 2);
     canvas->resizeGameArea(false);
     EXPECT_EQ(centreX(*outside), 1100);
+}
+
+// ---- pictures of every shape
+
+// The rectangle (x, y, w, h) lies inside the W x H board.
+::testing::AssertionResult inside(int x, int y, int w, int h, int W, int H) {
+    if (x >= 0 && y >= 0 && x + w <= W && y + h <= H)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << x << ", " << y << ") " << w << " x " << h
+                                         << " is not inside " << W << " x " << H;
+}
+
+TEST_F(Board, PicturesOfEveryShapeAreCutWithinTheBoardAtTheFewestAndTheMostPieces) {
+    struct Case {
+        char const* what;
+        int w0, h0, w, h;
+    } const cases[] = {
+        {"portrait", 600, 1200, 240, 480}, {"panorama", 2000, 300, 640, 96},
+        {"tiny", 50, 40, 50, 40},          {"4:3, larger", 1280, 960, 640, 480},
+        {"4:3", 640, 480, 640, 480},
+    };
+    int const W = 1024, H = 768;
+    auto* start = static_cast<StartDialog*>(slot(JigsawCanvas::kSlotStartDialog));
+    for (Case const& c : cases)
+        for (int knob : {-100000, 100000}) { // the track's ends: the fewest, the most pieces
+            SCOPED_TRACE(std::string(c.what) + (knob < 0 ? ", fewest" : ", most"));
+            canvas->removePieces();
+            canvas->setPackPath(pack(c.w0, c.h0));
+            ASSERT_TRUE(canvas->zoomToImage(0, 0));
+            canvas->showStartDialog();
+            start->piecesFromSlider(knob);
+            EXPECT_EQ(PieceSprite::getScaledWidth(), c.w);
+            EXPECT_EQ(PieceSprite::getScaledHeight(), c.h);
+            sprite::Sprite* cutPreview = slot(JigsawCanvas::kSlotCutPreview);
+            ASSERT_NE(cutPreview, nullptr);
+            EXPECT_TRUE(inside(cutPreview->getX(), cutPreview->getY(), cutPreview->getWidth(),
+                               cutPreview->getHeight(), W, H))
+                << "the start panel's preview";
+            int const rows = PieceSprite::getRows(), columns = PieceSprite::getCols();
+
+            canvas->startGame(StartDialog::kStartPlay);
+            ASSERT_TRUE(playUntilPlaying());
+            ASSERT_EQ(canvas->getPieces().size(), rows * columns);
+            int const lobe = PieceSprite::getMaxLobe();
+            int const cw = PieceSprite::getPieceWidth(), ch = PieceSprite::getPieceHeight();
+            int outside = 0;
+            for (int i = 0; i < canvas->getPieces().size(); ++i) {
+                PieceSprite const& p = *pieceAt(*canvas, i);
+                // The piece's part of the picture; its margin may reach past the edge.
+                auto const in = inside(p.getLeft() + lobe, p.getTop() + lobe, cw, ch, W, H);
+                if (!in && outside++ == 0)
+                    ADD_FAILURE() << "piece (" << p.getRow() << ", " << p.getColumn()
+                                  << "): " << in.message();
+            }
+            EXPECT_EQ(outside, 0) << "of " << rows * columns << " pieces of " << cw << " x " << ch;
+
+            // The picture preview and its two buttons, at each of its sizes.
+            jigsaw::PictureSprite* preview = canvas->getPicturePreview();
+            for (int size = 0; size < 3; ++size) {
+                SCOPED_TRACE(preview->getSize());
+                EXPECT_TRUE(inside(preview->getX(), preview->getY(), preview->getWidth(),
+                                   preview->getHeight(), W, H));
+                EXPECT_GE(preview->getCloseButton().getX(), preview->getSizeButton().getWidth())
+                    << "the buttons apart";
+                auto press = lang::adoptRef(
+                    new window::Event(canvas.get(), window::Event::kMouseDown, nullptr));
+                press->x = preview->getX() + preview->getSizeButton().getWidth() / 2;
+                press->y = preview->getY() + preview->getSizeButton().getHeight() / 2;
+                ASSERT_EQ(preview->mouseDown(*press), jigsaw::PictureSprite::kPictureResize);
+            }
+        }
 }
 
 // ---- the gallery after loading

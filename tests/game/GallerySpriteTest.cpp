@@ -142,13 +142,25 @@ TEST_F(Gallery, CategoriesAreTheFoldersSortedWithoutLetterCase) {
     EXPECT_EQ(user.getIntOption("category", -5), 0);
 }
 
-TEST_F(Gallery, TheFirstThirtyTwoOfMoreFoldersGetTabs) {
+TEST_F(Gallery, TheFirstThirtyTwoOfMoreFoldersGetTabsAndTheOthersAreNamedOnce) {
     for (int i = 0; i < 33; ++i)
         folder("c" + std::to_string(100 + i));
+    // First in byte order, last in tab order: it is one of those left out.
+    folder("Zebras");
+    ::testing::internal::CaptureStderr();
     make();
+    gallery->setCurCategory(3);
+    gallery->setSize(700, 500);
+    std::string const said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(gallery->getCategoryCount(), 32);
+    EXPECT_EQ(categories().front(), "c100");
     EXPECT_EQ(categories().back(), "c131");
+    EXPECT_NE(said.find("32 categories"), std::string::npos) << said;
+    EXPECT_NE(said.find("left out: c132, Zebras\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find("left out"), said.rfind("left out")) << "once: " << said;
     // Ten tab places: the column scrolls.
+    gallery->setSize(600, 400);
+    gallery->setCurCategory(0);
     EXPECT_EQ(gallery->getVisibleTabs(), 10);
     EXPECT_FALSE(gallery->getButton(GallerySprite::kScrollUp)->enabled());
     EXPECT_TRUE(gallery->getButton(GallerySprite::kScrollDown)->enabled());
@@ -158,6 +170,15 @@ TEST_F(Gallery, TheFirstThirtyTwoOfMoreFoldersGetTabs) {
     EXPECT_EQ(gallery->getFirstTab(), 22) << "the current tab is scrolled into view";
     EXPECT_TRUE(gallery->getTab(31)->visible());
     EXPECT_FALSE(gallery->getTab(0)->visible());
+}
+
+TEST_F(Gallery, ThirtyTwoFoldersSayNothing) {
+    for (int i = 0; i < 32; ++i)
+        folder("c" + std::to_string(100 + i));
+    ::testing::internal::CaptureStderr();
+    make();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(gallery->getCategoryCount(), 32);
 }
 
 TEST_F(Gallery, OneCategoryHidesBothScrollButtons) {
@@ -284,14 +305,23 @@ TEST_F(Gallery, APageStartsAtItsFirstVisibleThumbnail) {
     EXPECT_EQ(label(), "Page 2 of 2");
 }
 
-TEST_F(Gallery, ACategoryWithoutPacksShowsPageOne) {
+TEST_F(Gallery, ACategoryWithNothingToShowIsPageOneOfOne) {
     folder("empty");
+    packs("done", 2);
+    user.setData("done:p1.jig", std::string("\x06\x0F", 2));
+    user.setData("done:p2.jig", std::string("\x06\x0F", 2));
+    user.setIntOption("showCompleted", 0);
     make();
-    EXPECT_EQ(gallery->getPage(), 1);
-    EXPECT_EQ(gallery->getPageCount(), 0);
-    EXPECT_FALSE(gallery->getButton(GallerySprite::kPreviousPage)->enabled());
-    EXPECT_FALSE(gallery->getButton(GallerySprite::kNextPage)->enabled());
-    EXPECT_EQ(label(), "Page 1 of 0");
+    for (char const* category : {"empty", "done"}) {
+        SCOPED_TRACE(category);
+        gallery->setCurCategory(category == categories()[0] ? 0 : 1);
+        EXPECT_TRUE(shown().empty());
+        EXPECT_EQ(gallery->getPage(), 1);
+        EXPECT_EQ(gallery->getPageCount(), 0);
+        EXPECT_FALSE(gallery->getButton(GallerySprite::kPreviousPage)->enabled());
+        EXPECT_FALSE(gallery->getButton(GallerySprite::kNextPage)->enabled());
+        EXPECT_EQ(label(), "Page 1 of 1");
+    }
 }
 
 TEST_F(Gallery, ACanvasTooSmallPagesOneAtATime) {

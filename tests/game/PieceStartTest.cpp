@@ -1,6 +1,7 @@
 #include "game/PieceSprite.h"
 
 #include "core/String.h"
+#include "game/JigsawCanvas.h"
 #include "tests/game/BoardTesting.h"
 #include "tests/game/PieceTesting.h"
 #include "tests/support/TempFolder.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 using jigsaw::PieceSprite;
@@ -34,12 +36,13 @@ protected:
     TempFolder folder;
 };
 
-TEST_F(PieceStart, APictureLargerThanTheBoxInBothDirectionsIsScaledDown) {
+TEST_F(PieceStart, APictureLargerThanTheBoxInEitherDirectionIsScaledDownKeepingItsShape) {
     struct Case {
         int w0, h0, w, h;
     };
-    for (Case c : {Case{1000, 400, 1000, 400}, Case{1280, 960, 640, 480},
-                   Case{2000, 1000, 640, 320}, Case{400, 300, 400, 300}}) {
+    for (Case c : {Case{1000, 400, 640, 256}, Case{1280, 960, 640, 480}, Case{2000, 1000, 640, 320},
+                   Case{400, 300, 400, 300}, Case{600, 1200, 240, 480}, Case{2000, 300, 640, 96},
+                   Case{50, 40, 50, 40}, Case{640, 481, 639, 480}}) {
         PieceSprite::start(pack(c.w0, c.h0), 640, 480);
         EXPECT_EQ(PieceSprite::getOrigWidth(), c.w0);
         EXPECT_EQ(PieceSprite::getOrigHeight(), c.h0);
@@ -80,12 +83,72 @@ TEST_F(PieceStart, StartingAgainKeepsThePictureOnlyForTheSamePackAtTheSameSize) 
     EXPECT_NE(PieceSprite::getPuzzleImage(), other.get());
 }
 
+TEST_F(PieceStart, AResumedPictureGetsBackTheSizeItsRecordHolds) {
+    // Fitting 601 x 1200 into 640 x 480 keeps 240 x 480; fitting it again into 240 x 480
+    // would give 240 x 479, a picture the pieces were not cut from.
+    lang::String const portrait = pack(601, 1200);
+    PieceSprite::start(portrait, 640, 480);
+    ASSERT_EQ(PieceSprite::getScaledWidth(), 240);
+    ASSERT_EQ(PieceSprite::getScaledHeight(), 480);
+    struct Case {
+        char const* what;
+        int boxW, boxH, origW, origH, w, h;
+    };
+    for (Case c : {Case{"the record's sizes", 240, 480, 601, 1200, 240, 480},
+                   Case{"no sizes (an older record)", 240, 480, 0, 0, 240, 479},
+                   Case{"a pack whose picture changed", 240, 480, 600, 1200, 240, 479},
+                   Case{"a kept size above the picture's", 240, 1300, 601, 1200, 240, 479}}) {
+        SCOPED_TRACE(c.what);
+        auto other = piece_testing::gradientPicture(8, 8);
+        PieceSprite::setPuzzleImage(other.get()); // loaded again, not kept
+        PieceSprite::startAgain(portrait, c.boxW, c.boxH, c.origW, c.origH);
+        EXPECT_EQ(PieceSprite::getOrigWidth(), 601);
+        EXPECT_EQ(PieceSprite::getScaledWidth(), c.w);
+        EXPECT_EQ(PieceSprite::getScaledHeight(), c.h);
+        EXPECT_EQ(PieceSprite::getPuzzleImage()->getHeight(), c.h);
+    }
+    // The picture start made is kept when it already has the record's size.
+    PieceSprite::start(portrait, 640, 480);
+    window::Image* loaded = PieceSprite::getPuzzleImage();
+    PieceSprite::startAgain(portrait, 240, 480, 601, 1200);
+    EXPECT_EQ(PieceSprite::getPuzzleImage(), loaded);
+}
+
+TEST_F(PieceStart, FourByThreePicturesKeepTheSizeTheyHadWhenOnlyLargerOnesWereScaled) {
+    // The box of every canvas: set by its width alone up to 640, or by its height up to 480.
+    // A 4:3 picture is larger than such a box in both directions or in neither, so the rule
+    // for either keeps the size that the rule for both gave it.
+    std::vector<std::pair<int, int>> canvases;
+    for (int cw = 1; cw <= 640; ++cw)
+        canvases.emplace_back(cw, 2000);
+    for (int ch = 1; ch <= 480; ++ch)
+        canvases.emplace_back(2000, ch);
+    for (auto [cw, ch] : canvases) {
+        int bw = 0, bh = 0;
+        jigsaw::JigsawCanvas::practicalSize(cw, ch, bw, bh);
+        for (int k = 1; k <= 400; ++k) {
+            int const w0 = 4 * k, h0 = 3 * k;
+            int w = 0, h = 0;
+            PieceSprite::fitToBox(w0, h0, bw, bh, w, h);
+            int ow = w0, oh = h0;
+            if (w0 > bw && h0 > bh) {
+                float const r = std::min(float(bh) / float(h0), float(bw) / float(w0));
+                ow = int(double(w0) * double(r) + 0.5);
+                oh = int(double(h0) * double(r) + 0.5);
+            }
+            ASSERT_EQ(std::pair(w, h), std::pair(ow, oh))
+                << w0 << " x " << h0 << " in " << bw << " x " << bh;
+        }
+    }
+}
+
 TEST_F(PieceStart, TheKeptSizeRoundsInDoublePrecisionFromASinglePrecisionRatio) {
     struct Case {
         int w0, h0, bw, bh, w, h;
     };
     for (Case c : {Case{2000, 1000, 640, 480, 640, 320}, Case{1024, 769, 640, 480, 639, 480},
-                   Case{3, 3, 2, 2, 2, 2}, Case{1001, 1000, 1000, 999, 1000, 999}}) {
+                   Case{3, 3, 2, 2, 2, 2}, Case{1001, 1000, 1000, 999, 1000, 999},
+                   Case{601, 1200, 640, 480, 240, 480}, Case{601, 1200, 240, 480, 240, 479}}) {
         int w = 0, h = 0;
         PieceSprite::fitToBox(c.w0, c.h0, c.bw, c.bh, w, h);
         float const r = std::min(float(c.bh) / float(c.h0), float(c.bw) / float(c.w0));

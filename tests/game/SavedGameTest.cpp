@@ -16,11 +16,16 @@
 #include "tests/game/BoardTesting.h"
 #include "tests/game/SavedPuzzleTesting.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/TempFolder.h"
+#include "tools/makepack/PackMaker.h"
+#include "tools/makepack/Picture.h"
+#include "window/Image.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <string>
+#include <utility>
 #include <vector>
 
 using jigsaw::JigsawCanvas;
@@ -110,6 +115,20 @@ protected:
 
     Bytes stored() { return user->storedData(kKey); }
 
+    // Each piece's picture from the bottom child up, as shown.
+    std::vector<std::vector<uint32_t>> pieceImages() {
+        std::vector<std::vector<uint32_t>> out;
+        for (PieceSprite* p : bottomUp()) {
+            std::vector<uint32_t> pixels;
+            if (window::Image* image = p->getImage())
+                for (int y = 0; y < p->getHeight(); ++y)
+                    for (int x = 0; x < p->getWidth(); ++x)
+                        pixels.push_back(piece_testing::pixelAt(*image, x, y));
+            out.push_back(std::move(pixels));
+        }
+        return out;
+    }
+
     std::atomic<int> alerts{0};
 };
 
@@ -176,6 +195,64 @@ TEST_F(SavedGame, AHalfDonePuzzleLeftAndResumedAfterPreviewingAnotherSizeComesBa
 
     canvas->savePuzzle(false);
     EXPECT_EQ(stored(), saved) << "saved again to the same bytes";
+}
+
+// A pack whose picture varies over its whole area, so that a picture scaled to another size
+// gives other pieces.
+lang::String patternedPack(TempFolder& folder, int w, int h) {
+    makepack::Picture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                p.row(y)[3 * x + c] = uint8_t((x * 7 + y * 3 + c * 85) & 255);
+    makepack::PackRequest r;
+    r.name = "Pattern";
+    r.packID = "PTRN";
+    return lang::String(
+        folder
+            .write("shape.jig",
+                   board_testing::packFile(makepack::PackMaker::contents(r, p.encodeJpeg(90))))
+            .c_str());
+}
+
+TEST_F(SavedGame, PuzzlesOfOtherShapesAreResumedAsTheyWereLeft) {
+    struct Case {
+        char const* what;
+        int w0, h0, rows, columns;
+    };
+    // 601 x 1200 is kept at 240 x 480, which fitting it into 240 x 480 again would make
+    // 240 x 479.
+    for (Case c : {Case{"portrait", 600, 1200, 4, 2}, Case{"portrait that rounds", 601, 1200, 4, 2},
+                   Case{"panorama", 2000, 300, 1, 5}}) {
+        SCOPED_TRACE(c.what);
+        canvas->setPackPath(patternedPack(folder, c.w0, c.h0));
+        playNew(c.rows, c.columns);
+        PieceSprite& a = *PieceSprite::getPiece(1, 1);
+        a.add(*PieceSprite::getPiece(1, 2));
+        a.rotateGroup(a.getCenterX(), a.getCenterY(), true);
+        a.moveGroupBy(30, 20);
+        auto const before = boardState();
+        auto const images = pieceImages();
+        int const w = PieceSprite::getScaledWidth(), h = PieceSprite::getScaledHeight();
+        ASSERT_LE(w, 640);
+        ASSERT_LE(h, 480);
+        ASSERT_TRUE(leave());
+        auto const parsed = SavedPuzzle::parse(stored().data(), stored().size());
+        ASSERT_TRUE(parsed.record) << parsed.reason;
+        EXPECT_EQ(parsed.record->origWidth, c.w0);
+        EXPECT_EQ(parsed.record->origHeight, c.h0);
+        EXPECT_EQ(parsed.record->scaledWidth, w);
+        EXPECT_EQ(parsed.record->scaledHeight, h);
+
+        choose(2, 2); // the thumbnail chosen again: the picture fitted anew
+        ASSERT_TRUE(resume());
+        EXPECT_EQ(PieceSprite::getScaledWidth(), w);
+        EXPECT_EQ(PieceSprite::getScaledHeight(), h);
+        EXPECT_EQ(boardState(), before);
+        EXPECT_TRUE(images == pieceImages()) << "the pieces' pictures";
+        EXPECT_TRUE(PieceSprite::getPiece(1, 1)->isInSameGroup(*PieceSprite::getPiece(1, 2)));
+        ASSERT_TRUE(leave());
+    }
 }
 
 TEST_F(SavedGame, OlderVersionsAreResumed) {

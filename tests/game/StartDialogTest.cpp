@@ -139,10 +139,9 @@ TEST_F(StartPanel, PicturesGiveTheSliderScale) {
     struct Case {
         int w, h, pictureW, pictureH, maxColumns, maxRows;
     } const cases[] = {
-        {640, 480, 640, 480, 26, 26},
-        {1280, 960, 640, 480, 26, 26},
-        {2000, 300, 2000, 300, 63, 13},
-        {300, 200, 300, 200, 12, 11},
+        {640, 480, 640, 480, 26, 26},  {1280, 960, 640, 480, 26, 26}, {2000, 300, 640, 96, 26, 5},
+        {600, 1200, 240, 480, 10, 26}, {1000, 400, 640, 256, 26, 14}, {300, 200, 300, 200, 12, 11},
+        {50, 40, 50, 40, 2, 2},
     };
     for (auto const& c : cases) {
         setPicture(c.w, c.h);
@@ -152,11 +151,14 @@ TEST_F(StartPanel, PicturesGiveTheSliderScale) {
         EXPECT_EQ(panel->getMaxColumns(), c.maxColumns) << c.w;
         EXPECT_EQ(panel->getMaxRows(), c.maxRows) << c.w;
     }
+    // A panorama is scaled to the box's width: its most pieces fit the board.
     setPicture(2000, 300);
     int rows = 0, columns = 0;
     gridAt(340, rows, columns);
-    EXPECT_EQ(rows, 12);
-    EXPECT_EQ(columns, 82);
+    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(columns, 26);
+    EXPECT_EQ(PieceSprite::getPieceWidth(), 24);
+    EXPECT_EQ(PieceSprite::getPieceHeight(), 24);
 }
 
 TEST_F(StartPanel, AMoveWithinOneStepKeepsTheGrid) {

@@ -1,11 +1,15 @@
 #include "core/ByteArray.h"
 #include "game/JigInfo.h"
+#include "tools/makepack/InformationFit.h"
 #include "tools/makepack/PackMaker.h"
 #include "tools/makepack/PackWriter.h"
 #include "tools/makepack/Picture.h"
+#include "tools/makepack/PictureShape.h"
 #include "tools/makepack/Windows1252Text.h"
 
 #include "tests/support/TempFolder.h"
+#include "tests/tools/ToolSupport.h"
+#include "tools/resgen/Layout.h"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +332,114 @@ TEST(PackWriter, LayoutOfAVersionFivePack) {
     EXPECT_NE(s.find("DPIC" + le(4) + le(1)), std::string::npos);
     EXPECT_NE(s.find(std::string("PIMG") + le(9) + "\xFF\xD8\xFF\xE0\x10\x20\x30\x40"),
               std::string::npos);
+}
+
+TEST(PictureShape, WhatTheGamePlaysAndWhatTheToolSaysOfIt) {
+    struct Case {
+        int w, h, playedW, playedH;
+        char const* refused; // a part of the refusal, or "" when accepted
+        std::vector<char const*> warnings;
+    };
+    std::vector<Case> const cases = {
+        {640, 480, 640, 480, "", {}},
+        {1280, 960, 640, 480, "", {}},
+        {1920, 1080, 640, 360, "", {}}, // 16:9 is near enough
+        {800, 800, 480, 480, "", {}},   // so is a square
+        {2000, 300, 640, 96, "", {"far from the board's 4:3 shape: it is played at 640 x 96"}},
+        {600, 1200, 240, 480, "", {"far from the board's 4:3 shape: it is played at 240 x 480"}},
+        {600, 450, 600, 450, "", {"600 x 450, smaller than 640 x 480"}},
+        {300, 400, 300, 400, "", {"far from the board's 4:3", "smaller than 640 x 480"}},
+        {72, 54, 72, 54, "", {"smaller than 640 x 480"}},
+        {50, 40, 50, 40, "50 x 40: that is smaller than the smallest puzzle picture, 72 x 54", {}},
+        {71, 54, 71, 54, "use a larger picture", {}},
+        {16384, 400, 640, 16, "plays at 640 x 16", {}},
+        {200, 7000, 14, 480, "use a larger picture, or one nearer to 4:3", {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        makepack::PictureShape const shape(c.w, c.h);
+        EXPECT_EQ(shape.playedWidth(), c.playedW);
+        EXPECT_EQ(shape.playedHeight(), c.playedH);
+        std::string const refusal = shape.refusal();
+        if (*c.refused == 0)
+            EXPECT_EQ(refusal, "");
+        else
+            EXPECT_NE(refusal.find(c.refused), std::string::npos) << refusal;
+        if (*c.refused != 0)
+            continue;
+        std::vector<std::string> const said = shape.warnings();
+        ASSERT_EQ(said.size(), c.warnings.size());
+        for (size_t i = 0; i < said.size(); ++i)
+            EXPECT_NE(said[i].find(c.warnings[i]), std::string::npos) << said[i];
+    }
+}
+
+// The contents of a pack with these texts (ASCII, so bytes are characters).
+PackContents withTexts(std::string const& name, std::string const& packName,
+                       std::string const& description) {
+    PackContents c;
+    c.name = name;
+    c.packID = "TEXT";
+    c.packName = packName;
+    c.hasPackName = true;
+    c.description = description;
+    return c;
+}
+
+TEST(InformationFit, ADescriptionFitsOrIsRefusedWithHowMuchToShorten) {
+    std::string const sentence = "The old harbour on our last evening, with the boats coming in. ";
+    std::string longText;
+    while (longText.size() < 2000)
+        longText += sentence;
+    for (size_t length : {size_t(0), sentence.size(), size_t(300), size_t(700), size_t(2000)}) {
+        SCOPED_TRACE(length);
+        PackContents const c =
+            withTexts("Harbour at dusk", "Our holidays", longText.substr(0, length));
+        makepack::InformationFit const fit(c);
+        if (fit.linesOver() == 0) {
+            EXPECT_EQ(fit.refusal(), "");
+            EXPECT_LT(length, 700u) << "seven hundred characters never fit";
+            continue;
+        }
+        EXPECT_GE(length, 300u) << "a few lines always fit";
+        int const over = fit.charactersOver();
+        ASSERT_GT(over, 0);
+        std::string const refusal = fit.refusal();
+        EXPECT_NE(refusal.find("shorten it by " + std::to_string(over) + " character"),
+                  std::string::npos)
+            << refusal;
+        EXPECT_NE(refusal.find(std::to_string(fit.linesOver()) + " line"), std::string::npos)
+            << refusal;
+        // Exactly that much shorter fits; one character less short does not.
+        std::string const description = c.description;
+        PackContents shorter = c;
+        shorter.description = description.substr(0, description.size() - size_t(over));
+        EXPECT_EQ(makepack::InformationFit(shorter).linesOver(), 0);
+        shorter.description = description.substr(0, description.size() - size_t(over) + 1);
+        EXPECT_GT(makepack::InformationFit(shorter).linesOver(), 0);
+    }
+}
+
+TEST(InformationFit, NamesThatFillThePanelAreNamed) {
+    std::string const name(120, 'W');
+    makepack::InformationFit const fit(withTexts(name + " " + name, name + " " + name, "Short."));
+    EXPECT_GT(fit.linesOver(), 0);
+    EXPECT_NE(fit.refusal().find("leave no room for the description"), std::string::npos)
+        << fit.refusal();
+}
+
+TEST(InformationFit, MeasuresWithTheCardTheGameShows) {
+    // The game sizes the panel's text from data-file image 84; the tool from the resource
+    // tool's card.
+    fs::path const root = TESS_RESOURCES_DIR;
+    std::vector<uint8_t> const bytes = toolsupport::readBytes(root / "named/FILE/datfile");
+    toolsupport::DataLists const lists =
+        toolsupport::readDataLists(std::string(bytes.begin(), bytes.end()));
+    ASSERT_GT(lists.images.size(), 84u);
+    toolsupport::Rgba8 const card =
+        toolsupport::decodePng(toolsupport::readBytes(root / lists.images[84].text));
+    ASSERT_TRUE(card.ok) << card.error;
+    EXPECT_EQ(card.width, resgen::layout::kCardW);
 }
 
 TEST_F(PackFolder, WrittenPacksReadBackInTheGame) {

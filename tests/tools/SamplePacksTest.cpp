@@ -7,6 +7,7 @@
 #include "core/String.h"
 #include "core/TRelease.h"
 #include "game/JigInfo.h"
+#include "tools/makepack/InformationFit.h"
 #include "window/Image.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,22 @@ TEST(SamplePacks, EveryPackReadsWithItsThumbnailAndPicture) {
         EXPECT_GE(picture->getWidth(), 1024);
         EXPECT_GE(picture->getHeight(), 768);
         EXPECT_EQ(picture->getWidth() * 3, picture->getHeight() * 4) << "4:3";
+    }
+}
+
+TEST(SamplePacks, EveryPacksTextsFitTheInformationPanel) {
+    for (fs::path const& file : allPacks()) {
+        SCOPED_TRACE(file.string());
+        jighandler::JigInfo info;
+        ASSERT_TRUE(info.ReadInfo(lang::String(file.c_str())));
+        makepack::PackContents c;
+        c.name = text(info.name);
+        c.description = text(info.description);
+        c.packID = text(info.packID);
+        c.packName = text(info.packName);
+        c.hasPackName = true;
+        makepack::InformationFit const fit(c);
+        EXPECT_EQ(fit.linesOver(), 0) << fit.refusal();
     }
 }
 

@@ -22,36 +22,21 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using toolsupport::listing;
 
 namespace {
-
-// Names and kinds of everything below root ("name", "name/" for folders, "name|" for pipes,
-// "name@" for links), sorted.
-std::set<std::string> listing(fs::path const& root) {
-    std::set<std::string> names;
-    for (auto const& entry : fs::recursive_directory_iterator(root)) {
-        std::string name = entry.path().lexically_relative(root).generic_string();
-        if (entry.is_symlink())
-            name += "@";
-        else if (entry.is_directory())
-            name += "/";
-        else if (entry.is_fifo())
-            name += "|";
-        names.insert(name);
-    }
-    return names;
-}
 
 std::string contents(fs::path const& file) {
     std::vector<uint8_t> bytes = toolsupport::readBytes(file);
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The smallest picture the tool takes.
 std::string jpegPicture() {
-    makepack::Picture p(32, 24);
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 96; ++x)
-            p.row(y)[x] = uint8_t(x * 2 + y);
+    makepack::Picture p(72, 54);
+    for (int y = 0; y < 54; ++y)
+        for (int x = 0; x < 3 * 72; ++x)
+            p.row(y)[x] = uint8_t(x + y);
     std::vector<uint8_t> jpeg = p.encodeJpeg(90);
     return std::string(jpeg.begin(), jpeg.end());
 }
@@ -294,6 +279,39 @@ TEST(OutputFile, FailuresRemoveTheTemporaryFile) {
     out.write({7});
     out.commit();
     EXPECT_EQ(listing(folder.path()), (std::set<std::string>{"x.res/", "z.res"}));
+}
+
+TEST(OutputFile, ANewFileNeverReplacesWhatTookItsNameMeanwhile) {
+    struct Case {
+        char const* what;
+        std::function<void(TempFolder const&)> meanwhile;
+        bool written;
+        std::set<std::string> after;
+    };
+    std::vector<Case> const cases = {
+        {"nothing", [](TempFolder const&) {}, true, {"new.png"}},
+        {"a file", [](TempFolder const& f) { f.write("new.png", "mine"); }, false, {"new.png"}},
+        {"a folder",
+         [](TempFolder const& f) { fs::create_directory(f.path("new.png")); },
+         false,
+         {"new.png/"}},
+        {"a dangling link",
+         [](TempFolder const& f) { special_files::makeLink(f.path("new.png"), f.path("gone")); },
+         false,
+         {"new.png@"}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        tools::OutputFile out(folder.path("new.png"), {});
+        out.write({'P', 'N', 'G'});
+        c.meanwhile(folder);
+        EXPECT_EQ(out.commitNew(), c.written);
+        EXPECT_EQ(listing(folder.path()), c.after) << "and no temporary file";
+        if (fs::is_regular_file(folder.path("new.png"))) {
+            EXPECT_EQ(contents(folder.path("new.png")), c.written ? "PNG" : "mine");
+        }
+    }
 }
 
 } // namespace

@@ -55,6 +55,21 @@ ToolResult runProgram(std::string const& program, std::vector<std::string> const
     return result;
 }
 
+std::set<std::string> listing(fs::path const& root) {
+    std::set<std::string> names;
+    for (auto const& entry : fs::recursive_directory_iterator(root)) {
+        std::string name = entry.path().lexically_relative(root).generic_string();
+        if (entry.is_symlink())
+            name += "@";
+        else if (entry.is_directory())
+            name += "/";
+        else if (entry.is_fifo())
+            name += "|";
+        names.insert(name);
+    }
+    return names;
+}
+
 std::vector<int> buildIconSizes() {
     std::vector<int> sizes;
     std::stringstream list(TESS_ICON_SIZES);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ ToolResult runTool(std::vector<std::string> const& args, std::filesystem::path c
 std::vector<int> buildIconSizes();
 
 std::vector<std::uint8_t> readBytes(std::filesystem::path const& file);
+
+// Names and kinds of everything below root ("name", "name/" for folders, "name|" for pipes,
+// "name@" for links), sorted.
+std::set<std::string> listing(std::filesystem::path const& root);
 
 // FNV-1a checksums of every regular file below root, by path relative to root.
 std::map<std::string, std::uint64_t> checksums(std::filesystem::path const& root);

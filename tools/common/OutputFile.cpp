@@ -185,6 +185,20 @@ void OutputFile::commit() {
     m_temporary.clear();
 }
 
+bool OutputFile::commitNew() {
+    std::string const& file = temporary();
+    // A hard link is refused when the name exists, whatever is there, so nothing is replaced.
+    if (link(file.c_str(), m_target.c_str()) != 0) {
+        if (errno == EEXIST) {
+            discard();
+            return false;
+        }
+        fail("cannot write " + m_path + ": " + reason()); // the destructor removes the file
+    }
+    discard();
+    return true;
+}
+
 void OutputFile::discard() {
     if (m_temporary.empty())
         return;

@@ -34,6 +34,10 @@ public:
     void write(std::vector<uint8_t> const& bytes);
     // Renames the temporary file over the target; afterwards nothing is removed.
     void commit();
+    // Gives the temporary file the target's name only when nothing has that name (no file,
+    // folder or link, checked and taken in one step), and answers whether it did; the temporary
+    // file goes either way.
+    bool commitNew();
 
     // The path given, for messages.
     std::string const& path() const { return m_path; }

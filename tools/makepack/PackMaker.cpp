@@ -19,6 +19,8 @@ PackContents PackMaker::contents(PackRequest const& request,
 
     // Decoding checks every picture, the ones that are stored as they are too.
     Picture picture = Picture::decode(pictureFile);
+    c.pictureWidth = picture.width();
+    c.pictureHeight = picture.height();
     c.thumbnail = picture.scaledToFit(kThumbWidth, kThumbHeight).encodeJpeg(request.quality);
     c.picture =
         Picture::isBaselineJpeg(pictureFile) ? pictureFile : picture.encodeJpeg(request.quality);

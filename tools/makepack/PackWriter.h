@@ -22,6 +22,9 @@ struct PackContents {
     int32_t version = 5; // 4: the picture is stored as it is
     std::vector<uint8_t> thumbnail;
     std::vector<uint8_t> picture;
+    // The picture's size in pixels, as decoded.
+    int pictureWidth = 0;
+    int pictureHeight = 0;
 };
 
 // Writes puzzle pack files. Errors are std::runtime_error with a message for the person who

@@ -1,5 +1,6 @@
 #include "tools/puzzlegen/CategoryLabel.h"
 
+#include "tools/common/CategoryTab.h"
 #include "tools/resgen/Draw.h"
 #include "tools/resgen/Layout.h"
 #include "tools/resgen/Palette.h"
@@ -50,9 +51,9 @@ void patternIcon(cairo_t* cr, Rect const& r, Rgba const& ink) {
 } // namespace
 
 resgen::Picture categoryLabel(std::string const& name, LabelIcon icon) {
-    Picture p(layout::kLabelW, layout::kLabelH);
+    Picture p = tools::CategoryTab::draw(name);
     cairo_t* cr = p.cr();
-    Rect iconBox{10, 9, 18, 18};
+    Rect const iconBox = tools::CategoryTab::kIconBox;
     Rgba ink = palette::kInk;
     switch (icon) {
     case LabelIcon::Landscape:
@@ -65,8 +66,6 @@ resgen::Picture categoryLabel(std::string const& name, LabelIcon icon) {
         patternIcon(cr, iconBox, ink);
         break;
     }
-    TextStyle text = TextStyle{}.sized(15).bold().coloured(ink).shadowed(Rgba::hex(0xFFFFFF, 0.5));
-    drawText(cr, name, {36, 0, layout::kLabelW - 40.0, double(layout::kLabelH)}, text, Align::Left);
     return p;
 }
 

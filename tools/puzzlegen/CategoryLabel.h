@@ -7,8 +7,8 @@
 
 namespace puzzlegen {
 
-// A category's name picture, categoryName.png: the name in the interface font beside a small
-// icon, in ink for the light gallery tabs, within the tab's label size.
+// A sample category's name picture, categoryName.png: the category tab of its name
+// (tools::CategoryTab) with a small icon before the name.
 resgen::Picture categoryLabel(std::string const& name, LabelIcon icon);
 
 } // namespace puzzlegen
