@@ -23,6 +23,7 @@
 #include "sprite/ButtonSprite.h"
 #include "sprite/RichTTYSprite.h"
 #include "tests/game/BoardTesting.h"
+#include "tests/support/AlertRecorder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/SpecialFiles.h"
 #include "tools/makepack/PackMaker.h"
@@ -38,6 +39,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 using jigsaw::JigsawCanvas;
@@ -55,7 +57,8 @@ std::string text(lang::String const& s) {
 }
 
 // The board with a puzzle in play; every request to the desktop goes to a stand-in that
-// records it.
+// records it and answers as a GNOME desktop whose background keys can be set, unless the test
+// says otherwise.
 class Aids : public board_testing::Board {
 protected:
     void SetUp() override {
@@ -63,9 +66,12 @@ protected:
         host::Process::setStandInForTesting(
             [this](std::vector<std::string> const& argv, std::string* output) {
                 requests.push_back(argv);
+                bool const asksWritable = argv.size() > 1 && argv[1] == "writable";
                 if (output)
-                    *output = "true\n"; // every gsettings key is writable
-                return true;
+                    *output = !asksWritable || keysWritable ? "true\n" : "false\n";
+                if (asksWritable)
+                    return hasSchema;
+                return !(argv.size() > 1 && argv[1] == "set") || setAccepted;
             });
     }
     void TearDown() override {
@@ -106,6 +112,9 @@ protected:
     }
 
     std::vector<std::vector<std::string>> requests;
+    bool hasSchema = true;
+    bool keysWritable = true;
+    bool setAccepted = true;
 };
 
 TEST_F(Aids, ScatterKeepsGroupsAndSendsLoosePiecesInsideAndOffTheGadgets) {
@@ -504,9 +513,18 @@ protected:
     }
     std::string uri(std::string const& path) const { return "file://" + path; }
 
+    // The messages the player was shown.
+    std::vector<std::string> told() const {
+        std::vector<std::string> out;
+        for (auto const& a : alerts.alerts)
+            out.push_back(a.message);
+        return out;
+    }
+
     std::vector<uint8_t> jpeg;
     ScopedEnv pictures{"XDG_PICTURES_DIR", folder.path("home/Pictures").c_str()};
     ScopedEnv temporary{"TMPDIR", folder.path().c_str()};
+    AlertRecorder alerts;
 };
 
 TEST_F(DesktopPicture, BothFilesHoldExactlyThePacksJpegBytes) {
@@ -583,8 +601,12 @@ TEST_F(DesktopPicture, AFailedWriteSetsNothingAndKeepsTheOldFiles) {
             break;
         }
         requests.clear();
+        alerts.alerts.clear();
         canvas->setDesktopPicture();
         EXPECT_TRUE(picturesSet().empty());
+        ASSERT_EQ(told().size(), 1u);
+        EXPECT_NE(told()[0].find("the desktop background was not changed"), std::string::npos)
+            << told()[0];
         if (!std::filesystem::is_directory(picturePath())) {
             EXPECT_EQ(contents(picturePath()), "old picture");
         }
@@ -598,6 +620,50 @@ TEST_F(DesktopPicture, APicturesFolderThatCannotBeMadeSetsNothing) {
     folder.write("home", "a file where the home folder should be");
     canvas->setDesktopPicture();
     EXPECT_TRUE(picturesSet().empty());
+    EXPECT_EQ(told(), (std::vector<std::string>{
+                          "The puzzle's picture could not be saved as Tessaloon.jpeg in your "
+                          "pictures folder, so the desktop background was not changed."}));
+}
+
+// One message says where the picture is and what became of the desktop background, and why
+// when it was not set.
+TEST_F(DesktopPicture, ThePlayerIsToldWhereThePictureIsAndWhetherTheBackgroundWasSet) {
+    struct Case {
+        char const* what;
+        bool hasSchema, keysWritable, setAccepted;
+        char const* ending;
+    } const cases[] = {
+        {"a GNOME desktop", true, true, true, " and is now your desktop background."},
+        {"no background setting", false, true, true,
+         ". The desktop background was not changed: this desktop has no background setting "
+         "that the game can change, so choose the picture in the desktop's own settings."},
+        {"a locked setting", true, false, true,
+         ". The desktop background was not changed: this system does not allow it to be "
+         "changed."},
+        {"a refused value", true, true, false,
+         ". The desktop background was not changed: the desktop did not accept the picture."},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        hasSchema = c.hasSchema;
+        keysWritable = c.keysWritable;
+        setAccepted = c.setAccepted;
+        alerts.alerts.clear();
+        canvas->setDesktopPicture();
+        EXPECT_EQ(contents(picturePath()), std::string(jpeg.begin(), jpeg.end()));
+        EXPECT_EQ(told(), (std::vector<std::string>{"The puzzle's picture is saved as " +
+                                                    picturePath() + c.ending}));
+    }
+}
+
+// Sent from the input thread, the message is posted: nothing waits for the main thread.
+TEST_F(DesktopPicture, FromAnotherThreadTheMessageIsPostedToTheMainThread) {
+    std::thread input([&] { canvas->setDesktopPicture(); });
+    input.join();
+    EXPECT_TRUE(told().empty()) << "not shown off the main thread";
+    host::MainQueue::instance().serve();
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_NE(told()[0].find("is now your desktop background"), std::string::npos) << told()[0];
 }
 
 TEST_F(DesktopPicture, TheCompletedPanelsButtonSetsIt) {
@@ -616,6 +682,7 @@ TEST_F(DesktopPicture, TheCompletedPanelsButtonSetsIt) {
     EXPECT_TRUE(canvas->handleMouseDown(e.get()));
     EXPECT_EQ(contents(picturePath()), std::string(jpeg.begin(), jpeg.end()));
     EXPECT_EQ(picturesSet().size(), 2u);
+    EXPECT_EQ(told().size(), 1u);
     EXPECT_TRUE(done->visible());
 }
 
