@@ -244,6 +244,60 @@ TEST_F(Aids, ThePushGestureStartsTheRingAndItsSound) {
     EXPECT_EQ(clips[6]->plays.load(), 1);
 }
 
+// Luminance of a pixel's colour, 0 to 255.
+double luminance(uint32_t p) {
+    return 0.2126 * double(p >> 16 & 0xFF) + 0.7152 * double(p >> 8 & 0xFF) +
+           0.0722 * double(p & 0xFF);
+}
+
+// The push ring shows on every board colour and pattern of the options panel, at its first and
+// its full size: all the way round, some pixel of the ring differs from the board under it by at
+// least a quarter of the luminance range.
+TEST_F(Aids, ThePushRingShowsOnEveryBoardColourAndPattern) {
+    constexpr double kContrast = 64;
+    constexpr int kSectors = 36;
+    constexpr int kSide = 160, kCentre = kSide / 2;
+    auto* ring = static_cast<CircleSprite*>(canvas->getSlot(JigsawCanvas::kSlotPushRing));
+    ring->setPosition(kCentre, kCentre);
+    ring->show(1);
+    auto drawn = [&](bool withRing) {
+        auto image = piece_testing::picture(kSide, kSide, [](int, int) { return 0; });
+        auto g = lang::adoptRef(image->getGraphics());
+        canvas->getColorLayer()->drawSprite(*g);
+        canvas->getPatternLayer()->drawSprite(*g);
+        if (withRing)
+            ring->drawSprite(*g);
+        g->dispose();
+        return image;
+    };
+    for (int colour = 1; colour <= 15; ++colour)
+        for (int pattern = 1; pattern <= 5; ++pattern)
+            for (int size : {10, 71}) {
+                canvas->setBackgroundColor(colour);
+                canvas->setBackgroundPattern(pattern);
+                ASSERT_EQ(canvas->getPatternLayer()->visible(), pattern != 4);
+                ring->setSize(size);
+                auto board = drawn(false);
+                auto shown = drawn(true);
+                double sector[kSectors] = {};
+                for (int y = 0; y < kSide; ++y)
+                    for (int x = 0; x < kSide; ++x) {
+                        double const dx = x - kCentre, dy = y - kCentre;
+                        if (std::abs(std::hypot(dx, dy) - (size - 1)) >= 3)
+                            continue;
+                        double const turn = (std::atan2(dy, dx) + M_PI) / (2 * M_PI);
+                        int const s = std::min(kSectors - 1, int(turn * kSectors));
+                        double const d = std::abs(luminance(piece_testing::pixelAt(*shown, x, y)) -
+                                                  luminance(piece_testing::pixelAt(*board, x, y)));
+                        sector[s] = std::max(sector[s], d);
+                    }
+                double const weakest = *std::min_element(sector, sector + kSectors);
+                EXPECT_GE(weakest, kContrast)
+                    << "colour " << colour << " (0x" << std::hex << jigsaw::gColors[colour]
+                    << std::dec << "), pattern " << pattern << ", size " << size;
+            }
+}
+
 TEST_F(Aids, EdgesOnlyHidesThePiecesNotJoinedToAnEdge) {
     struct Case {
         int rows, columns;
