@@ -310,7 +310,9 @@ void JigsawCanvas::buildBoard(window::ImageArray& images) {
     board->add(patternLayer.get());
     zOrderMarker = imageSprite(image(12));
     board->add(zOrderMarker.get());
-    gameTipsRef = lang::adoptRef(new GameTips(50000, 16, &getFrameClock()));
+    // The hint panel's plate is a named item of its own, outside the data file's lists.
+    auto plate = lang::adoptRef(new window::Image(lang::String("+hintbar")));
+    gameTipsRef = lang::adoptRef(new GameTips(50000, 16, &getFrameClock(), plate.get()));
     gameTips = gameTipsRef.get();
     gameTips->setUseTips(!user || user->getIntOption("SHOWTIPS", 1) != 0);
     gameTips->show(0);
