@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 
 void CircleSprite::setSize(int n) {
     addToBounding();
@@ -29,19 +28,23 @@ void CircleSprite::drawSprite(window::Graphics& g) {
     int const right = std::min(box.x + box.width, clip.x - ox + clip.width);
     int const bottom = std::min(box.y + box.height, clip.y - oy + clip.height);
     int64_t const r = size - 1;
-    int64_t const t = (4 * r) / 3;
+    // Within k pixels of the radius: (r - k)^2 < distance^2 < (r + k)^2.
+    auto within = [r](int64_t d2, int64_t k) {
+        int64_t const inner = std::max<int64_t>(0, r - k);
+        return (r - k < 0 || d2 > inner * inner) && d2 < (r + k) * (r + k);
+    };
     for (int py = top; py < bottom; ++py)
         for (int px = left; px < right; ++px) {
             int64_t const dx = px - x, dy = py - y;
-            int64_t const d = std::llabs(dy * dy + dx * dx - r * r);
-            uint32_t alpha = 0;
-            if (d < t)
-                alpha = 0xFF;
-            else if (d < 2 * t)
-                alpha = 0x3F;
-            else if (d < 3 * t)
-                alpha = 0x1F;
-            if (alpha != 0)
-                g.setPixel(px, py, alpha << 24 | kRingColour);
+            int64_t const d2 = dx * dx + dy * dy;
+            uint32_t pixel = 0;
+            if (within(d2, 1))
+                pixel = 0xFFu << 24 | kRingColour;
+            else if (within(d2, 2))
+                pixel = 0xF0u << 24 | kOutlineColour;
+            else if (within(d2, 3))
+                pixel = 0x60u << 24 | kOutlineColour;
+            if (pixel != 0)
+                g.setPixel(px, py, pixel);
         }
 }

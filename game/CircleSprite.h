@@ -4,14 +4,16 @@
 
 #include <cstdint>
 
-// The soft ring of the push-away gesture: a light blue ring of radius size - 1 around the
-// sprite's position, opaque at its core and fading out in two steps.
+// The soft ring of the push-away gesture around the sprite's position: a light blue line of
+// radius size - 1, two pixels wide and opaque, between dark outlines that fade out in a step,
+// so that it shows on a light board as well as on a dark one.
 //
 // Threads: drawn on the main thread while the canvas redraws; setSize runs under the canvas
 // lock on the input thread.
 class CircleSprite : public sprite::Sprite {
 public:
     static constexpr uint32_t kRingColour = 0x9999FF;
+    static constexpr uint32_t kOutlineColour = 0x0C0C28;
 
     CircleSprite() = default;
 

@@ -4,7 +4,9 @@
 #include "game/GameTip.h"
 #include "sprite/FrameClock.h"
 #include "sprite/RichTTYSprite.h"
+#include "sprite/Sprite.h"
 #include "window/Color.h"
+#include "window/Image.h"
 
 #include <algorithm>
 
@@ -20,10 +22,48 @@ lang::String tipText(int id) {
     return store ? store->getString(static_cast<unsigned int>(id)) : lang::String("");
 }
 
+// The text on the plate: the cream of the game's other texts on dark wood.
+window::Color* plateTextColour() {
+    static window::Color cream(0xF6EEDB);
+    return &cream;
+}
+
+// Where pixel d of a side of length to comes from in a side of length from: the first and last
+// `slice` pixels as they are, the middle stretched to the nearest pixel.
+int sourceAt(int d, int to, int from, int slice) {
+    int const keep = std::min({slice, from / 2, to / 2});
+    if (d < keep)
+        return d;
+    if (d >= to - keep)
+        return from - (to - d);
+    int64_t const middleTo = std::max(1, to - 2 * keep), middleFrom = from - 2 * keep;
+    return keep + int(int64_t(d - keep) * middleFrom / middleTo);
+}
+
+// The plate stretched to w x h, its corners and border kept at their drawn width.
+lang::Ref<window::Image> stretched(window::Image& source, int w, int h, int slice) {
+    auto image = lang::adoptRef(new window::Image(w, h, 1, 0));
+    uint32_t const* from = source.getImageBuffer();
+    uint32_t* to = image->getImageBuffer();
+    if (from == nullptr || to == nullptr)
+        return image;
+    int const sw = source.getWidth(), sh = source.getHeight();
+    int const fromStride = source.getImageBufferWidth() / 4,
+              toStride = image->getImageBufferWidth() / 4;
+    for (int y = 0; y < h; ++y) {
+        uint32_t const* row = from + size_t(sourceAt(y, h, sh, slice)) * size_t(fromStride);
+        for (int x = 0; x < w; ++x)
+            to[size_t(y) * size_t(toStride) + size_t(x)] = row[sourceAt(x, w, sw, slice)];
+    }
+    image->setHasAlpha(1);
+    return image;
+}
+
 } // namespace
 
-GameTips::GameTips(int first, int count, sprite::FrameClock* frameClock)
+GameTips::GameTips(int first, int count, sprite::FrameClock* frameClock, window::Image* plateImage)
     : FancyContainer(10, 40),
+      plateSource(plateImage && plateImage->valid() ? lang::retainRef(plateImage) : nullptr),
       clock(lang::retainRef(frameClock ? frameClock : &sprite::FrameClock::standard())) {
     Init();
     PrepareTips(first, count);
@@ -48,11 +88,23 @@ void GameTips::Init() {
     bottom = 0;
     expanded = false;
     stepsLeft = 0;
-    setBGColor(window::Color::black);
     if (textArea)
         remove(textArea.get());
-    textArea = lang::adoptRef(
-        new sprite::RichTTYSprite(200, 40, 12, &window::Color::black, &window::Color::white, 1));
+    if (plate)
+        remove(plate.get());
+    if (plateSource) {
+        insetX = kPlateInsetX;
+        insetY = kPlateInsetY;
+        plate = lang::adoptRef(new sprite::Sprite);
+        add(plate.get());
+        textArea =
+            lang::adoptRef(new sprite::RichTTYSprite(200, 40, 12, plateTextColour(), nullptr, 1));
+    } else {
+        insetX = insetY = 2;
+        setBGColor(window::Color::black);
+        textArea = lang::adoptRef(new sprite::RichTTYSprite(200, 40, 12, &window::Color::black,
+                                                            &window::Color::white, 1));
+    }
     add(textArea.get());
 }
 
@@ -181,8 +233,8 @@ bool GameTips::nextTip() {
 
     int const a = getHeight();
     int const f = fillText();
-    if (f > a - 6)
-        setAreaInfo(x, y - f - 6, getWidth(), f + 6);
+    if (f > a - textMargin())
+        setAreaInfo(x, y - f - textMargin(), getWidth(), f + textMargin());
     else if (f < a && f >= minHeight)
         setAreaInfo(x, y - minHeight, getWidth(), minHeight);
     return true;
@@ -215,16 +267,22 @@ void GameTips::setDestination(int dx, int dy, int steps) {
 
 void GameTips::setAreaInfo(int ax, int ay, int w, int h) {
     assertCanvasLock();
-    textArea->setPosition(2, 2);
-    textArea->setSize(std::max(1, w - 4), std::max(1, h - 4));
+    int const areaW = std::max(1, w - 2 * insetX);
+    textArea->setPosition(insetX, insetY);
+    textArea->setSize(areaW, std::max(1, h - 2 * insetY));
     if (current >= 0 && current < tips.size()) {
         int const f = fillText();
-        if (f > h - 6) {
+        if (f > h - textMargin()) {
             // The panel grows upward: its bottom edge stays.
-            textArea->setSize(std::max(1, w - 4), std::max(1, f + 2));
+            textArea->setSize(areaW, std::max(1, f + 2));
             fillText();
-            ay = ay + h - f - 6;
-            h = f + 6;
+            ay = ay + h - f - textMargin();
+            h = f + textMargin();
+        } else if (int const top = (h - f - 2) / 2; plate && top > insetY) {
+            // On the plate a short text sits in the middle of the panel's height.
+            textArea->setPosition(insetX, top);
+            textArea->setSize(areaW, std::max(1, h - top - insetY));
+            fillText();
         }
     }
     openX = ax;
@@ -238,6 +296,15 @@ void GameTips::setAreaInfo(int ax, int ay, int w, int h) {
     else
         setPosition(closedX, closedY);
     setSize(w, h);
+    fitPlate(w, h);
+}
+
+void GameTips::fitPlate(int w, int h) {
+    if (!plate || w <= 0 || h <= 0)
+        return;
+    if (plate->getWidth() == w && plate->getHeight() == h)
+        return;
+    plate->setImage(stretched(*plateSource, w, h, kPlateSlice).get());
 }
 
 void GameTips::show(unsigned char on) {

@@ -9,7 +9,12 @@
 namespace sprite {
 class FrameClock;
 class RichTTYSprite;
+class Sprite;
 } // namespace sprite
+
+namespace window {
+class Image;
+}
 
 namespace jigsaw {
 
@@ -19,8 +24,13 @@ class GameTip;
 // up from a list of hints at growing intervals, keeps it out for a while and slides it away.
 // The hints are resource strings; empty strings make no hint.
 //
-// Ownership: the list holds one reference to each hint; the panel holds the text area and the
-// clock.
+// Look: with a plate picture (the game's wood and brass), the plate is stretched to the
+// panel's size, its corners and border kept as drawn, and the text is set in cream inside the
+// plate's inset, in the middle of its height. Without one the panel is black with black text
+// on a white area two pixels inside it.
+//
+// Ownership: the list holds one reference to each hint; the panel holds the text area, the
+// plate picture, its sprite and the clock.
 // Threads: the timing step (nextFrame()) and the slide (nextFrame(tick, ...)) run on the render
 // thread inside the frame; setAreaInfo also runs on the main thread (layout); show and the
 // hint requests on the input thread. Every field below (timing, list, queue, slide) is
@@ -29,16 +39,22 @@ class GameTip;
 class GameTips : public sprite::FancyContainer {
 public:
     static constexpr int kSlideSteps = 6;
+    // The plate picture's corners and edges, kept as drawn when it is stretched.
+    static constexpr int kPlateSlice = 12;
+    // The text's distance from the panel's sides and from its top and bottom, on the plate.
+    static constexpr int kPlateInsetX = 16;
+    static constexpr int kPlateInsetY = 8;
 
     // A panel of 10 x 40 over resource strings first to first + count - 1, timed by clock
-    // (null: the system's).
-    GameTips(int first, int count, sprite::FrameClock* clock = nullptr);
+    // (null: the system's), drawn on the plate picture when it is a valid one.
+    GameTips(int first, int count, sprite::FrameClock* clock = nullptr,
+             window::Image* plate = nullptr);
     ~GameTips() override;
     GameTips(GameTips const&) = delete;
     GameTips& operator=(GameTips const&) = delete;
 
     // The start values: paused, a hint counted as out, nothing counted, waits of 30 s and
-    // 10 s; a black panel with the text area.
+    // 10 s; the plate, or a black panel, with the text area.
     void Init();
     void PrepareTips(int first, int count);
     // Appends a hint unless resource string id is empty.
@@ -86,6 +102,8 @@ public:
     int getOpenY() const { return openY; }
     int getClosedY() const { return closedY; }
     sprite::RichTTYSprite& getTextArea() const { return *textArea; }
+    // The sprite that shows the stretched plate; null without a plate picture.
+    sprite::Sprite* getPlate() const { return plate.get(); }
 
     bool typeof(char const* name) const override {
         return isName(name, type()) || FancyContainer::typeof(name);
@@ -98,6 +116,11 @@ private:
     int indexOf(int id);
     // Puts the text of the hint at current into the text area and answers its height.
     int fillText();
+    // The room the text needs above and below: a panel is at least the text's height plus
+    // this.
+    int textMargin() const { return 2 * insetY + 2; }
+    // The plate picture stretched to the panel's size, when that changed.
+    void fitPlate(int w, int h);
 
     bool useTips = true;
     bool paused = true;
@@ -120,6 +143,9 @@ private:
     int32_t stepsLeft = 0;
     int32_t destX = 0, destY = 0;
     lang::Ref<sprite::RichTTYSprite> textArea;
+    lang::Ref<window::Image> plateSource; // valid, or null
+    lang::Ref<sprite::Sprite> plate;
+    int32_t insetX = 2, insetY = 2;
     lang::Ref<sprite::FrameClock> clock;
 };
 

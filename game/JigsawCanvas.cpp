@@ -30,10 +30,12 @@
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
 #include "game/ZoomSprite.h"
+#include "host/Desktop.h"
 #include "host/Folders.h"
 #include "host/MainQueue.h"
 #include "host/MainThread.h"
 #include "host/RegularFile.h"
+#include "host/Windows1252.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
@@ -299,7 +301,9 @@ void JigsawCanvas::buildBoard(window::ImageArray& images) {
     board->add(patternLayer.get());
     zOrderMarker = imageSprite(image(12));
     board->add(zOrderMarker.get());
-    gameTipsRef = lang::adoptRef(new GameTips(50000, 16, &getFrameClock()));
+    // The hint panel's plate is a named item of its own, outside the data file's lists.
+    auto plate = lang::adoptRef(new window::Image(lang::String("+hintbar")));
+    gameTipsRef = lang::adoptRef(new GameTips(50000, 16, &getFrameClock(), plate.get()));
     gameTips = gameTipsRef.get();
     gameTips->setUseTips(!user || user->getIntOption("SHOWTIPS", 1) != 0);
     gameTips->show(0);
@@ -676,7 +680,8 @@ void JigsawCanvas::savePuzzle(bool withNotice) {
     }
     lang::ByteArray bytes(int(record.size()));
     std::copy(record.begin(), record.end(), static_cast<unsigned char*>(bytes));
-    if (!user->setLargeDataOption(key, bytes))
+    // A store that cannot be written said so once when the game started.
+    if (!user->setLargeDataOption(key, bytes) && !user->isReadOnly())
         tellPlayer("This puzzle could not be saved.");
 }
 
@@ -800,7 +805,7 @@ void JigsawCanvas::completeResumedPieces(SavedPuzzle const& record) {
 }
 
 // Off the canvas lock. Posted from a worker, so that no thread waits for the main thread here.
-void JigsawCanvas::tellPlayer(char const* text) {
+void JigsawCanvas::tellPlayer(lang::String const& text) {
     if (host::MainThread::isCurrent())
         MessageBox(nullptr, text, "Tessaloon", MB_OK);
     else
@@ -2017,6 +2022,46 @@ constexpr int kPushRingStart = 10;
 // The application signature handed to the browser call.
 constexpr unsigned long kSignature = 'V' << 24 | 'r' << 16 | 'e' << 8 | 'x';
 
+// Where a file is, as the player reads it: the path in Windows-1252, or the words for a path
+// that has no such form (or is not known).
+std::string placeOf(std::string const& utf8, char const* words) {
+    std::string shown;
+    if (!utf8.empty() && host::Windows1252::fromUtf8(utf8, shown))
+        return shown;
+    return words;
+}
+
+constexpr char kInPictures[] = "Tessaloon.jpeg in your pictures folder";
+
+lang::String desktopPictureNotSaved(std::string const& path, char const* words) {
+    std::string const text = "The puzzle's picture could not be saved as " + placeOf(path, words) +
+                             ", so the desktop background was not changed.";
+    return lang::String(text.c_str());
+}
+
+lang::String desktopPictureSaved(std::string const& path, host::Desktop::PictureResult result) {
+    std::string text = "The puzzle's picture is saved as " + placeOf(path, kInPictures);
+    switch (result) {
+    case host::Desktop::PictureResult::kSet:
+        text += " and is now your desktop background.";
+        break;
+    case host::Desktop::PictureResult::kNoSetting:
+        text += ". The desktop background was not changed: this desktop has no background "
+                "setting that the game can change, so choose the picture in the desktop's own "
+                "settings.";
+        break;
+    case host::Desktop::PictureResult::kLocked:
+        text += ". The desktop background was not changed: this system does not allow it to be "
+                "changed.";
+        break;
+    case host::Desktop::PictureResult::kRefused:
+        text += ". The desktop background was not changed: the desktop did not accept the "
+                "picture.";
+        break;
+    }
+    return lang::String(text.c_str());
+}
+
 // Half a piece's sprite, from its glide destination (so a gliding piece counts where it goes).
 int halfWidth(PieceSprite& p) {
     return p.getCenterDestX() - p.getDestinationX();
@@ -2216,19 +2261,33 @@ void JigsawCanvas::setDesktopPicture() {
     std::string const temporary = host::Folders::privateTemporary();
     std::string const picturePath = pictures + "/" + kDesktopPictureName;
     std::string const temporaryPath = temporary + "/" + kDesktopTemporaryName;
-    // Both files whole, each replacing its old one in one step, before anything is set.
-    bool const written =
-        !pictures.empty() && !temporary.empty() && readPackPicture(bytes) &&
-        host::RegularFile::replaceAll(picturePath.c_str(), bytes, size_t(bytes.length())) &&
-        host::RegularFile::replaceAll(temporaryPath.c_str(), bytes, size_t(bytes.length()));
-    if (!written) {
-        tellPlayer("The puzzle's picture could not be saved as the desktop picture.");
+    if (!readPackPicture(bytes)) {
+        tellPlayer("The puzzle's picture could not be read from its pack, so the desktop "
+                   "background was not changed.");
         return;
     }
+    struct Target {
+        std::string const& folder;
+        std::string const& path;
+        char const* words;
+    } const targets[] = {{pictures, picturePath, kInPictures},
+                         {temporary, temporaryPath, "a temporary file"}};
+    for (Target const& t : targets)
+        if (t.folder.empty()) {
+            tellPlayer(desktopPictureNotSaved("", t.words));
+            return;
+        }
+    // Both files whole, each replacing its old one in one step, before anything is set.
+    for (Target const& t : targets)
+        if (!host::RegularFile::replaceAll(t.path.c_str(), bytes, size_t(bytes.length()))) {
+            tellPlayer(desktopPictureNotSaved(t.path, t.words));
+            return;
+        }
     lang::String first(temporaryPath.c_str());
-    lang::String second(picturePath.c_str());
     platform_independent::SetDesktopImage(first, 0);
-    platform_independent::SetDesktopImage(second, 0);
+    // The picture in the pictures folder is the one that stays: the player learns what became
+    // of it.
+    tellPlayer(desktopPictureSaved(picturePath, host::Desktop::setPicture(picturePath)));
 }
 
 lang::String JigsawCanvas::informationText(lang::String const& name, lang::String const& packName,

@@ -415,9 +415,9 @@ private:
     std::vector<uint8_t> recordOfBoard();
     bool rebuildPieces(SavedPuzzle const& record);
     void completeResumedPieces(SavedPuzzle const& record);
-    // Shows the player a message, never under the canvas lock: at once on the main thread,
-    // posted from another thread.
-    void tellPlayer(char const* text);
+    // Shows the player a message (Windows-1252 text), never under the canvas lock: at once on
+    // the main thread, posted from another thread.
+    void tellPlayer(lang::String const& text);
     // ---- the board aids' own steps, under the canvas lock
     // Entry i of the piece list when it is loose, else null.
     PieceSprite* looseAt(int i);

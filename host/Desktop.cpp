@@ -27,10 +27,14 @@ std::string fileUri(std::string const& path) {
     return uri;
 }
 
-bool writable(char const* key) {
+// Whether the key exists and may be changed; gsettings fails (or cannot be started) for a
+// schema or key it does not know.
+enum class Key { kMissing, kLocked, kWritable };
+Key keyState(char const* key) {
     std::string output;
-    return Process::run({"gsettings", "writable", kSchema, key}, output, kSettingsTimeoutMs) &&
-           output.rfind("true", 0) == 0;
+    if (!Process::run({"gsettings", "writable", kSchema, key}, output, kSettingsTimeoutMs))
+        return Key::kMissing;
+    return output.rfind("true", 0) == 0 ? Key::kWritable : Key::kLocked;
 }
 
 bool setKey(char const* key, std::string const& value) {
@@ -44,15 +48,23 @@ bool Desktop::openUrl(std::string const& url) {
     return Process::spawn({"xdg-open", url});
 }
 
-bool Desktop::setPicture(std::string const& path) {
-    if (path.empty() || path[0] != '/' || !writable("picture-uri"))
-        return false;
+Desktop::PictureResult Desktop::setPicture(std::string const& path) {
+    if (path.empty() || path[0] != '/')
+        return PictureResult::kRefused;
+    switch (keyState("picture-uri")) {
+    case Key::kMissing:
+        return PictureResult::kNoSetting;
+    case Key::kLocked:
+        return PictureResult::kLocked;
+    case Key::kWritable:
+        break;
+    }
     std::string uri = fileUri(path);
     bool set = setKey("picture-uri", uri);
     // Newer GNOME shows a second picture under its dark style.
-    if (writable("picture-uri-dark"))
+    if (keyState("picture-uri-dark") == Key::kWritable)
         setKey("picture-uri-dark", uri);
-    return set;
+    return set ? PictureResult::kSet : PictureResult::kRefused;
 }
 
 } // namespace host

@@ -74,6 +74,25 @@ bool exists(std::string const& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+// An SQLite "file:" URI of an absolute path: every byte outside the unreserved set and "/" is
+// percent-encoded, so that "?", "#" and "%" in a name stay part of it.
+std::string fileUri(std::string const& path) {
+    static char const hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri;
+}
+
 } // namespace
 
 struct OptionsDatabase::Stored {
@@ -94,7 +113,7 @@ OptionsDatabase::~OptionsDatabase() {
     close();
 }
 
-std::string OptionsDatabase::pathFor(std::string_view domain) {
+std::string OptionsDatabase::folder() {
     std::filesystem::path base;
     char const* config = std::getenv("XDG_CONFIG_HOME");
     char const* home = std::getenv("HOME");
@@ -104,8 +123,12 @@ std::string OptionsDatabase::pathFor(std::string_view domain) {
         base = std::filesystem::path(home) / ".config";
     else
         return "";
-    std::filesystem::path folder = base / "tessaloon";
-    if (!makeFolders(folder))
+    return (base / "tessaloon").string();
+}
+
+std::string OptionsDatabase::pathFor(std::string_view domain) {
+    std::filesystem::path folder = OptionsDatabase::folder();
+    if (folder.empty() || !makeFolders(folder))
         return "";
     std::string name;
     for (unsigned char c : domain) {
@@ -121,13 +144,33 @@ std::string OptionsDatabase::pathFor(std::string_view domain) {
 }
 
 void OptionsDatabase::openFile(int busyTimeoutMs) {
-    if (openAndCheck(busyTimeoutMs))
+    Found found = openAndCheck(busyTimeoutMs);
+    if (found == Found::kUsable) {
+        m_access = Access::kWritable;
         return;
+    }
     close();
-    moveAside();
-    if (openAndCheck(busyTimeoutMs))
-        return;
-    close();
+    if (found == Found::kUnwritable) {
+        found = openReadOnly(busyTimeoutMs);
+        if (found == Found::kUsable) {
+            m_access = Access::kReadOnly;
+            std::fprintf(stderr,
+                         "tessaloon: the options database %s cannot be written; it is read as "
+                         "it stands and changes are not kept\n",
+                         m_path.c_str());
+            return;
+        }
+        close();
+    }
+    // Only a file that really failed its checks is moved aside: one that cannot be opened or
+    // read from here is left as it is.
+    if (found == Found::kDamaged && moveAside()) {
+        if (openAndCheck(busyTimeoutMs) == Found::kUsable) {
+            m_access = Access::kWritable;
+            return;
+        }
+        close();
+    }
     std::fprintf(stderr,
                  "tessaloon: cannot open the options database %s; options are kept in "
                  "memory for this run\n",
@@ -135,31 +178,78 @@ void OptionsDatabase::openFile(int busyTimeoutMs) {
     openInMemory();
 }
 
-// Opens the file and answers whether it is ours and whole; a new file gets the table.
-bool OptionsDatabase::openAndCheck(int busyTimeoutMs) {
+// Opens the file for reading and writing (making it when missing) and checks it; a new file
+// gets the table.
+OptionsDatabase::Found OptionsDatabase::openAndCheck(int busyTimeoutMs) {
     if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK)
-        return false;
+        return Found::kUnusable;
+    // SQLite falls back to reading alone when the file cannot be written.
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        return Found::kUnwritable;
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 0);
+    bool hasTable = false;
+    Found found = check(hasTable);
+    // A file that can be written in a folder that cannot: its journal cannot be made there.
+    if (found == Found::kUnusable)
+        return Found::kUnwritable;
+    if (found != Found::kUsable)
+        return found;
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    return hasTable || createTable() ? Found::kUsable : Found::kUnusable;
+}
+
+// Opens the file for reading alone. A database in WAL mode needs its shared-memory index
+// beside it, which a read-only folder cannot hold: it is then opened as immutable, which reads
+// the file as it stands (changes still in a write-ahead log left by a crash stay unread, and
+// untouched).
+OptionsDatabase::Found OptionsDatabase::openReadOnly(int busyTimeoutMs) {
+    Found found = Found::kUnusable;
+    for (bool immutable : {false, true}) {
+        close();
+        std::string const name = immutable ? fileUri(m_path) + "?immutable=1" : m_path;
+        int const flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+        if (sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr) != SQLITE_OK)
+            return Found::kUnusable;
+        sqlite3_busy_timeout(m_db, busyTimeoutMs);
+        sqlite3_extended_result_codes(m_db, 0);
+        bool hasTable = false;
+        found = check(hasTable);
+        if (found != Found::kUnusable)
+            return found;
+    }
+    return found;
+}
+
+// Whether the open file is whole and ours: a quick integrity check and the schema. Only
+// SQLite's own verdicts (no database, malformed, a failed check, a foreign schema) are damage;
+// another copy of the program holding it is not.
+OptionsDatabase::Found OptionsDatabase::check(bool& hasTable) {
+    auto verdict = [](int rc) {
+        if (rc == SQLITE_BUSY)
+            return Found::kUsable;
+        return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB ? Found::kDamaged : Found::kUnusable;
+    };
+    hasTable = true;
     {
         Statement check(m_db, "PRAGMA quick_check");
-        if (!check) // a file that is no database fails here already
-            return sqlite3_errcode(m_db) == SQLITE_BUSY;
+        if (!check)
+            return verdict(sqlite3_errcode(m_db));
         int rc = check.step();
-        if (rc == SQLITE_BUSY)
-            return true; // another copy holds it: busy is never damage
-        if (rc != SQLITE_ROW ||
-            std::strcmp(reinterpret_cast<char const*>(sqlite3_column_text(check.get(), 0)), "ok") !=
-                0)
-            return false;
+        if (rc != SQLITE_ROW)
+            return verdict(rc);
+        if (std::strcmp(reinterpret_cast<char const*>(sqlite3_column_text(check.get(), 0)), "ok") !=
+            0)
+            return Found::kDamaged;
     }
     int tables = 0;
     bool ours = true;
     {
         Statement schema(m_db, "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL");
         if (!schema)
-            return false;
+            return verdict(sqlite3_errcode(m_db));
         int rc;
         while ((rc = schema.step()) == SQLITE_ROW) {
             ++tables;
@@ -167,19 +257,20 @@ bool OptionsDatabase::openAndCheck(int busyTimeoutMs) {
             ours = ours && sql && std::strcmp(sql, kTableSql) == 0;
         }
         if (rc != SQLITE_DONE)
-            return rc == SQLITE_BUSY;
+            return verdict(rc);
     }
     if (tables > 1 || !ours)
-        return false;
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=FULL");
-    return tables == 1 || createTable();
+        return Found::kDamaged;
+    hasTable = tables == 1;
+    return Found::kUsable;
 }
 
 void OptionsDatabase::openInMemory() {
     m_path.clear();
+    m_access = Access::kMemory;
     if (sqlite3_open(":memory:", &m_db) != SQLITE_OK || !createTable()) {
         close();
+        m_access = Access::kNone;
         std::fprintf(stderr, "tessaloon: options cannot be kept at all for this run\n");
     }
 }
@@ -189,7 +280,7 @@ bool OptionsDatabase::createTable() {
 }
 
 // Renames the file and its journals to "<name>.damaged-<stamp>", never over an earlier one.
-void OptionsDatabase::moveAside() {
+bool OptionsDatabase::moveAside() {
     std::string target = m_path + ".damaged-" + utcStamp();
     for (int n = 2; exists(target); ++n)
         target = m_path + ".damaged-" + utcStamp() + "-" + std::to_string(n);
@@ -198,7 +289,7 @@ void OptionsDatabase::moveAside() {
                      "tessaloon: the options database %s is damaged and cannot be moved "
                      "aside\n",
                      m_path.c_str());
-        return;
+        return false;
     }
     for (char const* journal : {"-wal", "-shm", "-journal"}) {
         std::string from = m_path + journal;
@@ -209,6 +300,7 @@ void OptionsDatabase::moveAside() {
                  "tessaloon: the options database %s was damaged; it was moved to %s and a new "
                  "one was made\n",
                  m_path.c_str(), target.c_str());
+    return true;
 }
 
 void OptionsDatabase::close() {
@@ -264,7 +356,7 @@ std::optional<OptionsDatabase::Stored> OptionsDatabase::read(std::string_view ke
 bool OptionsDatabase::write(std::string_view key, Kind kind, void const* value, size_t length,
                             int64_t integer) {
     std::lock_guard lock(m_mutex);
-    if (!m_db || (m_batchDepth > 0 && m_batchFailed))
+    if (!writable() || (m_batchDepth > 0 && m_batchFailed))
         return false;
     auto stored = read(key);
     if (stored && stored->kind == kind &&
@@ -352,7 +444,7 @@ bool OptionsDatabase::setData(std::string_view key, uint8_t const* bytes, size_t
 
 bool OptionsDatabase::remove(std::vector<std::string> const& keys) {
     std::lock_guard lock(m_mutex);
-    if (!m_db || (m_batchDepth > 0 && m_batchFailed))
+    if (!writable() || (m_batchDepth > 0 && m_batchFailed))
         return false;
     bool own = m_batchDepth == 0;
     if (own && !begin())
@@ -395,13 +487,13 @@ std::vector<std::string> OptionsDatabase::keys() {
 
 OptionsDatabase::Batch::Batch(OptionsDatabase& db) : m_db(db), m_lock(db.m_mutex) {
     if (m_db.m_batchDepth++ == 0)
-        m_db.m_batchFailed = !m_db.m_db || !m_db.begin();
+        m_db.m_batchFailed = !m_db.writable() || !m_db.begin();
 }
 
 OptionsDatabase::Batch::~Batch() {
     if (--m_db.m_batchDepth > 0)
         return;
-    if (!m_db.m_db)
+    if (!m_db.writable())
         return;
     if (m_db.m_batchFailed) {
         m_db.rollback();

@@ -21,17 +21,29 @@ namespace host {
 // nothing. A busy database (another copy of the program writing) is waited for a few seconds;
 // then the write fails with a line on standard error.
 //
-// Damage: at open, a file that SQLite refuses, that fails a quick integrity check, or that holds
-// anything but the options table in its shape is renamed to "<file>.damaged-<UTC date-time>"
-// (its journal files too, never over an earlier one), one message on standard error names both
-// paths, and a fresh database is made. With no usable folder the store lives in memory for the
-// run, with one message.
+// Damage: at open, a file that SQLite calls no database or malformed, that fails a quick
+// integrity check, or that holds anything but the options table in its shape is renamed to
+// "<file>.damaged-<UTC date-time>" (its journal files too, never over an earlier one), one
+// message on standard error names both paths, and a fresh database is made.
+//
+// Access: an intact file that the process cannot write (its mode, its folder's, a read-only
+// file system) is read as it stands: every read answers what it holds and every write fails at
+// once without touching it. A file that cannot be opened at all, a damaged one that cannot be
+// moved aside, and no path at all leave the store in memory for the run. Each of these says so
+// in one line on standard error; access() tells the caller which it is.
 //
 // Threads: any thread. One connection behind one recursive mutex; a Batch holds the mutex for
 // its whole length, so other threads' writes wait for it.
 class OptionsDatabase {
 public:
     static constexpr int kMaxDataBytes = 16 * 1024 * 1024;
+
+    enum class Access {
+        kWritable, // the file, read and written
+        kReadOnly, // the file as it stands; every write fails
+        kMemory,   // kept in memory for the run only
+        kNone,     // nothing can be kept: reads answer nothing and writes fail
+    };
 
     // Opens the file at path, or an in-memory store when path is empty.
     explicit OptionsDatabase(std::string const& path, int busyTimeoutMs = 3000);
@@ -43,6 +55,8 @@ public:
     // than letters, digits, ".", "-" and "_" percent-encoded; a relative XDG_CONFIG_HOME is
     // ignored. The folders are made (mode 0700) when missing; "" when none can be.
     static std::string pathFor(std::string_view domain);
+    // The folder that pathFor puts the files in, made or not; "" without a home folder.
+    static std::string folder();
 
     std::optional<int32_t> getInt(std::string_view key);
     bool setInt(std::string_view key, int32_t value);
@@ -60,6 +74,7 @@ public:
 
     // The path of the file, "" in memory.
     std::string const& path() const { return m_path; }
+    Access access() const { return m_access; }
 
     // Runs the writes of its scope as one transaction, committed at its end (rolled back when
     // one of them failed).
@@ -77,12 +92,19 @@ public:
 
 private:
     enum Kind : int { kInteger = 1, kString = 2, kData = 3 };
+    // What opening the file found: usable, damaged (the only answer that moves it aside), or
+    // neither (it cannot be opened, written or read from here).
+    enum class Found { kUsable, kDamaged, kUnusable, kUnwritable };
     struct Stored;
 
     void openFile(int busyTimeoutMs);
-    bool openAndCheck(int busyTimeoutMs);
+    Found openAndCheck(int busyTimeoutMs);
+    Found openReadOnly(int busyTimeoutMs);
+    Found check(bool& hasTable);
+    // The file can take writes (not read-only, not closed).
+    bool writable() const { return m_db && m_access != Access::kReadOnly; }
     void openInMemory();
-    void moveAside();
+    bool moveAside();
     void close();
     bool createTable();
 
@@ -95,6 +117,7 @@ private:
 
     std::string m_path;
     sqlite3* m_db = nullptr;
+    Access m_access = Access::kNone;
     std::recursive_mutex m_mutex;
     int m_batchDepth = 0;
     bool m_batchFailed = false;

@@ -154,6 +154,7 @@ void LoaderFrame::init(GameCanvas* c, lang::String const& dataName,
     setBaseFolder();
     user = lang::adoptRef(new User);
     user->loadOptions(optionsName);
+    tellStorageNotice();
     if (decideFullScreen(platform_independent::ScreenDepth(c ? c->topLevelWindow() : nullptr),
                          *user))
         setFullScreen(1, 0);
@@ -161,6 +162,14 @@ void LoaderFrame::init(GameCanvas* c, lang::String const& dataName,
         return;
     c->InitCanvas(baseFolder, user.get(), dataName, -1);
     goCanvas(c);
+}
+
+// Once, when the options cannot keep what changes: posted, so that it shows over the window
+// once the main loop runs.
+void LoaderFrame::tellStorageNotice() {
+    lang::String const notice = user->getStorageNotice();
+    if (notice.length() > 0)
+        postToMain([notice] { MessageBox(nullptr, notice, "Tessaloon", MB_OK); });
 }
 
 void LoaderFrame::goCanvas(GameCanvas* c) {

@@ -145,6 +145,8 @@ protected:
     // Main thread: the message box of a load that cannot go on (none when the data file's
     // reader showed one), then quit.
     void failLoad(char const* text);
+    // Main thread: posts the options store's notice for the player, when it has one.
+    void tellStorageNotice();
 
     lang::Ref<lang::Thread> loaderThread;
     std::atomic<bool> needsLoad{true};

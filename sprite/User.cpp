@@ -5,6 +5,7 @@
 #include "host/OptionsDatabase.h"
 #include "host/RegularFile.h"
 #include "host/ResourcesFolder.h"
+#include "host/Windows1252.h"
 #include "sprite/NewFontSprite.h"
 #include "sprite/ScoreObject.h"
 
@@ -108,6 +109,7 @@ void User::loadOptions(lang::String const& name) {
                              "this run\n");
     m_domain.reset();
     m_domain = std::make_unique<host::OptionsDatabase>(path);
+    noteStorage(path);
 
     m_credits = getIntOption("CREDITS", 0);
     initHighScores();
@@ -115,6 +117,45 @@ void User::loadOptions(lang::String const& name) {
     if (font.length() > 0)
         platform_independent::SetFontName(font);
     NewFontSprite::g_nonAscentDescent = getIntOption("nonAscentDescent", 2);
+}
+
+bool User::isReadOnly() const {
+    return m_domain && m_domain->access() == host::OptionsDatabase::Access::kReadOnly;
+}
+
+// The notice for a domain that cannot keep every change; a path is named when it has a
+// Windows-1252 form.
+void User::noteStorage(std::string const& path) {
+    auto named = [](std::string const& what, std::string const& utf8) {
+        std::string shown;
+        if (utf8.empty() || !host::Windows1252::fromUtf8(utf8, shown))
+            return what;
+        return what + " (" + shown + ")";
+    };
+    std::string const lost = " Puzzles you play and options you change now are kept only until "
+                             "you quit.";
+    std::string text;
+    switch (m_domain->access()) {
+    case host::OptionsDatabase::Access::kWritable:
+        break;
+    case host::OptionsDatabase::Access::kReadOnly:
+        text = "Your saved puzzles and options are shown as they were stored, but " +
+               named("the file that keeps them", path) +
+               " cannot be written. Puzzles you play and options you change now will not be "
+               "kept.";
+        break;
+    case host::OptionsDatabase::Access::kMemory:
+        text = path.empty() ? "There is no folder to keep your saved puzzles and options in: " +
+                                  named("the folder", host::OptionsDatabase::folder()) +
+                                  " cannot be made." + lost
+                            : named("The file that keeps your saved puzzles and options", path) +
+                                  " cannot be opened." + lost;
+        break;
+    case host::OptionsDatabase::Access::kNone:
+        text = "Your saved puzzles and options cannot be kept at all in this game.";
+        break;
+    }
+    m_storageNotice = text.c_str();
 }
 
 lang::String User::fullKey(lang::String const& key) const {

@@ -10,6 +10,7 @@
 #include "sprite/StringOptionParam.h"
 
 #include <memory>
+#include <string>
 
 namespace util {
 class Vector;
@@ -27,6 +28,8 @@ namespace sprite {
 // RegS/<full key>: a length byte and the bytes) override integer and string options.
 //
 // Until loadOptions there is no domain: reads answer their defaults and writes store nothing.
+// A domain whose file cannot be written is read as it stands and keeps no change; one without a
+// usable file lives in memory for the run. Either way getStorageNotice says so for the player.
 //
 // Threads: loadOptions runs at start-up before other threads use the store; afterwards the
 // option operations may be called from any thread (the database serialises them). The
@@ -81,6 +84,13 @@ public:
     static bool safeSetDataOption(DataOptionParam* p);
     static void safeDeleteOption(lang::String const* key, host::OptionsDatabase* domain);
 
+    // What the player is to be told once, when the domain cannot keep what changes: it is read
+    // only, or it lives in memory for this run. Empty when it keeps every change (and before
+    // loadOptions). Windows-1252 text.
+    lang::String const& getStorageNotice() const { return m_storageNotice; }
+    // The domain is read as stored and every write fails.
+    virtual bool isReadOnly() const;
+
     // The domain's name ("quarnvale." and the application part) and the key prefix.
     lang::String const& getDomainName() const { return m_domainName; }
     lang::String const& getKeyPrefix() const { return m_keyPrefix; }
@@ -97,6 +107,7 @@ private:
     util::Vector* table(lang::String const& mode);
     lang::String scoreKey(char const* stem, int i) const;
     lang::String fullKey(lang::String const& key) const;
+    void noteStorage(std::string const& path);
 
     lang::Ref<util::Hashtable> m_scores;
     lang::String m_scoreKeyPrefix;
@@ -105,6 +116,7 @@ private:
     std::unique_ptr<host::OptionsDatabase> m_domain;
     lang::String m_domainName;
     lang::String m_keyPrefix;
+    lang::String m_storageNotice;
 };
 
 } // namespace sprite

@@ -23,6 +23,7 @@
 #include "sprite/ButtonSprite.h"
 #include "sprite/RichTTYSprite.h"
 #include "tests/game/BoardTesting.h"
+#include "tests/support/AlertRecorder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/SpecialFiles.h"
 #include "tools/makepack/PackMaker.h"
@@ -38,6 +39,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 using jigsaw::JigsawCanvas;
@@ -55,7 +57,8 @@ std::string text(lang::String const& s) {
 }
 
 // The board with a puzzle in play; every request to the desktop goes to a stand-in that
-// records it.
+// records it and answers as a GNOME desktop whose background keys can be set, unless the test
+// says otherwise.
 class Aids : public board_testing::Board {
 protected:
     void SetUp() override {
@@ -63,9 +66,12 @@ protected:
         host::Process::setStandInForTesting(
             [this](std::vector<std::string> const& argv, std::string* output) {
                 requests.push_back(argv);
+                bool const asksWritable = argv.size() > 1 && argv[1] == "writable";
                 if (output)
-                    *output = "true\n"; // every gsettings key is writable
-                return true;
+                    *output = !asksWritable || keysWritable ? "true\n" : "false\n";
+                if (asksWritable)
+                    return hasSchema;
+                return !(argv.size() > 1 && argv[1] == "set") || setAccepted;
             });
     }
     void TearDown() override {
@@ -106,6 +112,9 @@ protected:
     }
 
     std::vector<std::vector<std::string>> requests;
+    bool hasSchema = true;
+    bool keysWritable = true;
+    bool setAccepted = true;
 };
 
 TEST_F(Aids, ScatterKeepsGroupsAndSendsLoosePiecesInsideAndOffTheGadgets) {
@@ -233,6 +242,60 @@ TEST_F(Aids, ThePushGestureStartsTheRingAndItsSound) {
     canvas->enableSound(0);
     canvas->startPushAway(e.get());
     EXPECT_EQ(clips[6]->plays.load(), 1);
+}
+
+// Luminance of a pixel's colour, 0 to 255.
+double luminance(uint32_t p) {
+    return 0.2126 * double(p >> 16 & 0xFF) + 0.7152 * double(p >> 8 & 0xFF) +
+           0.0722 * double(p & 0xFF);
+}
+
+// The push ring shows on every board colour and pattern of the options panel, at its first and
+// its full size: all the way round, some pixel of the ring differs from the board under it by at
+// least a quarter of the luminance range.
+TEST_F(Aids, ThePushRingShowsOnEveryBoardColourAndPattern) {
+    constexpr double kContrast = 64;
+    constexpr int kSectors = 36;
+    constexpr int kSide = 160, kCentre = kSide / 2;
+    auto* ring = static_cast<CircleSprite*>(canvas->getSlot(JigsawCanvas::kSlotPushRing));
+    ring->setPosition(kCentre, kCentre);
+    ring->show(1);
+    auto drawn = [&](bool withRing) {
+        auto image = piece_testing::picture(kSide, kSide, [](int, int) { return 0; });
+        auto g = lang::adoptRef(image->getGraphics());
+        canvas->getColorLayer()->drawSprite(*g);
+        canvas->getPatternLayer()->drawSprite(*g);
+        if (withRing)
+            ring->drawSprite(*g);
+        g->dispose();
+        return image;
+    };
+    for (int colour = 1; colour <= 15; ++colour)
+        for (int pattern = 1; pattern <= 5; ++pattern)
+            for (int size : {10, 71}) {
+                canvas->setBackgroundColor(colour);
+                canvas->setBackgroundPattern(pattern);
+                ASSERT_EQ(canvas->getPatternLayer()->visible(), pattern != 4);
+                ring->setSize(size);
+                auto board = drawn(false);
+                auto shown = drawn(true);
+                double sector[kSectors] = {};
+                for (int y = 0; y < kSide; ++y)
+                    for (int x = 0; x < kSide; ++x) {
+                        double const dx = x - kCentre, dy = y - kCentre;
+                        if (std::abs(std::hypot(dx, dy) - (size - 1)) >= 3)
+                            continue;
+                        double const turn = (std::atan2(dy, dx) + M_PI) / (2 * M_PI);
+                        int const s = std::min(kSectors - 1, int(turn * kSectors));
+                        double const d = std::abs(luminance(piece_testing::pixelAt(*shown, x, y)) -
+                                                  luminance(piece_testing::pixelAt(*board, x, y)));
+                        sector[s] = std::max(sector[s], d);
+                    }
+                double const weakest = *std::min_element(sector, sector + kSectors);
+                EXPECT_GE(weakest, kContrast)
+                    << "colour " << colour << " (0x" << std::hex << jigsaw::gColors[colour]
+                    << std::dec << "), pattern " << pattern << ", size " << size;
+            }
 }
 
 TEST_F(Aids, EdgesOnlyHidesThePiecesNotJoinedToAnEdge) {
@@ -504,9 +567,18 @@ protected:
     }
     std::string uri(std::string const& path) const { return "file://" + path; }
 
+    // The messages the player was shown.
+    std::vector<std::string> told() const {
+        std::vector<std::string> out;
+        for (auto const& a : alerts.alerts)
+            out.push_back(a.message);
+        return out;
+    }
+
     std::vector<uint8_t> jpeg;
     ScopedEnv pictures{"XDG_PICTURES_DIR", folder.path("home/Pictures").c_str()};
     ScopedEnv temporary{"TMPDIR", folder.path().c_str()};
+    AlertRecorder alerts;
 };
 
 TEST_F(DesktopPicture, BothFilesHoldExactlyThePacksJpegBytes) {
@@ -583,8 +655,12 @@ TEST_F(DesktopPicture, AFailedWriteSetsNothingAndKeepsTheOldFiles) {
             break;
         }
         requests.clear();
+        alerts.alerts.clear();
         canvas->setDesktopPicture();
         EXPECT_TRUE(picturesSet().empty());
+        ASSERT_EQ(told().size(), 1u);
+        EXPECT_NE(told()[0].find("the desktop background was not changed"), std::string::npos)
+            << told()[0];
         if (!std::filesystem::is_directory(picturePath())) {
             EXPECT_EQ(contents(picturePath()), "old picture");
         }
@@ -598,6 +674,50 @@ TEST_F(DesktopPicture, APicturesFolderThatCannotBeMadeSetsNothing) {
     folder.write("home", "a file where the home folder should be");
     canvas->setDesktopPicture();
     EXPECT_TRUE(picturesSet().empty());
+    EXPECT_EQ(told(), (std::vector<std::string>{
+                          "The puzzle's picture could not be saved as Tessaloon.jpeg in your "
+                          "pictures folder, so the desktop background was not changed."}));
+}
+
+// One message says where the picture is and what became of the desktop background, and why
+// when it was not set.
+TEST_F(DesktopPicture, ThePlayerIsToldWhereThePictureIsAndWhetherTheBackgroundWasSet) {
+    struct Case {
+        char const* what;
+        bool hasSchema, keysWritable, setAccepted;
+        char const* ending;
+    } const cases[] = {
+        {"a GNOME desktop", true, true, true, " and is now your desktop background."},
+        {"no background setting", false, true, true,
+         ". The desktop background was not changed: this desktop has no background setting "
+         "that the game can change, so choose the picture in the desktop's own settings."},
+        {"a locked setting", true, false, true,
+         ". The desktop background was not changed: this system does not allow it to be "
+         "changed."},
+        {"a refused value", true, true, false,
+         ". The desktop background was not changed: the desktop did not accept the picture."},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        hasSchema = c.hasSchema;
+        keysWritable = c.keysWritable;
+        setAccepted = c.setAccepted;
+        alerts.alerts.clear();
+        canvas->setDesktopPicture();
+        EXPECT_EQ(contents(picturePath()), std::string(jpeg.begin(), jpeg.end()));
+        EXPECT_EQ(told(), (std::vector<std::string>{"The puzzle's picture is saved as " +
+                                                    picturePath() + c.ending}));
+    }
+}
+
+// Sent from the input thread, the message is posted: nothing waits for the main thread.
+TEST_F(DesktopPicture, FromAnotherThreadTheMessageIsPostedToTheMainThread) {
+    std::thread input([&] { canvas->setDesktopPicture(); });
+    input.join();
+    EXPECT_TRUE(told().empty()) << "not shown off the main thread";
+    host::MainQueue::instance().serve();
+    ASSERT_EQ(told().size(), 1u);
+    EXPECT_NE(told()[0].find("is now your desktop background"), std::string::npos) << told()[0];
 }
 
 TEST_F(DesktopPicture, TheCompletedPanelsButtonSetsIt) {
@@ -616,6 +736,7 @@ TEST_F(DesktopPicture, TheCompletedPanelsButtonSetsIt) {
     EXPECT_TRUE(canvas->handleMouseDown(e.get()));
     EXPECT_EQ(contents(picturePath()), std::string(jpeg.begin(), jpeg.end()));
     EXPECT_EQ(picturesSet().size(), 2u);
+    EXPECT_EQ(told().size(), 1u);
     EXPECT_TRUE(done->visible());
 }
 

@@ -49,9 +49,11 @@ struct Layout {
 };
 
 TEST_F(Board, LaysOutTheGadgetsAtBothSizes) {
+    // At the smallest size the first hint takes two lines inside the hint bar's inset, so the
+    // bar grows upward from the timer panel's height.
     for (Layout const& c :
          {Layout{1024, 768, 968, 732, 848, 732, 908, 740, 1008, 752, 8, 744, 168, 732, 670, 36},
-          Layout{621, 360, 565, 324, 445, 324, 505, 332, 605, 344, 8, 336, 168, 324, 267, 36}}) {
+          Layout{621, 360, 565, 324, 445, 324, 505, 332, 605, 344, 8, 336, 168, 314, 267, 46}}) {
         SCOPED_TRACE(c.w);
         build(c.w, c.h);
         ASSERT_NE(canvas->getPauseButton(), nullptr);

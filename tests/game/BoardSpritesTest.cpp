@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -206,37 +207,43 @@ TEST_F(BoardSprites, APartOfThePreviewRedrawsAsTheWholeDoes) {
 
 // ---- the push ring ----
 
-TEST_F(BoardSprites, TheRingIsOpaqueAtItsRadiusAndFadesInTwoSteps) {
-    uint32_t const black = 0xFF000000u;
+TEST_F(BoardSprites, TheRingIsALightLineBetweenDarkOutlinesThatFade) {
+    uint32_t const grey = 0xFF808080u;
     auto ring = lang::adoptRef(new CircleSprite);
     ring->setPosition(20, 20);
     ring->setSize(10);
-    auto image = picture(41, 41, [&](int, int) { return black; });
+    auto image = picture(41, 41, [&](int, int) { return grey; });
     drawOn(*image, [&](window::Graphics& g) { ring->drawSprite(g); });
-    // t = (4 x 9) / 3 = 12.
-    uint32_t step1 = 0, step2 = 0;
+    // By the distance e of a pixel from the radius 9: the light line where e < 1, the outline
+    // where e < 2, its fade where e < 3, the ground elsewhere.
+    uint32_t outline = 0, fade = 0;
+    int counts[4] = {0, 0, 0, 0};
     for (int y = 0; y < 41; ++y)
         for (int x = 0; x < 41; ++x) {
-            int const d = std::abs((y - 20) * (y - 20) + (x - 20) * (x - 20) - 81);
+            double const e = std::abs(std::hypot(x - 20, y - 20) - 9);
             uint32_t const p = pixelAt(*image, x, y);
-            if (d < 12) {
+            int const band = e < 1 ? 0 : e < 2 ? 1 : e < 3 ? 2 : 3;
+            ++counts[band];
+            if (band == 0) {
                 EXPECT_EQ(p, 0xFF9999FFu) << x << "," << y;
-            } else if (d < 24) {
-                step1 = step1 ? step1 : p;
-                EXPECT_EQ(p, step1) << x << "," << y;
-            } else if (d < 36) {
-                step2 = step2 ? step2 : p;
-                EXPECT_EQ(p, step2) << x << "," << y;
+            } else if (band == 1) {
+                outline = outline ? outline : p;
+                EXPECT_EQ(p, outline) << x << "," << y;
+            } else if (band == 2) {
+                fade = fade ? fade : p;
+                EXPECT_EQ(p, fade) << x << "," << y;
             } else {
-                EXPECT_EQ(p, black) << x << "," << y;
+                EXPECT_EQ(p, grey) << x << "," << y;
             }
         }
+    for (int band = 0; band < 3; ++band)
+        EXPECT_GT(counts[band], 40) << "band " << band << " goes all round";
     EXPECT_EQ(pixelAt(*image, 29, 20), 0xFF9999FFu) << "distance 9";
-    EXPECT_NE(step1, black);
-    EXPECT_NE(step2, black);
-    EXPECT_GT(step1 & 0xFF, step2 & 0xFF) << "alpha 63, then 31";
+    EXPECT_LT(outline & 0xFF, fade & 0xFF) << "the outline darker than its fade";
+    EXPECT_LT(fade & 0xFF, grey & 0xFF) << "the fade darker than the ground";
 
     // Nothing outside the clip, nothing for size 1.
+    uint32_t const black = 0xFF000000u;
     auto clipped = picture(41, 41, [&](int, int) { return black; });
     drawOn(*clipped, [&](window::Graphics& g) {
         g.clipRect(0, 0, 20, 41);

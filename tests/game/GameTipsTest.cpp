@@ -3,9 +3,13 @@
 
 #include "game/GameTips.h"
 #include "sprite/RichTTYSprite.h"
+#include "sprite/Sprite.h"
 #include "tests/game/PanelTesting.h"
+#include "tests/game/PieceTesting.h"
 #include "tests/support/ScopedResourceStore.h"
 #include "tests/support/TempFolder.h"
+#include "window/Graphics.h"
+#include "window/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +216,98 @@ TEST_F(GameTipsTest, TinyLayoutsKeepTheTextAreaAtLeastOnePixel) {
     tips->setAreaInfo(0, 0, 2, 2);
     EXPECT_GE(tips->getTextArea().getWidth(), 1);
     EXPECT_GE(tips->getTextArea().getHeight(), 1);
+}
+
+// ---- the plate: the game's wood and brass behind the text
+
+class GameTipsPlate : public GameTipsTest {
+protected:
+    lang::Ref<GameTips> make(int w, int h) {
+        auto tips = lang::adoptRef(new GameTips(50000, 16, clock.get(), plate.get()));
+        tips->setBottom(kBottom);
+        tips->setAreaInfo(200, kBottom - h, w, h);
+        return tips;
+    }
+    // The panel drawn alone at the origin of a picture of its size.
+    static lang::Ref<window::Image> drawn(GameTips& tips) {
+        auto image = piece_testing::picture(tips.getWidth(), tips.getHeight(),
+                                            [](int, int) { return 0x102030; });
+        tips.setPosition(0, 0);
+        auto g = lang::adoptRef(image->getGraphics());
+        tips.drawSprite(*g);
+        g->dispose();
+        return image;
+    }
+    // The plate picture drawn as it is, on the same ground.
+    lang::Ref<window::Image> drawnPlate() {
+        auto image = piece_testing::picture(plate->getWidth(), plate->getHeight(),
+                                            [](int, int) { return 0x102030; });
+        auto sprite = lang::adoptRef(new sprite::Sprite);
+        sprite->setImage(plate.get());
+        auto g = lang::adoptRef(image->getGraphics());
+        sprite->drawSprite(*g);
+        g->dispose();
+        return image;
+    }
+
+    lang::Ref<window::Image> plate = lang::adoptRef(new window::Image(lang::String("+hintbar")));
+};
+
+TEST_F(GameTipsPlate, ThePlateFillsThePanelAndTheTextSitsInsideItsInset) {
+    ASSERT_TRUE(plate->valid()) << "the shipped hint bar plate";
+    for (auto [w, h] : {std::pair{670, 36}, std::pair{267, 46}, std::pair{900, 60}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        auto tips = make(w, h);
+        ASSERT_NE(tips->getPlate(), nullptr);
+        EXPECT_EQ(tips->getPlate()->getWidth(), w);
+        EXPECT_EQ(tips->getPlate()->getHeight(), h);
+        sprite::RichTTYSprite const& text = tips->getTextArea();
+        EXPECT_GE(text.getX(), GameTips::kPlateInsetX);
+        EXPECT_GE(text.getY(), GameTips::kPlateInsetY);
+        EXPECT_LE(text.getX() + text.getWidth(), w - GameTips::kPlateInsetX);
+        EXPECT_LE(text.getY() + text.getHeight(), h - GameTips::kPlateInsetY);
+
+        // The pixels that the text changes lie inside the inset.
+        auto withText = drawn(*tips);
+        tips->show(0);
+        auto bare = drawn(*tips);
+        int changed = 0, outside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (piece_testing::pixelAt(*withText, x, y) == piece_testing::pixelAt(*bare, x, y))
+                    continue;
+                ++changed;
+                outside += x < GameTips::kPlateInsetX || x >= w - GameTips::kPlateInsetX ||
+                           y < GameTips::kPlateInsetY || y >= h - GameTips::kPlateInsetY;
+            }
+        EXPECT_GT(changed, 100) << "the hint was drawn";
+        EXPECT_EQ(outside, 0);
+
+        // The corners are the plate's own, as drawn: not stretched.
+        auto source = drawnPlate();
+        int const pw = plate->getWidth(), ph = plate->getHeight(), c = GameTips::kPlateSlice;
+        for (int y = 0; y < c; ++y)
+            for (int x = 0; x < c; ++x) {
+                using piece_testing::pixelAt;
+                ASSERT_EQ(pixelAt(*bare, x, y), pixelAt(*source, x, y)) << x << "," << y;
+                ASSERT_EQ(pixelAt(*bare, w - c + x, y), pixelAt(*source, pw - c + x, y));
+                ASSERT_EQ(pixelAt(*bare, x, h - c + y), pixelAt(*source, x, ph - c + y));
+                ASSERT_EQ(pixelAt(*bare, w - c + x, h - c + y),
+                          pixelAt(*source, pw - c + x, ph - c + y));
+            }
+    }
+}
+
+TEST_F(GameTipsPlate, ALongHintGrowsThePlateUpwardKeepingTheInset) {
+    auto tips = make(200, 36);
+    int const f = tips->getTextArea().getYDesired();
+    ASSERT_GT(f, 36 - 2 * GameTips::kPlateInsetY - 2) << "the hint should not fit one line here";
+    EXPECT_EQ(tips->getHeight(), f + 2 * GameTips::kPlateInsetY + 2);
+    EXPECT_EQ(tips->getOpenY() + tips->getHeight(), kBottom);
+    EXPECT_EQ(tips->getPlate()->getHeight(), tips->getHeight());
+    EXPECT_EQ(tips->getTextArea().getY(), GameTips::kPlateInsetY);
+    EXPECT_EQ(tips->getTextArea().getHeight(), f + 2);
+    EXPECT_EQ(tips->getTextArea().getWidth(), 200 - 2 * GameTips::kPlateInsetX);
 }
 
 // ---- keyboard hints, by id whatever their list positions

@@ -96,6 +96,17 @@ public:
         std::lock_guard<std::mutex> hold(dataLock);
         failWrites = on;
     }
+    // A store read from a file that cannot be written: every data write fails, and the player
+    // was told so when the game started.
+    void setReadOnly(bool on) {
+        std::lock_guard<std::mutex> hold(dataLock);
+        failWrites = on;
+        readOnly = on;
+    }
+    bool isReadOnly() const override {
+        std::lock_guard<std::mutex> hold(dataLock);
+        return readOnly;
+    }
 
     lang::String getStringOption(lang::String const& key, lang::String const& def) override {
         auto it = strings.find(std::string(static_cast<char const*>(key)));
@@ -110,10 +121,11 @@ public:
     std::map<std::string, int> writes;
 
 private:
-    std::mutex dataLock;
+    mutable std::mutex dataLock;
     std::map<std::string, std::vector<uint8_t>> data;
     int dataWrites = 0;
     bool failWrites = false;
+    bool readOnly = false;
 };
 
 // A sound that counts its play requests instead of playing.

@@ -417,4 +417,22 @@ TEST_F(SavedGame, AFailingStoreKeepsTheOldRecordTellsThePlayerOnceAndTheNoticeFi
     EXPECT_EQ(alerts.load(), 1);
 }
 
+// The player was told when the game started that nothing is kept: the saves that fail after
+// it say nothing more, and the stored record stays.
+TEST_F(SavedGame, AReadOnlyStoreKeepsTheOldRecordAndTellsNothingMoreAtASave) {
+    playNew(2, 2);
+    canvas->savePuzzle(false);
+    Bytes const old = stored();
+    PieceSprite::getPiece(1, 1)->moveGroupBy(7, 7);
+    user->setReadOnly(true);
+
+    canvas->savePuzzle(true);
+    EXPECT_TRUE(noticeFinishes());
+    ASSERT_TRUE(leave());
+    host::MainQueue::instance().serve();
+    EXPECT_EQ(stored(), old);
+    EXPECT_EQ(alerts.load(), 0);
+    EXPECT_GE(user->dataWriteCount(), 3) << "each save was tried";
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "host/OptionsDatabase.h"
 
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -215,6 +216,136 @@ INSTANTIATE_TEST_SUITE_P(Files, OptionsDatabaseDamage,
                          [](testing::TestParamInfo<DamageCase> const& c) {
                              return std::string(c.param.name);
                          });
+
+// ---- files that cannot be written
+
+// The stored values of one game, in a folder of their own.
+struct StoredGame {
+    explicit StoredGame(TempFolder const& tmp)
+        : folder(tmp.path("cfg")), path(folder + "/o.sqlite") {
+        std::filesystem::create_directory(folder);
+        OptionsDatabase db(path);
+        db.setInt("BACKGROUND", 7);
+        db.setString("fontName", "Caf\xE9");
+        db.setData("Animals:grey.jig", record.data(), record.size());
+    }
+    std::string folder;
+    std::string path;
+    std::vector<uint8_t> record{6, 15, 0x74};
+};
+
+enum class Unwritable { kFolderAndFile, kFileAlone };
+
+class OptionsDatabaseReadOnly : public testing::TestWithParam<Unwritable> {};
+
+TEST_P(OptionsDatabaseReadOnly, AnIntactFileIsReadAsStoredAndNoWriteTouchesIt) {
+    TempFolder tmp;
+    StoredGame game(tmp);
+    std::string const before = readFile(game.path);
+    ReadOnlyFolder readOnly(game.folder);
+    if (std::string why = readOnly.stillWritable(); !why.empty())
+        GTEST_SKIP() << "no read-only folder can be made here: " << why;
+    if (GetParam() == Unwritable::kFileAlone) // the folder can take SQLite's index files
+        std::filesystem::permissions(game.folder, std::filesystem::perms(0755));
+
+    testing::internal::CaptureStderr();
+    {
+        OptionsDatabase db(game.path);
+        EXPECT_EQ(db.access(), OptionsDatabase::Access::kReadOnly);
+        EXPECT_EQ(db.getInt("BACKGROUND"), 7);
+        EXPECT_EQ(db.getString("fontName"), "Caf\xE9");
+        EXPECT_EQ(db.getData("Animals:grey.jig"), game.record);
+        EXPECT_EQ(db.keys(),
+                  (std::vector<std::string>{"Animals:grey.jig", "BACKGROUND", "fontName"}));
+
+        std::vector<uint8_t> other{6, 1, 0};
+        EXPECT_FALSE(db.setInt("BACKGROUND", 3));
+        EXPECT_FALSE(db.setInt("NEW", 1));
+        EXPECT_FALSE(db.setData("Animals:grey.jig", other.data(), other.size()));
+        EXPECT_FALSE(db.remove({"BACKGROUND"}));
+        {
+            OptionsDatabase::Batch batch(db);
+            EXPECT_FALSE(db.setInt("BACKGROUND", 4));
+        }
+        EXPECT_EQ(db.getInt("BACKGROUND"), 7);
+        EXPECT_EQ(db.getData("Animals:grey.jig"), game.record);
+        EXPECT_FALSE(db.getInt("NEW"));
+    }
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("cannot be written"), std::string::npos) << said;
+    EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
+    EXPECT_EQ(readFile(game.path), before);
+    for (auto const& name : namesIn(game.folder))
+        EXPECT_EQ(name.find(".damaged-"), std::string::npos) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OptionsDatabaseReadOnly,
+                         testing::Values(Unwritable::kFolderAndFile, Unwritable::kFileAlone),
+                         [](testing::TestParamInfo<Unwritable> const& c) {
+                             return std::string(c.param == Unwritable::kFolderAndFile
+                                                    ? "InAReadOnlyFolder"
+                                                    : "InAWritableFolder");
+                         });
+
+// Neither a damaged file that cannot be moved aside nor a file that cannot be made is lost or
+// called what it is not: the store lives in memory, and the folder keeps what it held.
+TEST(OptionsDatabaseReadOnlyFolder, WhatCannotBeUsedIsLeftAsItIsAndTheStoreLivesInMemory) {
+    struct Case {
+        char const* what;
+        char const* bytes; // null: no file
+        char const* says;
+    } const cases[] = {
+        {"no file in a read-only folder", nullptr, "cannot open"},
+        {"a damaged file in a read-only folder", "junk that is no database at all",
+         "damaged and cannot be moved aside"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        std::string const folder = tmp.path("cfg");
+        std::filesystem::create_directory(folder);
+        std::string const path = folder + "/o.sqlite";
+        if (c.bytes)
+            std::ofstream(path, std::ios::binary) << c.bytes;
+        std::vector<std::string> const names = namesIn(folder);
+        ReadOnlyFolder readOnly(folder);
+        if (std::string why = readOnly.stillWritable(); !why.empty())
+            GTEST_SKIP() << "no read-only folder can be made here: " << why;
+        testing::internal::CaptureStderr();
+        {
+            OptionsDatabase db(path);
+            EXPECT_EQ(db.access(), OptionsDatabase::Access::kMemory);
+            EXPECT_TRUE(db.setInt("PIECES", 5));
+            EXPECT_EQ(db.getInt("PIECES"), 5);
+        }
+        std::string const said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_NE(said.find("kept in memory"), std::string::npos) << said;
+        if (!c.bytes) {
+            EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
+        }
+        EXPECT_EQ(namesIn(folder), names);
+        if (c.bytes) {
+            EXPECT_EQ(readFile(path), c.bytes);
+        }
+    }
+}
+
+TEST(OptionsDatabaseAccess, AFileThatCanBeWrittenIsWritableAndNoPathLivesInMemory) {
+    TempFolder tmp;
+    EXPECT_EQ(OptionsDatabase(tmp.path("o.sqlite")).access(), OptionsDatabase::Access::kWritable);
+    EXPECT_EQ(OptionsDatabase("").access(), OptionsDatabase::Access::kMemory);
+}
+
+TEST(OptionsDatabasePath, AFileWhereTheFolderShouldBeGivesNoPath) {
+    TempFolder tmp;
+    tmp.write("cfg", "a file where the configuration folder should be");
+    ScopedEnv config("XDG_CONFIG_HOME", tmp.path("cfg").c_str());
+    EXPECT_EQ(OptionsDatabase::pathFor("quarnvale.Jigsaw"), "");
+    EXPECT_EQ(OptionsDatabase::folder(), tmp.path("cfg") + "/tessaloon");
+    EXPECT_EQ(readFile(tmp.path("cfg")), "a file where the configuration folder should be");
+}
 
 TEST(OptionsDatabaseMoveAside, AnEarlierDamagedCopyIsNeverOverwritten) {
     TempFolder tmp;

@@ -37,6 +37,8 @@ protected:
                 requests.push_back(argv);
                 if (output && argv.size() > 1 && argv[1] == "writable")
                     *output = writable ? "true\n" : "false\n";
+                if (argv.size() > 1 && argv[1] == "set")
+                    return setAccepted;
                 return !(argv.size() > 1 && argv[1] == "writable") || hasSchema;
             });
     }
@@ -45,6 +47,7 @@ protected:
     std::vector<std::vector<std::string>> requests;
     bool hasSchema = true;
     bool writable = true;
+    bool setAccepted = true;
 };
 
 TEST_F(DesktopTest, OpensAnAddressWithXdgOpen) {
@@ -54,7 +57,8 @@ TEST_F(DesktopTest, OpensAnAddressWithXdgOpen) {
 }
 
 TEST_F(DesktopTest, SetsTheGnomeBackgroundToAFileUri) {
-    EXPECT_TRUE(host::Desktop::setPicture("/home/me/Pictures/My Picture$1.jpeg"));
+    EXPECT_EQ(host::Desktop::setPicture("/home/me/Pictures/My Picture$1.jpeg"),
+              host::Desktop::PictureResult::kSet);
     std::string const uri = "file:///home/me/Pictures/My%20Picture%241.jpeg";
     std::vector<std::vector<std::string>> const expected = {
         {"gsettings", "writable", "org.gnome.desktop.background", "picture-uri"},
@@ -65,18 +69,24 @@ TEST_F(DesktopTest, SetsTheGnomeBackgroundToAFileUri) {
     EXPECT_EQ(requests, expected);
 }
 
-TEST_F(DesktopTest, DoesNothingWhereTheDesktopHasNoSuchSetting) {
+TEST_F(DesktopTest, DoesNothingWhereTheDesktopHasNoSuchSettingAndSaysWhy) {
     hasSchema = false;
-    EXPECT_FALSE(host::Desktop::setPicture("/tmp/TessaloonTemp.jpeg"));
+    EXPECT_EQ(host::Desktop::setPicture("/tmp/TessaloonTemp.jpeg"),
+              host::Desktop::PictureResult::kNoSetting);
     writable = false;
     hasSchema = true;
-    EXPECT_FALSE(host::Desktop::setPicture("/tmp/TessaloonTemp.jpeg"));
+    EXPECT_EQ(host::Desktop::setPicture("/tmp/TessaloonTemp.jpeg"),
+              host::Desktop::PictureResult::kLocked);
     for (auto const& r : requests)
         EXPECT_NE(r[1], "set");
+    writable = true;
+    setAccepted = false;
+    EXPECT_EQ(host::Desktop::setPicture("/tmp/TessaloonTemp.jpeg"),
+              host::Desktop::PictureResult::kRefused);
 }
 
 TEST_F(DesktopTest, RefusesARelativePicturePath) {
-    EXPECT_FALSE(host::Desktop::setPicture("Tessaloon.jpeg"));
-    EXPECT_FALSE(host::Desktop::setPicture(""));
+    EXPECT_EQ(host::Desktop::setPicture("Tessaloon.jpeg"), host::Desktop::PictureResult::kRefused);
+    EXPECT_EQ(host::Desktop::setPicture(""), host::Desktop::PictureResult::kRefused);
     EXPECT_TRUE(requests.empty());
 }

@@ -21,6 +21,7 @@
 #include "tests/support/Gate.h"
 #include "tests/support/HeapPeak.h"
 #include "tests/support/LoopPump.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedResourceStore.h"
 #include "tests/support/SoundFixtures.h"
@@ -269,6 +270,58 @@ TEST_F(LoaderFrameTest, LoadsImagesAndSoundsInListOrder) {
     tess_test::pump();
     EXPECT_EQ(frame->loadedCalls, 1);
     EXPECT_TRUE(m_alerts.alerts.empty());
+}
+
+// The player learns once, in the game's own message after the window is up, that what changes
+// now will not be kept; a store that keeps everything says nothing.
+TEST_F(LoaderFrameTest, APlayerIsToldOnceWhenProgressCannotBeKept) {
+    enum Store { kKeeps, kReadOnly, kNoFolder };
+    struct Case {
+        char const* what;
+        Store store;
+        char const* says;
+    } const cases[] = {
+        {"a store that keeps everything", kKeeps, nullptr},
+        {"a store that cannot be written", kReadOnly, "cannot be written"},
+        {"no folder for the store", kNoFolder, "cannot be made"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder config;
+        ScopedEnv home("XDG_CONFIG_HOME", config.path("cfg").c_str());
+        std::optional<ReadOnlyFolder> readOnly;
+        if (c.store == kReadOnly) {
+            {
+                auto user = lang::adoptRef(new sprite::User);
+                user->loadOptions("Jigsaw");
+                user->setIntOption("BACKGROUND", 9);
+            }
+            readOnly.emplace(config.path("cfg/tessaloon"));
+            if (std::string why = readOnly->stillWritable(); !why.empty())
+                GTEST_SKIP() << "no read-only folder can be made here: " << why;
+        } else if (c.store == kNoFolder) {
+            config.write("cfg", "a file where the configuration folder should be");
+        }
+        testing::internal::CaptureStderr();
+        auto made = makeFrame();
+        made.first->init(made.second, "game.dat", "Jigsaw");
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(m_alerts.alerts.empty()) << "posted, not shown during the set-up";
+        tess_test::pump();
+        tess_test::pump();
+        if (!c.says) {
+            EXPECT_TRUE(m_alerts.alerts.empty());
+            continue;
+        }
+        ASSERT_EQ(m_alerts.alerts.size(), 1u);
+        EXPECT_EQ(m_alerts.alerts[0].title, "Tessaloon");
+        EXPECT_NE(m_alerts.alerts[0].message.find(c.says), std::string::npos)
+            << m_alerts.alerts[0].message;
+        if (c.store == kReadOnly) {
+            EXPECT_EQ(made.first->getUser()->getIntOption("BACKGROUND", 4), 9) << "as stored";
+        }
+        m_alerts.alerts.clear();
+    }
 }
 
 TEST_F(LoaderFrameTest, OptionImageFallsBackToTheStoreItem) {

@@ -3,6 +3,7 @@
 #include "core/PlatformIndependent.h"
 #include "core/Ref.h"
 #include "sprite/NewFontSprite.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/SpecialFiles.h"
 #include "tests/support/TempFolder.h"
@@ -100,6 +101,53 @@ TEST_F(UserTest, OptionsAreStoredDeletedAndSurviveANewUser) {
 
     user->deleteOption("PIECES");
     EXPECT_EQ(user->getIntOption("PIECES", 5), 5);
+}
+
+TEST_F(UserTest, AStoreThatCannotBeWrittenShowsWhatItHoldsKeepsItAndSaysSoForThePlayer) {
+    lang::ByteArray record(3);
+    {
+        auto user = loadedUser();
+        user->setIntOption("BACKGROUND", 9);
+        unsigned char const completed[] = {6, 15, 0x74};
+        std::copy(completed, completed + 3, static_cast<unsigned char*>(record));
+        ASSERT_TRUE(user->setLargeDataOption("Animals:grey.jig", record));
+        EXPECT_EQ(user->getStorageNotice().length(), 0);
+        EXPECT_FALSE(user->isReadOnly());
+    }
+    std::string const folder = m_tmp.path("cfg/tessaloon");
+    ReadOnlyFolder readOnly(folder);
+    if (std::string why = readOnly.stillWritable(); !why.empty())
+        GTEST_SKIP() << "no read-only folder can be made here: " << why;
+    testing::internal::CaptureStderr();
+    auto user = loadedUser();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(user->isReadOnly());
+    EXPECT_EQ(user->getIntOption("BACKGROUND", 4), 9);
+    lang::ByteArray read;
+    ASSERT_TRUE(user->getLargeDataOption("Animals:grey.jig", read));
+    EXPECT_EQ(read.length(), 3);
+    user->setIntOption("BACKGROUND", 2);
+    EXPECT_EQ(user->getIntOption("BACKGROUND", 4), 9);
+    lang::ByteArray other(1);
+    EXPECT_FALSE(user->setLargeDataOption("Animals:grey.jig", other));
+    std::string const notice = stringOf(user->getStorageNotice());
+    EXPECT_NE(notice.find("cannot be written"), std::string::npos) << notice;
+    EXPECT_NE(notice.find(folder + "/quarnvale.Jigsaw.sqlite"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("will not be kept"), std::string::npos) << notice;
+}
+
+TEST_F(UserTest, WithoutAFolderTheOptionsLiveForTheRunAndThePlayerIsToldWhy) {
+    m_tmp.write("cfg", "a file where the configuration folder should be");
+    testing::internal::CaptureStderr();
+    auto user = loadedUser();
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(user->isReadOnly());
+    user->setIntOption("BACKGROUND", 2);
+    EXPECT_EQ(user->getIntOption("BACKGROUND", 4), 2) << "kept for the run";
+    std::string const notice = stringOf(user->getStorageNotice());
+    EXPECT_NE(notice.find(m_tmp.path("cfg/tessaloon") + ") cannot be made"), std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("only until you quit"), std::string::npos) << notice;
 }
 
 TEST_F(UserTest, StringsKeepEveryByteUpTo255) {

@@ -250,6 +250,32 @@ TEST_F(ResourceFolder, StartUpPicturesHaveTheirSizes) {
     }
 }
 
+// The hint bar's plate: the game keeps its outer 12 pixels as drawn and stretches the rest, so
+// the rounded top corners lie within them, and what is stretched is wood all the way down to
+// the square bottom edge that stands on the board's edge.
+TEST_F(ResourceFolder, TheHintBarPlateIsStretchableWood) {
+    constexpr int kSlice = 12;
+    Rgba8 png = decodePng(readBytes(root() / "named/FILE/hintbar"));
+    ASSERT_TRUE(png.ok) << png.error;
+    EXPECT_EQ(png.width, 256);
+    EXPECT_EQ(png.height, 48);
+    auto alpha = [&](int x, int y) {
+        return png.pixels[(std::size_t(y) * std::size_t(png.width) + std::size_t(x)) * 4 + 3];
+    };
+    EXPECT_EQ(alpha(0, 0), 0) << "rounded top left";
+    EXPECT_EQ(alpha(png.width - 1, 0), 0) << "rounded top right";
+    EXPECT_EQ(alpha(0, png.height - 1), 255) << "square bottom left";
+    EXPECT_EQ(alpha(png.width - 1, png.height - 1), 255) << "square bottom right";
+    int seeThrough = 0;
+    for (int y = kSlice; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x)
+            seeThrough += alpha(x, y) != 255;
+    for (int y = 0; y < png.height; ++y)
+        for (int x = kSlice; x < png.width - kSlice; ++x)
+            seeThrough += alpha(x, y) != 255;
+    EXPECT_EQ(seeThrough, 0) << "the corners' curve stays inside the kept 12 pixels";
+}
+
 // --- Layout: the integers place every child inside its panel and apart from the others ----
 
 namespace {

@@ -39,6 +39,10 @@ private:
 // Every picture of the game data file, 0 to 96.
 ImageSet makeGameImages();
 
+// The hint bar's plate, the named item "hintbar": the board's wood and brass panel, which the
+// game stretches to the bar's size.
+Picture hintBarPicture();
+
 // The groups that makeGameImages puts together.
 void addBoardImages(ImageSet& set);   // menu, timer, pause, patterns, progress, preview buttons
 void addGalleryImages(ImageSet& set); // tabs, frame, tiles, buttons, badges, placeholder

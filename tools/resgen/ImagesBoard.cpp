@@ -179,6 +179,23 @@ Picture timerPanel() {
     return p;
 }
 
+// The timer panel's wood and brass without its display; like it, it rises from the board's
+// bottom edge, so its lower corners are square and its border stops there.
+Picture hintBar() {
+    Picture p(kHintBarW, kHintBarH);
+    cairo_t* cr = p.cr();
+    PanelStyle s;
+    s.top = kSlateLight;
+    s.bottom = kSlate;
+    s.border = kBrassDark;
+    s.borderWidth = 1.5;
+    s.radius = 8;
+    s.corners[2] = s.corners[3] = 0;
+    panel(cr, {0, 0, double(kHintBarW), double(kHintBarH) + 4}, s);
+    woodGrain(cr, {2, 2, kHintBarW - 4.0, double(kHintBarH)}, 6, 0.18);
+    return p;
+}
+
 void pauseBars(cairo_t* cr, Rgba const& colour) {
     setColour(cr, colour);
     roundedRect(cr, {12, 11, 4.5, 14}, 1);
@@ -308,6 +325,10 @@ Picture previewButton(bool close) {
 }
 
 } // namespace
+
+Picture hintBarPicture() {
+    return hintBar();
+}
 
 void addBoardImages(ImageSet& set) {
     set.add(0, "menu-toggle.png", 1, 2, menuToggle());

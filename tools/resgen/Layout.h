@@ -26,6 +26,10 @@ constexpr int kPauseSize = 36;
 constexpr int kGripSize = 16;
 constexpr int kGripFromRight = -16, kGripFromBottom = -16;
 constexpr int kPausedW = 400, kPausedH = 120;
+// The hint bar's plate (the named item "hintbar"): the game keeps its outer kHintBarSlice
+// pixels as drawn and stretches the rest to the bar's size, so its border and corners lie
+// inside them.
+constexpr int kHintBarW = 256, kHintBarH = 48, kHintBarSlice = 12;
 constexpr int kPatternTile = 64;
 
 // Start panel (also the restart panel's background).

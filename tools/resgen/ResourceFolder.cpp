@@ -44,7 +44,7 @@ std::string soundNote(std::size_t index) {
 ResourceFolder::ResourceFolder()
     : m_imageSet(makeGameImages()), m_images(m_imageSet.complete(kImageCount)),
       m_sounds(makeGameSounds()), m_splash(splashPicture()), m_logo(smallLogo()),
-      m_overlay(loadingOverlay()) {}
+      m_overlay(loadingOverlay()), m_hintBar(hintBarPicture()) {}
 
 std::string ResourceFolder::dataFile() const {
     GameDataFile file;
@@ -70,6 +70,7 @@ void ResourceFolder::write(OutputFolder& out) const {
     std::vector<std::uint8_t> splash = encodePng(m_splash);
     out.write(std::string(kNamedFolder) + "logo", splash);
     out.write(std::string(kNamedFolder) + "loading", encodePng(m_overlay));
+    out.write(std::string(kNamedFolder) + "hintbar", encodePng(m_hintBar));
     for (NamedItem const& item : namedTexts())
         out.write(kNamedFolder + item.name, item.bytes);
     out.write("strings.txt", formatStringsFile(numberedStrings()));
@@ -108,6 +109,7 @@ void ResourceFolder::writeContactSheet(std::filesystem::path const& file) const 
     entries.push_back({"loading.png and named logo", &m_splash, 1, 1, false, {}});
     entries.push_back({"logo.png", &m_logo, 1, 1, false, {}});
     entries.push_back({"named loading", &m_overlay, 1, 1, false, {}});
+    entries.push_back({"named hintbar (stretched to the hint bar)", &m_hintBar, 1, 1, false, {}});
     // A review picture: fast packing matters more than its size.
     std::vector<std::uint8_t> png = encodePng(makeContactSheet(entries), 3);
     if (file.has_parent_path())

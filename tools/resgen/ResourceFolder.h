@@ -14,8 +14,9 @@ class OutputFolder;
 // The game's whole resources folder, made in memory: the game data file, the numbered strings,
 // the named items, every picture and every sound. Writing it twice gives the same bytes.
 //
-// Layout: named/FILE/<name> (datfile, logo, loading, the separators), strings.txt, img/<picture>,
-// the sounds at the top level, loading.png, logo.png and the empty puzzles folder.
+// Layout: named/FILE/<name> (datfile, logo, loading, hintbar, the separators), strings.txt,
+// img/<picture>, the sounds at the top level, loading.png, logo.png and the empty puzzles
+// folder.
 class ResourceFolder {
 public:
     ResourceFolder();
@@ -37,6 +38,7 @@ private:
     Picture m_splash;
     Picture m_logo;
     Picture m_overlay;
+    Picture m_hintBar;
 };
 
 } // namespace resgen
