@@ -96,17 +96,23 @@ threads_now() {
             "$(awk '/ctxt_switches/ { n += $2 } END { print n }' "$t/status")"
     done
 }
-# idle_over <pid> <state>: the process left alone for $idle_s s. Echoes its CPU in cores (every
+# idle_over <pid> <state>: the process left alone for $idle_s s, from 3 s after the last press
+# (a sound keeps the audio device open for 2 s after it ends). Echoes its CPU in cores (every
 # thread's scheduler time) and appends, per thread name, "<state> <name> <cores> <wakes/s>" to
-# $work/threads.log.
+# $work/threads.log, with a row "(process)": the whole process in clock ticks (10 ms steps),
+# which also counts a thread that ended during the reading.
 idle_over() {
-    local pid=$1 label=$2 t0 t1 before after
+    local pid=$1 label=$2 t0 t1 c0 c1 before after
+    sleep 3
     before=$(threads_now "$pid")
+    c0=$(cpu_ticks "$pid")
     t0=$(now)
     sleep "$idle_s"
     after=$(threads_now "$pid")
+    c1=$(cpu_ticks "$pid")
     t1=$(now)
-    awk -v dt="$((t1 - t0))" -v label="$label" -v out="$work/threads.log" '
+    awk -v dt="$((t1 - t0))" -v label="$label" -v out="$work/threads.log" \
+        -v ticks="$((c1 - c0))" -v hz="$(getconf CLK_TCK)" '
         NR == FNR { ns[$1] = $3; sw[$1] = $4; next }
         {
             name[$2] = 1
@@ -117,7 +123,8 @@ idle_over() {
         END {
             for (n in name)
                 printf "%s %s %.6f %.1f\n", label, n, cpu[n] / dt, wakes[n] / (dt / 1e9) >>out
-            printf "%.4f", total / dt
+            printf "%s (process) %.6f -\n", label, ticks / hz / (dt / 1e9) >>out
+            printf "%.5f", total / dt
         }' <(echo "$before") <(echo "$after")
 }
 
@@ -321,7 +328,7 @@ thread_table() {
             return a[int((n + 1) / 2)]
         }
         { key = $1 " " $2; c[key] = c[key] " " $3; w[key] = w[key] " " $4; if (!(key in seen)) { seen[key] = 1; order[++k] = key } }
-        END { for (i = 1; i <= k; ++i) { split(order[i], p, " "); printf "%-8s %-16s %10.6f %10.1f\n", p[1], p[2], med(c[order[i]]), med(w[order[i]]) } }'
+        END { for (i = 1; i <= k; ++i) { split(order[i], p, " "); wk = p[2] == "(process)" ? "-" : sprintf("%.1f", med(w[order[i]])); printf "%-8s %-16s %10.6f %10s\n", p[1], p[2], med(c[order[i]]), wk } }'
 }
 
 unit() { case $1 in n/a | unsettled) echo "$1" ;; *) echo "$1 $2" ;; esac; }
