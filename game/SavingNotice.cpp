@@ -4,6 +4,7 @@
 #include "core/RectangleNM.h"
 #include "game/JigsawCanvas.h"
 #include "game/PanelParts.h"
+#include "sprite/MoreFrames.h"
 #include "window/ImageArray.h"
 
 #include <algorithm>
@@ -58,6 +59,7 @@ bool SavingNotice::nextFrame(int tick, util::RectangleNM& rect, util::Region& re
         return true;
     }
     progress.store(now);
+    sprite::MoreFrames::ask();
     centre();
     bar->setClip(nullptr);
     util::RectangleNM shown = *bar->getBounding();
