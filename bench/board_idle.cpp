@@ -9,7 +9,7 @@
 // IdleSecond: one second of game time of it as the render loop runs it (the loop's sleeps
 // jumped over on the game clock): the render thread's share of a core while the board is left
 // alone is this time per second. Counter passes_per_s: the frames the loop runs in that second
-// (the clock's change and the frame after it).
+// (the clock's change; a hint's slide now and then).
 #include "bench/StartedGame.h"
 #include "sprite/FrameLoop.h"
 

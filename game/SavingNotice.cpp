@@ -56,6 +56,8 @@ bool SavingNotice::nextFrame(int tick, util::RectangleNM& rect, util::Region& re
         progress.store(kIdle);
         if (canvas)
             canvas->savingDone();
+        // The gallery that comes back may have ticked already in this frame.
+        sprite::MoreFrames::ask();
         return true;
     }
     progress.store(now);

@@ -14,8 +14,8 @@ class GameCanvas;
 // late, and sleeps until the next deadline. Frames advance every period even when they are
 // not drawn, so the speed of the scene does not depend on the speed of drawing.
 //
-// While nothing moves the loop does not tick at all: after a frame in which nothing changed
-// and no sprite asked for more (GameCanvas::quietUntil), it sleeps until the game's timed work
+// While nothing moves the loop does not tick at all: after a frame (drawn) in which no sprite
+// asked for more (GameCanvas::quietUntil), it sleeps until the game's timed work
 // falls due, something changes the scene from outside the frame (GameCanvas::wakeFrames), or
 // kLongestIdleMs have passed, whichever comes first. Woken within a frame period of the last
 // frame it keeps the period; later, the schedule restarts with a frame at once.

@@ -389,9 +389,13 @@ void GameCanvas::bendSound(window::AudioClip* c, float pitch, int steps) {
 void GameCanvas::addToFadeList(window::AudioClip* c) {
     // The test and the append under one hold of the monitor: two threads fading the same
     // clip at once list it once.
-    lang::Lock fades(fadeList, 1);
-    if (!fadeList.contains(c))
-        fadeList.addElement(c);
+    {
+        lang::Lock fades(fadeList, 1);
+        if (!fadeList.contains(c))
+            fadeList.addElement(c);
+    }
+    // The frames step the fade: a render loop asleep wakes for it.
+    m_frameWake.raise();
 }
 
 bool GameCanvas::keyDown(window::Event*, int key) {
@@ -556,7 +560,7 @@ void GameCanvas::loadDataFile(lang::String const& folder) {
 
 void GameCanvas::nextFrame() {
     CanvasLock lock(*this);
-    bool moving = false;
+    bool moving = false; // something goes on by itself in the next frame
     {
         lang::Lock region(dirtyRegion, 1);
         MoreFrames::Collector more;
@@ -569,7 +573,6 @@ void GameCanvas::nextFrame() {
             if (!sprite->nextFrame(frameNumber, spriteRect, dirtyRegion))
                 continue;
             redrawPending.store(true);
-            moving = true;
             if (spriteRect.isEmpty())
                 continue;
             if (dirtyRect.width <= 0)
@@ -589,8 +592,8 @@ void GameCanvas::nextFrame() {
         moving = moving || more.asked();
     }
     ++frameNumber;
-    // A frame that changed something is followed by one more: what its changes set off in
-    // sprites ticked before them shows there.
+    // What changed in this frame is drawn after it; only what goes on by itself (a sprite that
+    // asked, a fading sound) or timed work needs another.
     m_quietUntil.store(moving ? kNextFrame : nextTimedWork());
 }
 

@@ -93,7 +93,7 @@ TEST_F(BoardIdle, TheClockChangesOnTheSecondAndTheBoardSleepsInBetween) {
     for (Pass const& p : passes)
         EXPECT_EQ(p.timer, int(p.elapsed / 1000)) << "at " << p.at;
     // From the second second on (the first has the hint panel's closing slide): the frame
-    // that shows a new second comes on the second, and at most one more frame that second.
+    // that shows a new second comes on the second, and no other frame that second.
     for (int second = 2; second <= 10; ++second) {
         SCOPED_TRACE(second);
         int inSecond = 0;
@@ -105,8 +105,7 @@ TEST_F(BoardIdle, TheClockChangesOnTheSecondAndTheBoardSleepsInBetween) {
                 shownOnTime = p.elapsed == second * 1000;
         }
         EXPECT_TRUE(shownOnTime);
-        EXPECT_GE(inSecond, 1);
-        EXPECT_LE(inSecond, 2);
+        EXPECT_EQ(inSecond, 1);
     }
 }
 
@@ -125,14 +124,14 @@ TEST_F(BoardIdle, AHintComesOnTimeAndSlidesInFrameByFrame) {
     ASSERT_LT(opened, passes.size()) << "a hint opened";
     EXPECT_EQ(passes[opened].at, passes[closed].at + 31000);
     // Its slide: one step a frame, 40 ms apart; then the loop sleeps again.
-    ASSERT_LT(opened + jigsaw::GameTips::kSlideSteps + 1, passes.size());
+    ASSERT_LT(opened + jigsaw::GameTips::kSlideSteps, passes.size());
     for (int i = 1; i < jigsaw::GameTips::kSlideSteps; ++i) {
         EXPECT_EQ(passes[opened + i].at - passes[opened + i - 1].at, 40);
         EXPECT_EQ(passes[opened + i].slideSteps, passes[opened + i - 1].slideSteps - 1);
     }
     EXPECT_EQ(passes[opened + jigsaw::GameTips::kSlideSteps - 1].slideSteps, 0);
-    EXPECT_GT(passes[opened + jigsaw::GameTips::kSlideSteps + 1].at -
-                  passes[opened + jigsaw::GameTips::kSlideSteps].at,
+    EXPECT_GT(passes[opened + jigsaw::GameTips::kSlideSteps].at -
+                  passes[opened + jigsaw::GameTips::kSlideSteps - 1].at,
               40);
 }
 

@@ -17,10 +17,12 @@
 #include "tests/support/ClockStepper.h"
 #include "tests/support/Gate.h"
 #include "tests/support/ManualFrameClock.h"
+#include "window/AudioClip.h"
 #include "window/Event.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -176,9 +178,9 @@ TEST_F(LoopPasses, AStillSceneIsDrawnOnceAndThenTickedOnceASecond) {
     FrameLoop loop(h.canvas(), clock);
     loop.begin();
     std::vector<int64_t> const starts = runUntil(loop, 11000);
-    // The first frame draws the sprite, the one after it finds nothing new; then one frame a
-    // second, in case something reached the scene without waking the loop.
-    EXPECT_EQ(gaps(starts), "40 1000 1000 1000 1000 1000 1000 1000 1000 1000");
+    // The first frame draws the sprite; then one frame a second, in case something reached
+    // the scene without waking the loop.
+    EXPECT_EQ(gaps(starts), "1000 1000 1000 1000 1000 1000 1000 1000 1000");
     EXPECT_EQ(h.canvas().safeUpdates.load(), 1) << "nothing was drawn after the first frame";
     EXPECT_TRUE(h.showsScene("still"));
 }
@@ -209,11 +211,11 @@ TEST_F(LoopPasses, GlidesAndFadesRunFrameByFrameAndTheLoopSleepsWhenTheyEnd) {
         std::vector<int64_t> const starts = runUntil(loop, clock.now() + 3000, [&] {
             looks.push_back(std::to_string(s->getX()) + "/" + std::to_string(s->getAlpha()));
         });
-        // Every step in a frame of its own, 40 ms apart and each drawn; one frame more finds
-        // nothing moving, and the loop sleeps.
+        // Every step in a frame of its own, 40 ms apart and each drawn; after the last the loop
+        // sleeps.
         std::string expected;
-        for (int i = 0; i < c.steps; ++i)
-            expected += (i > 0 ? " " : "") + std::string("40");
+        for (int i = 1; i < c.steps; ++i)
+            expected += std::string(i > 1 ? " " : "") + "40";
         EXPECT_EQ(gaps(starts).substr(0, expected.size() + 5), expected + " 1000");
         EXPECT_EQ(harness.canvas().safeUpdates.load() - drawsBefore, c.steps);
         for (size_t i = 1; i < size_t(c.steps); ++i)
@@ -377,6 +379,27 @@ TEST_F(SleepingRenderThread, WithNothingMovingItWakesOnceASecondAndDrawsNothing)
     // waits for events without one, the render thread a second at a time.
     EXPECT_LE(clock.parks() - parksBefore, 11);
     EXPECT_EQ(h.canvas().safeUpdates.load(), draws);
+}
+
+TEST_F(SleepingRenderThread, AFadeAskedWhileItSleepsIsSteppedFrameByFrame) {
+    // A sound whose fade takes `left` frames; counts the frames that stepped it.
+    struct FadingClip : window::AudioClip {
+        void fade(int, int frames, unsigned char) override { left = frames; }
+        bool nextFrame(int) override {
+            ++steps;
+            return --left > 0;
+        }
+        int left = 0;
+        std::atomic<int> steps{0};
+    };
+    auto clip = lang::adoptRef(new FadingClip);
+    h.canvas().start();
+    ASSERT_TRUE(settle());
+    h.canvas().fadeSound(clip.get(), 0, 5, 0); // from this thread, as the input thread would
+    int64_t const took = stepUntil([&] { return clip->steps.load() == 5; }, 400);
+    EXPECT_EQ(clip->steps.load(), 5);
+    EXPECT_LE(took, 5 * 40) << "a step a frame from the next frame on";
+    EXPECT_EQ(h.canvas().fades().size(), 0) << "done, and off the list";
 }
 
 TEST_F(SleepingRenderThread, StopEndsItWhileItSleepsWithoutTheClockMoving) {
