@@ -2,6 +2,7 @@
 // due, and runs frame by frame again while anything glides, fades or animates. Frames are
 // counted on clocks that move only when the test says so.
 
+#include "core/Lock.h"
 #include "core/Ref.h"
 #include "host/Clock.h"
 #include "host/MainQueue.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -286,6 +288,28 @@ TEST(LoopTimedWork, TheLoopSleepsUntilTimedWorkFallsDueAndNoLongerThanASecond) {
     }
 }
 
+TEST(LoopTimedWork, AChangeWithinAFramePeriodKeepsThePeriodAndALaterOneHasAFrameAtOnce) {
+    for (int64_t changeAfter : {10, 39, 40, 300}) {
+        SCOPED_TRACE(changeAfter);
+        tess_test::ManualFrameClock clock(5000);
+        clock.setJumps(true);
+        auto canvas = lang::adoptRef(new TimedCanvas);
+        bool changed = false;
+        clock.onWait = [&](int64_t) {
+            if (changed)
+                return;
+            changed = true;
+            clock.advanceTo(5000 + changeAfter);
+            canvas->wakeFrames(); // as a release of the canvas lock by another thread does
+        };
+        FrameLoop loop(*canvas, clock);
+        loop.begin();
+        FrameLoop::Pass const pass = loop.pass();
+        EXPECT_TRUE(pass.idle);
+        EXPECT_EQ(clock.now(), 5000 + std::max<int64_t>(40, changeAfter)) << "the next frame";
+    }
+}
+
 // ---- the render thread itself, on the program's clock replaced by a test clock
 
 constexpr auto kRealBound = std::chrono::seconds(20);
@@ -331,7 +355,8 @@ protected:
         auto const limit = std::chrono::steady_clock::now() + kRealBound;
         while (!done() && std::chrono::steady_clock::now() < limit) {
             host::MainQueue::instance().serve();
-            if (done() || !clock.awaitWaiters(2, 1))
+            // Asked again once both are parked: what they did before parking is done.
+            if (!clock.awaitWaiters(2, 1) || done())
                 continue;
             if (clock.now() - start >= most)
                 break;
@@ -339,6 +364,15 @@ protected:
         }
         host::MainQueue::instance().serve();
         return clock.now() - start;
+    }
+    // Serves the main queue until done(), without moving the clock (bounded in real time).
+    bool serveUntil(std::function<bool()> const& done) {
+        auto const limit = std::chrono::steady_clock::now() + kRealBound;
+        while (!done() && std::chrono::steady_clock::now() < limit) {
+            host::MainQueue::instance().serve();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
     }
     // Steps the clock until the loop sleeps with nothing moving (at most 2 s of it).
     bool settle() {
@@ -351,9 +385,10 @@ protected:
     Ref<sprite::Sprite> picture;
 };
 
-TEST_F(SleepingRenderThread, APressWhileItSleepsIsDrawnWithinOneFrame) {
+TEST_F(SleepingRenderThread, APressWhileItSleepsIsDrawnAtOnce) {
     h.canvas().start();
-    // The first frames draw the picture; then nothing moves, and the loop sleeps.
+    // The first frames draw the picture; then nothing moves, and the loop sleeps, by now
+    // for longer than a frame.
     ASSERT_TRUE(settle());
     stepUntil([] { return false; }, 300, 10);
     ASSERT_TRUE(settle());
@@ -362,9 +397,9 @@ TEST_F(SleepingRenderThread, APressWhileItSleepsIsDrawnWithinOneFrame) {
     auto press = lang::adoptRef(new window::Event(nullptr, window::Event::kMouseDown, nullptr));
     press->x = 120;
     ASSERT_TRUE(h.canvas().mouseDown(press.get(), 120, 10));
-    int64_t const took = stepUntil([&] { return h.canvas().safeUpdates.load() > draws; }, 2 * 40);
-    EXPECT_GT(h.canvas().safeUpdates.load(), draws) << "the press was drawn";
-    EXPECT_LE(took, 40) << "within one frame of " << pressedAt;
+    EXPECT_TRUE(serveUntil([&] { return h.canvas().safeUpdates.load() > draws; }))
+        << "the press was drawn";
+    EXPECT_EQ(clock.now(), pressedAt) << "without the clock moving";
     EXPECT_EQ(picture->getX(), 120);
     EXPECT_TRUE(h.showsScene("pressed"));
 }
@@ -395,11 +430,17 @@ TEST_F(SleepingRenderThread, AFadeAskedWhileItSleepsIsSteppedFrameByFrame) {
     auto clip = lang::adoptRef(new FadingClip);
     h.canvas().start();
     ASSERT_TRUE(settle());
+    stepUntil([] { return false; }, 300, 10);
+    ASSERT_TRUE(settle());
     h.canvas().fadeSound(clip.get(), 0, 5, 0); // from this thread, as the input thread would
+    ASSERT_TRUE(serveUntil([&] { return clip->steps.load() == 1; })) << "a frame at once";
     int64_t const took = stepUntil([&] { return clip->steps.load() == 5; }, 400);
     EXPECT_EQ(clip->steps.load(), 5);
-    EXPECT_LE(took, 5 * 40) << "a step a frame from the next frame on";
-    EXPECT_EQ(h.canvas().fades().size(), 0) << "done, and off the list";
+    EXPECT_EQ(took, 4 * 40) << "then a step a frame";
+    EXPECT_TRUE(serveUntil([&] {
+        lang::Lock fades(h.canvas().fades(), 1);
+        return h.canvas().fades().size() == 0;
+    })) << "done, and off the list";
 }
 
 TEST_F(SleepingRenderThread, StopEndsItWhileItSleepsWithoutTheClockMoving) {
