@@ -18,8 +18,9 @@ namespace {
 constexpr int kUsualBufferFrames = 1024;
 constexpr int kMinBufferFrames = 128;
 constexpr int kMaxBufferFrames = 16384;
+
 std::atomic<bool> s_started{false};
-bool s_audioInit = false;
+bool s_audioInit = false; // under DeviceState::mutex once the output has started
 
 // The open device and what opens it again. `mutex` guards device and want; the device's own
 // thread never takes it (closing the device waits for that thread). `requestMutex` guards the
@@ -217,15 +218,16 @@ void SoundDevice::close() {
         d.closer.join();
     }
     {
+        // Under the device's lock: a sound that started just before opens nothing after it.
         std::lock_guard lock(d.mutex);
         if (d.device != 0) {
             SDL_CloseAudioDevice(d.device); // returns once the device thread has stopped
             d.device = 0;
         }
-    }
-    if (s_audioInit) {
-        SDL_AudioQuit();
-        s_audioInit = false;
+        if (s_audioInit) {
+            SDL_AudioQuit();
+            s_audioInit = false;
+        }
     }
     mixer().stopAll();
 }

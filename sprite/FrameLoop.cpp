@@ -6,7 +6,6 @@
 #include "sprite/GameCanvas.h"
 
 #include <algorithm>
-
 #include <cstdio>
 #include <exception>
 

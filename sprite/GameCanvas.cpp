@@ -269,8 +269,10 @@ void GameCanvas::stop() {
     }
     if (input)
         joinThread(*input, "input");
-    if (render)
+    if (render) {
         joinThread(*render, "render");
+        m_frameThread.store(std::thread::id()); // a later thread may reuse its id
+    }
     dropQueuedEvents();
 
     lang::Ref<window::Graphics> window;
