@@ -453,10 +453,12 @@ protected:
 TEST_F(Road, EventsFedToTheWindowLeadFromTheGalleryToACutBoard) {
     open();
     jigsaw::GallerySprite* gallery = nullptr;
+    // The canvas takes presses once the loader has shown it, on this thread, after the start.
     ASSERT_TRUE(until([&] {
         gallery = canvas->getGallery();
-        return canvas->isStarted() && canvas->getState() == JigsawCanvas::kStateIdle &&
-               gallery != nullptr && gallery->visible() && gallery->getCategoryCount() > 1;
+        return canvas->isStarted() && canvas->visible() &&
+               canvas->getState() == JigsawCanvas::kStateIdle && gallery != nullptr &&
+               gallery->visible() && gallery->getCategoryCount() > 1;
     }));
     EXPECT_TRUE(frame->isSplashDone());
 
@@ -501,10 +503,11 @@ TEST_F(Road, EventsFedToTheWindowLeadFromTheGalleryToACutBoard) {
     input(host::WindowInput::kMouseDragged, toX, knobY);
     input(host::WindowInput::kMouseUp, toX, knobY);
     int rows = 0, columns = 0;
+    // Read once the release is handled: each step of the drag sets a count of its own.
     ASSERT_TRUE(until([&] {
         rows = PieceSprite::getRows();
         columns = PieceSprite::getCols();
-        return rows * columns > before;
+        return rows * columns > before && !start->isDragging();
     }));
 
     // Start: the cut runs behind the progress bar, then the board is up.
