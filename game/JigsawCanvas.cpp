@@ -1,67 +1,47 @@
+// The board controller's life: the state and its stack, the start of a game and of play, the
+// frames (the cut's progress, the game clock), pause and resume, and the way back to the gallery;
+// the board's sounds and the player's messages. The class's other parts are listed in its header.
+//
+// Threads: startGame, pause, deactivated and destroy run on the main thread (pause and
+// deactivated only queue, for the input thread); startedGame on the piece thread; nextFrame and
+// nextTimedWork on the render thread, and savingDone there inside the frame (or on the input
+// thread when a completed puzzle is left); togglePause, showQuit and showGallery on the input
+// thread; catchUpTime on any thread as it takes the canvas lock; stopThreads, playClick,
+// postSound and tellPlayer on any thread.
+// Lock: the canvas lock guards the sprites, the piece list, the state stack (the state changes
+// together with it) and the game clock. While it is held nothing waits for the main thread:
+// sounds and messages are posted, and no message box is shown under it. state, percent, loading,
+// completed, hover, resumeFailed and the stop flag are atomic, as they are read without the lock.
+// Owns: the piece thread and the completion picture, one reference each; g_canvas is set by the
+// constructor and cleared by the destructor, which lets go of the pieces and of the statics the
+// pieces and thumbnails share.
+
 #include "game/JigsawCanvas.h"
 
-#include "core/CRand.h"
-#include "core/Exception.h"
-#include "core/HostThreading.h"
 #include "core/HostUtil.h"
-#include "core/Lock.h"
-#include "core/Math.h"
-#include "core/PlatformIndependent.h"
-#include "core/String.h"
-#include "core/System.h"
-#include "core/TRelease.h"
 #include "game/BackgroundSprite.h"
-#include "game/CircleSprite.h"
-#include "game/CompletedDialog.h"
-#include "game/ExitDialog.h"
 #include "game/GallerySprite.h"
 #include "game/GameTips.h"
-#include "game/InfoDialog.h"
-#include "game/JigInfo.h"
 #include "game/MenuSprite.h"
-#include "game/OptionsDialog.h"
 #include "game/PictureSprite.h"
 #include "game/PieceSprite.h"
 #include "game/PieceThread.h"
-#include "game/PreviewSprite.h"
-#include "game/RestartDialog.h"
-#include "game/SavedPuzzle.h"
-#include "game/SavingNotice.h"
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
-#include "game/ZoomSprite.h"
 #include "host/Clock.h"
-#include "host/Desktop.h"
-#include "host/Folders.h"
 #include "host/MainQueue.h"
 #include "host/MainThread.h"
-#include "host/RegularFile.h"
-#include "host/Windows1252.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
 #include "sprite/FrameClock.h"
 #include "sprite/NumberSprite.h"
-#include "sprite/TextSprite.h"
 #include "sprite/TiledSprite.h"
 #include "window/AudioClip.h"
-#include "window/CarbonEvent.h"
-#include "window/Color.h"
 #include "window/Event.h"
-#include "window/Font.h"
-#include "window/Frame.h"
-#include "window/Graphics.h"
 #include "window/Image.h"
-#include "window/ImageArray.h"
-#include "window/WexoEvent.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace jigsaw {
 
@@ -95,10 +75,6 @@ void JigsawCanvas::playClick() {
     if (canvas != nullptr)
         canvas->postSound(kClickSound);
 }
-
-// =====================================================================================
-// ---- the board controller: states, building, game start, frames, layout ----
-// =====================================================================================
 
 int64_t JigsawCanvas::now() {
     return getFrameClock().now();
