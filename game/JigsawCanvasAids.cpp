@@ -47,31 +47,6 @@ constexpr int kDesktopPictureInts = 167;
 constexpr int kPushRingMax = 71;
 constexpr int kPushRingStep = 7;
 
-} // namespace
-
-bool JigsawCanvas::getDesktopPictureAllowed() {
-    return ints.length() >= kDesktopPictureInts && desktopPictureAllowed.load();
-}
-
-bool JigsawCanvas::pushRingMoves() const {
-    auto* ring = slotAs<CircleSprite>(kSlotPushRing);
-    return ring != nullptr && ring->visible() &&
-           (ring->getSize() < kPushRingMax || !pushAway.load());
-}
-
-void JigsawCanvas::pushRingFrame() {
-    auto* ring = slotAs<CircleSprite>(kSlotPushRing);
-    if (ring == nullptr || !ring->visible())
-        return;
-    if (ring->getSize() < kPushRingMax) {
-        ring->setSize(std::min(kPushRingMax, ring->getSize() + kPushRingStep));
-    } else if (!pushAway.load()) {
-        ring->show(0);
-    }
-}
-
-namespace {
-
 // The desktop picture's two files.
 constexpr char kDesktopPictureName[] = "Tessaloon.jpeg";
 constexpr char kDesktopTemporaryName[] = "TessaloonTemp.jpeg";
@@ -133,6 +108,27 @@ int halfHeight(PieceSprite& p) {
 }
 
 } // namespace
+
+bool JigsawCanvas::getDesktopPictureAllowed() {
+    return ints.length() >= kDesktopPictureInts && desktopPictureAllowed.load();
+}
+
+bool JigsawCanvas::pushRingMoves() const {
+    auto* ring = slotAs<CircleSprite>(kSlotPushRing);
+    return ring != nullptr && ring->visible() &&
+           (ring->getSize() < kPushRingMax || !pushAway.load());
+}
+
+void JigsawCanvas::pushRingFrame() {
+    auto* ring = slotAs<CircleSprite>(kSlotPushRing);
+    if (ring == nullptr || !ring->visible())
+        return;
+    if (ring->getSize() < kPushRingMax) {
+        ring->setSize(std::min(kPushRingMax, ring->getSize() + kPushRingStep));
+    } else if (!pushAway.load()) {
+        ring->show(0);
+    }
+}
 
 PieceSprite* JigsawCanvas::looseAt(int i) {
     auto* piece = static_cast<PieceSprite*>(pieces.elementAt(i));
