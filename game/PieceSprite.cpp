@@ -10,6 +10,7 @@
 #include "game/BitmapScaler.h"
 #include "game/JigInfo.h"
 #include "sprite/FancyContainer.h"
+#include "window/AlphaBalanceGuard.h"
 #include "window/Color.h"
 #include "window/FancyHelper.h"
 #include "window/Graphics.h"
@@ -47,26 +48,6 @@ char const* const kFileError = "File error";
 [[noreturn]] void fileError() {
     throw new lang::Exception(kFileError);
 }
-
-// Restores a blitter's alpha balance when the scope ends, however it ends.
-class AlphaBalanceGuard {
-public:
-    AlphaBalanceGuard(window::FancyHelper* fancy, int balance)
-        : m_fancy(fancy), m_saved(fancy ? fancy->getAlphaBalance() : 0) {
-        if (m_fancy)
-            m_fancy->setAlphaBalance(balance);
-    }
-    ~AlphaBalanceGuard() {
-        if (m_fancy)
-            m_fancy->setAlphaBalance(m_saved);
-    }
-    AlphaBalanceGuard(AlphaBalanceGuard const&) = delete;
-    AlphaBalanceGuard& operator=(AlphaBalanceGuard const&) = delete;
-
-private:
-    window::FancyHelper* m_fancy;
-    int m_saved;
-};
 
 // Copies the top-left w x h pixels of one image into another (both with pixels and at least
 // that large).
@@ -247,7 +228,7 @@ lang::Ref<window::Image> PieceSprite::buildUnrotated(int smoothness) const {
         for (size_t i = 0; i < rim.alpha.size(); ++i)
             pixels[i] = uint32_t(rim.alpha[i]) << 24 | rim.colour;
         bevel->setHasAlpha(1);
-        AlphaBalanceGuard balance(fancy, kBevelBalance);
+        window::AlphaBalanceGuard balance(fancy, kBevelBalance);
         g->drawImage(*bevel, 0, 0);
     }
     g->dispose();
@@ -363,7 +344,7 @@ void PieceSprite::drawShadow(window::Graphics& g) {
     lang::Lock lock(*this);
     if (!image)
         return;
-    AlphaBalanceGuard balance(g.getFancyHelper(), kShadowBalance);
+    window::AlphaBalanceGuard balance(g.getFancyHelper(), kShadowBalance);
     g.drawImageShadow(*image, x + kShadowOffset, y + kShadowOffset);
 }
 
