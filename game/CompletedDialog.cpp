@@ -2,40 +2,33 @@
 
 #include "core/IntArray.h"
 #include "game/JigsawCanvas.h"
-#include "game/PanelParts.h"
 #include "sprite/AnimateSprite.h"
-#include "window/Event.h"
+#include "sprite/ButtonSprite.h"
 #include "window/ImageArray.h"
 
 namespace jigsaw {
 
-using namespace panel_parts;
-
 CompletedDialog::CompletedDialog(JigsawCanvas* canvas, window::ImageArray& images,
                                  lang::IntArray& list)
-    : ints(&list), canvas(canvas) {
+    : SmallPanel(canvas), ints(&list) {
     int const a = list[135], b = list[136];
-    auto panel = picture(images[85], 0, 0);
-    setSize(panel->getWidth(), panel->getHeight());
-    add(panel.get());
-    add(picture(images[84], a, b).get());
-    auto caption = lang::adoptRef(new sprite::AnimateSprite(images[72], 1, 3));
-    caption->setFrame(2);
-    caption->setPosition(a, b);
-    add(caption.get());
+    addPanel(images[85]);
+    addPicture(images[84], a, b);
+    addCaption(images[72], 3, 2, a, b);
     animation1 = lang::adoptRef(new sprite::AnimateSprite(images[91], 1, kAnimationFrames));
     animation1->setPosition(list[139], list[140]);
     add(animation1.get());
     animation2 = lang::adoptRef(new sprite::AnimateSprite(images[92], 1, kAnimationFrames));
     animation2->setPosition(list[141], list[142]);
     add(animation2.get());
-    okButton = button(images[78], a + list[137], b + list[138]);
-    add(okButton.get());
+    okButton = addButton(images[78], a + list[137], b + list[138]);
+    answer(*okButton, kCompletedOK);
     if (images.length() >= kPictureButtonImages && list.length() >= kPictureButtonInts) {
         pictureButton = lang::adoptRef(new sprite::ButtonSprite(images[96], 1, 3, 1, 0, 2, -1, -1));
         pictureButton->setPosition(a + list[165], b + list[166]);
         pictureButton->enable(1);
         add(pictureButton.get());
+        answer(*pictureButton, kCompletedDesktopPicture);
     }
     placeButtons(false);
     FancyContainer::show(0);
@@ -63,43 +56,14 @@ void CompletedDialog::placeButtons(bool pictureAllowed) {
     }
 }
 
-void CompletedDialog::show(unsigned char on) {
-    if (on && canvas) {
-        setPosition((canvas->getCanvasWidth() - getWidth()) / 2,
-                    (canvas->getCanvasHeight() - getHeight()) / 2);
-        for (sprite::AnimateSprite* s : {animation1.get(), animation2.get()}) {
-            s->setLoops(65535);
-            s->setFrameRate(1, 1);
-            s->setLoopDelay(1);
-            s->setFrameStep(1, 1);
-        }
-        placeButtons(canvas->getDesktopPictureAllowed());
+void CompletedDialog::shown() {
+    for (sprite::AnimateSprite* s : {animation1.get(), animation2.get()}) {
+        s->setLoops(65535);
+        s->setFrameRate(1, 1);
+        s->setLoopDelay(1);
+        s->setFrameStep(1, 1);
     }
-    FancyContainer::show(on);
-}
-
-int CompletedDialog::mouseDown(window::Event& e) {
-    int const px = e.x - x, py = e.y - y;
-    if (holds(*okButton, px, py)) {
-        JigsawCanvas::playClick();
-        return kCompletedOK;
-    }
-    if (pictureButton) {
-        pictureButton->getBounding();
-        if (pictureButton->hittestAndEnabled(px, py)) {
-            JigsawCanvas::playClick();
-            return kCompletedDesktopPicture;
-        }
-    }
-    return 0;
-}
-
-bool CompletedDialog::mouseMove(window::Event& e) {
-    int const px = e.x - x, py = e.y - y;
-    bool over = okButton->onMouseMove(px, py);
-    if (pictureButton && pictureButton->onMouseMove(px, py))
-        over = true;
-    return over;
+    placeButtons(canvas->getDesktopPictureAllowed());
 }
 
 } // namespace jigsaw

@@ -35,7 +35,6 @@ struct Looks {
 constexpr Looks kArrowLooks{3, 2, 1, 0, -1, -1};
 constexpr Looks kQuitLooks{2, 1, 0, -1, 2, 1};
 constexpr Looks kPlainLooks{2, 1, 0, -1, -1, -1};
-constexpr Looks kTabLooks{3, 1, 0, -1, 2, -1};
 
 lang::Ref<sprite::ButtonSprite> makeButton(window::Image* sheet, Looks const& l) {
     return lang::adoptRef(new sprite::ButtonSprite(sheet, 1, l.rows, l.hover, l.normal, l.disabled,
@@ -64,10 +63,7 @@ GallerySprite::GallerySprite(util::Dimension const& size, window::ImageArray& im
     for (int i = 0; i < imageList.length(); ++i)
         images.push_back(lang::retainRef(static_cast<window::Image*>(imageList[i])));
     showCompleted = user && user->getIntOption("showCompleted", 1) == 0 ? 0 : 1;
-    for (int i = 0; i < 3; ++i)
-        tabImages[i] = lang::retainRef(imageAt(22 + i));
-    tabX = intAt(117);
-    selectedTabX = intAt(118);
+    tabColumn = CategoryTabs(imageAt(22), imageAt(23), imageAt(24), intAt(117), intAt(118));
     scanForCategories();
     buildChildren();
     setSize(size.width, size.height);
@@ -158,7 +154,7 @@ void GallerySprite::buildChildren() {
     add(bottomLeft.get());
     bool const behindNotches = !user || user->getIntOption("behindNotches", 1) == 1;
     if (behindNotches)
-        buildCategories();
+        tabColumn.build(*this, categoryNames, puzzlesFolder());
     buttons[kScrollUp] = makeButton(imageAt(50), kArrowLooks);
     add(buttons[kScrollUp].get());
     buttons[kScrollDown] = makeButton(imageAt(51), kArrowLooks);
@@ -173,7 +169,7 @@ void GallerySprite::buildChildren() {
     notches->setSize(imageWidth(44), 7 * imageHeight(44));
     add(notches.get());
     if (!behindNotches)
-        buildCategories();
+        tabColumn.build(*this, categoryNames, puzzlesFolder());
     leftAbove = makeTiles(imageAt(40));
     add(leftAbove.get());
     leftBelow = makeTiles(imageAt(40));
@@ -232,21 +228,6 @@ void GallerySprite::buildChildren() {
     hotSpot = makePicture(imageAt(13));
 }
 
-void GallerySprite::buildCategories() {
-    int const count = getCategoryCount();
-    std::string const folder = puzzlesFolder();
-    for (int i = 0; i < count; ++i) {
-        int const sheet = i == 0 ? 0 : i == count - 1 ? 2 : 1;
-        tabs[i] = makeButton(tabImages[sheet].get(), kTabLooks);
-        add(tabs[i].get());
-        std::string const label =
-            folder + "/" + static_cast<char const*>(categoryNames[size_t(i)]) + "/categoryName.png";
-        auto picture = lang::adoptRef(new window::Image(lang::String(label.c_str())));
-        tabLabels[i] = makePicture(picture.get());
-        add(tabLabels[i].get());
-    }
-}
-
 // ---- layout ----
 
 void GallerySprite::getMargins(int& top, int& left, int& bottom, int& right) {
@@ -279,9 +260,11 @@ void GallerySprite::setSize(int w, int h) {
     rightEdge->setSize(imageWidth(38), h + intAt(93) - intAt(91) - imageHeight(33));
     bottomEdge->setPosition(intAt(94) + imageWidth(34), h + intAt(93));
     bottomEdge->setSize(w + intAt(92) - intAt(94) - imageWidth(34), imageHeight(39));
-    visibleTabs = (h + intAt(95) - intAt(119) + intAt(98)) / std::max(1, imageHeight(44));
+    tabColumn.setVisibleTabs((h + intAt(95) - intAt(119) + intAt(98)) /
+                             std::max(1, imageHeight(44)));
     notches->setPosition(intAt(88), intAt(119));
-    notches->setSize(imageWidth(44), std::min(visibleTabs, getCategoryCount()) * imageHeight(44));
+    notches->setSize(imageWidth(44),
+                     std::min(getVisibleTabs(), getCategoryCount()) * imageHeight(44));
     leftAbove->setPosition(intAt(88), intAt(89) + imageHeight(36));
     leftAbove->setSize(imageWidth(40), intAt(119) - imageHeight(36) - intAt(89));
     int const tabEnd = scrollCategory(0);
@@ -315,38 +298,11 @@ void GallerySprite::setSize(int w, int h) {
     scrollPage(0);
 }
 
-void GallerySprite::placeTab(int i, int x, int y, int index) {
-    tabs[index]->setPosition(x, y);
-    tabLabels[index]->setPosition(x, i == firstTab ? y + 2 : y);
-}
-
 int GallerySprite::scrollCategory(int delta) {
     int const count = getCategoryCount();
-    firstTab += delta;
-    if (firstTab + visibleTabs > count)
-        firstTab = count - visibleTabs;
-    if (firstTab < 0)
-        firstTab = 0;
-    int y = intAt(119) - 2;
-    int const end = std::min(firstTab + visibleTabs, count);
-    for (int i = 0; i < count; ++i) {
-        if (i >= firstTab && i < end)
-            continue;
-        tabs[i]->show(0);
-        tabLabels[i]->show(0);
-    }
-    int const rowsOfTab = std::max(1, intAt(109));
-    for (int i = firstTab; i < end; ++i) {
-        int const sheet = i == firstTab ? 0 : i == end - 1 ? 2 : 1;
-        tabs[i]->setImage(tabImages[sheet].get(), 1, rowsOfTab);
-        placeTab(i, i == curCategory ? selectedTabX : tabX, y, i);
-        tabs[i]->show(1);
-        tabLabels[i]->show(1);
-        tabs[i]->enable(1);
-        tabs[i]->setState(i == curCategory ? sprite::ButtonSprite::kButtonSelected
-                                           : sprite::ButtonSprite::kButtonNormal);
-        y += tabs[i]->getHeight();
-    }
+    int const y = tabColumn.scroll(delta, intAt(119) - 2, std::max(1, intAt(109)), curCategory);
+    int const firstTab = getFirstTab();
+    int const end = std::min(firstTab + getVisibleTabs(), count);
     bool const scrolls = count > 1;
     buttons[kScrollUp]->setPosition(intAt(96), y + 4);
     buttons[kScrollDown]->setPosition(intAt(97), y + 4);
@@ -391,16 +347,11 @@ void GallerySprite::setCurCategory(int index) {
     }
     if (index < 0 || index >= count)
         index = 0;
-    if (curCategory >= 0 && curCategory < count) {
-        placeTab(curCategory, tabX, tabs[curCategory]->getY(), curCategory);
-        tabs[curCategory]->setState(sprite::ButtonSprite::kButtonNormal);
-    }
+    tabColumn.select(curCategory, index);
     curCategory = index;
-    placeTab(index, selectedTabX, tabs[index]->getY(), index);
-    tabs[index]->setState(sprite::ButtonSprite::kButtonSelected);
     page = 1;
     scrollCategory(0);
-    for (int guard = 0; curCategory >= firstTab + visibleTabs && guard < count; ++guard)
+    for (int guard = 0; curCategory >= getFirstTab() + getVisibleTabs() && guard < count; ++guard)
         scrollCategory(1);
     scanPictures(categoryNames[size_t(index)]);
     refresh();
@@ -705,28 +656,17 @@ int GallerySprite::mouseDown(window::Event* event) {
             scrollCategory(i == 0 ? -1 : 1);
             return 0;
         }
-    for (int i = firstTab; i < std::min(firstTab + visibleTabs, getCategoryCount()); ++i) {
-        tabs[i]->getBounding();
-        if (tabs[i]->visible() && tabs[i]->hittest(px, py)) {
-            JigsawCanvas::playClick();
-            setCurCategory(i);
-            return 0;
-        }
+    if (int const tab = tabColumn.tabAt(px, py); tab >= 0) {
+        JigsawCanvas::playClick();
+        setCurCategory(tab);
+        return 0;
     }
     return pressThumbnails(px, py);
 }
 
 bool GallerySprite::mouseMove(window::Event* event) {
     int const px = event->x - x, py = event->y - y;
-    bool onTab = false;
-    for (int i = firstTab; i < std::min(firstTab + visibleTabs, getCategoryCount()); ++i) {
-        tabs[i]->getBounding();
-        bool const over = tabs[i]->visible() && tabs[i]->hittest(px, py);
-        onTab = onTab || over;
-        tabs[i]->setState(i == curCategory ? sprite::ButtonSprite::kButtonSelected
-                          : over           ? sprite::ButtonSprite::kButtonHover
-                                           : sprite::ButtonSprite::kButtonNormal);
-    }
+    bool const onTab = tabColumn.hover(px, py, curCategory);
     bool onThumbnail = false;
     if (!onTab) {
         auto at = lang::adoptRef(new window::Event(nullptr, window::Event::kMouseMove, nullptr));
@@ -808,14 +748,6 @@ ThumbnailSprite* GallerySprite::getThumbnail(int i) {
 int GallerySprite::getParkedCount() {
     std::lock_guard hold(thumbLock);
     return int(parked.size());
-}
-
-sprite::ButtonSprite* GallerySprite::getTab(int i) const {
-    return i >= 0 && i < getCategoryCount() ? tabs[i].get() : nullptr;
-}
-
-sprite::Sprite* GallerySprite::getTabLabel(int i) const {
-    return i >= 0 && i < getCategoryCount() ? tabLabels[i].get() : nullptr;
 }
 
 // ---- the render thread's step ----

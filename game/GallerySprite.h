@@ -2,6 +2,7 @@
 
 #include "core/Ref.h"
 #include "core/String.h"
+#include "game/CategoryTabs.h"
 #include "sprite/FancyContainer.h"
 
 #include <mutex>
@@ -44,8 +45,9 @@ class ThumbnailSprite;
 // resources folder; each folder in it is a category, each ".jig" file in a category a puzzle.
 //
 // Ownership: one reference to each of the data file's images, to each fixed child besides the
-// container's, to the tab images, to every thumbnail (in `thumbnails` while it is listed, in
-// `parked` once taken out) and to the hot spot, which is not a child.
+// container's (the tab column, CategoryTabs, keeps those of the tabs), to every thumbnail (in
+// `thumbnails` while it is listed, in `parked` once taken out) and to the hot spot, which is
+// not a child.
 // Threads: built on the loader thread; presses, pointer moves and scans (setCurCategory) run
 // on the input thread and nextFrame, with its decodes, on the render thread, each under the
 // canvas lock held by its caller. `thumbLock` guards `thumbnails`, `parked` and `curItem`:
@@ -61,7 +63,7 @@ public:
     static constexpr int kGalleryMorePuzzles = 1007;
     static constexpr int kGalleryLink2 = 1008;
     static constexpr int kGalleryLink3 = 1009;
-    static constexpr int kMaxCategories = 32;
+    static constexpr int kMaxCategories = CategoryTabs::kMaxCategories;
     static constexpr int kCellWidth = 138;
     static constexpr int kCellHeight = 122;
 
@@ -121,16 +123,16 @@ public:
     int getPageCount();
     int getRows() const { return rows; }
     int getColumns() const { return columns; }
-    int getFirstTab() const { return firstTab; }
-    int getVisibleTabs() const { return visibleTabs; }
+    int getFirstTab() const { return tabColumn.getFirstTab(); }
+    int getVisibleTabs() const { return tabColumn.getVisibleTabs(); }
     int getThumbnailCount();
     // Not counted; null outside the list. In sorted order.
     ThumbnailSprite* getThumbnail(int i);
     int getParkedCount();
     unsigned char getShowCompleted() const { return showCompleted; }
     sprite::ButtonSprite* getButton(Button which) const { return buttons[which].get(); }
-    sprite::ButtonSprite* getTab(int i) const;
-    sprite::Sprite* getTabLabel(int i) const;
+    sprite::ButtonSprite* getTab(int i) const { return tabColumn.getTab(i); }
+    sprite::Sprite* getTabLabel(int i) const { return tabColumn.getTabLabel(i); }
     sprite::Sprite* getHotSpot() const { return hotSpot.get(); }
     sprite::Sprite* getHideMark() const { return hideMark.get(); }
     sprite::TextSprite* getPageLabel() const { return pageLabel.get(); }
@@ -168,7 +170,6 @@ private:
     std::string puzzlesFolder() const;
 
     void buildChildren();
-    void buildCategories();
     void scanForCategories();
     void scanPictures(lang::String const& name);
     void buildThumbnails();
@@ -181,7 +182,6 @@ private:
     // Places (and with show, shows) the current page's thumbnails (under thumbLock).
     void walkPage(bool show);
     void positionThumbnails();
-    void placeTab(int i, int tabX, int y, int index);
     bool pressesButton(Button which, int px, int py);
     int pressThumbnails(int px, int py);
     void setCurItemLocked(int index);
@@ -201,16 +201,11 @@ private:
     lang::Ref<sprite::ButtonSprite> buttons[kButtonCount];
     lang::Ref<sprite::TextSprite> pageLabel;
     lang::Ref<window::Font> labelFont;
-    lang::Ref<window::Image> tabImages[3];
-    lang::Ref<sprite::ButtonSprite> tabs[kMaxCategories];
-    lang::Ref<sprite::Sprite> tabLabels[kMaxCategories];
-    int tabX = 0;
-    int selectedTabX = 0;
+    CategoryTabs tabColumn;
     lang::String baseFolder;
     int curCategory = -1;
     lang::String curFile;
     int curItem = -1; // guarded by thumbLock
-    int firstTab = 0;
     int page = 1;
     std::vector<lang::String> categoryNames;
     lang::String curPackName;
@@ -222,7 +217,6 @@ private:
     std::mutex thumbLock;
     std::vector<ThumbRef> thumbnails; // guarded by thumbLock
     std::vector<ThumbRef> parked;     // guarded by thumbLock
-    int visibleTabs = 0;
     int rows = 0;
     int columns = 0;
 };

@@ -5,7 +5,6 @@
 #include "game/JigsawCanvas.h"
 #include "host/Clock.h"
 #include "sprite/FrameClock.h"
-#include "sprite/MoreFrames.h"
 #include "sprite/RichTTYSprite.h"
 #include "sprite/Sprite.h"
 #include "window/Color.h"
@@ -325,16 +324,7 @@ void GameTips::show(unsigned char on) {
 }
 
 bool GameTips::nextFrame(int tick, util::RectangleNM& rect, util::Region& region) {
-    if (stepsLeft > 0) {
-        addToBounding();
-        int const nx = x + (destX - x) / stepsLeft;
-        int const ny = y + (destY - y) / stepsLeft;
-        stepsLeft -= 1;
-        setPosition(nx, ny);
-        addToBounding();
-        if (stepsLeft > 0)
-            sprite::MoreFrames::ask();
-    }
+    slideStep(stepsLeft, destX, destY);
     return FancyContainer::nextFrame(tick, rect, region);
 }
 

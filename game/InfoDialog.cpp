@@ -1,11 +1,9 @@
 #include "game/InfoDialog.h"
 
 #include "core/IntArray.h"
-#include "game/JigsawCanvas.h"
-#include "game/PanelParts.h"
+#include "sprite/ButtonSprite.h"
 #include "sprite/RichTTYSprite.h"
 #include "window/Color.h"
-#include "window/Event.h"
 #include "window/Image.h"
 #include "window/ImageArray.h"
 
@@ -13,22 +11,17 @@
 
 namespace jigsaw {
 
-using namespace panel_parts;
-
 InfoDialog::InfoDialog(JigsawCanvas* canvas, window::ImageArray& images, lang::IntArray& ints)
-    : canvas(canvas) {
+    : SmallPanel(canvas) {
     int const a = ints[133], b = ints[134];
-    auto panel = picture(images[87], 0, 0);
-    setSize(panel->getWidth(), panel->getHeight());
-    add(panel.get());
-    auto card = picture(images[84], a, b);
-    add(card.get());
-    add(picture(images[86], a, b).get());
+    addPanel(images[87]);
+    auto card = addPicture(images[84], a, b);
+    addPicture(images[86], a, b);
     textArea = makeTextArea(card->getWidth());
     textArea->setPosition(a + 30, b + 60);
     add(textArea.get());
-    okButton = button(images[78], a + ints[131], b + ints[132]);
-    add(okButton.get());
+    okButton = addButton(images[78], a + ints[131], b + ints[132]);
+    answer(*okButton, kInfoOK);
     FancyContainer::show(0);
 }
 
@@ -76,24 +69,8 @@ void InfoDialog::setText(lang::String const& text) {
     textArea->appendText(text);
 }
 
-void InfoDialog::show(unsigned char on) {
-    if (on && canvas) {
-        setPosition((canvas->getCanvasWidth() - getWidth()) / 2,
-                    (canvas->getCanvasHeight() - getHeight()) / 2);
-        okButton->setState(sprite::ButtonSprite::kButtonNormal);
-    }
-    FancyContainer::show(on);
-}
-
-int InfoDialog::mouseDown(window::Event& e) {
-    if (!holds(*okButton, e.x - x, e.y - y))
-        return 0;
-    JigsawCanvas::playClick();
-    return kInfoOK;
-}
-
-bool InfoDialog::mouseMove(window::Event& e) {
-    return okButton->onMouseMove(e.x - x, e.y - y);
+void InfoDialog::shown() {
+    okButton->setState(sprite::ButtonSprite::kButtonNormal);
 }
 
 } // namespace jigsaw

@@ -2,40 +2,32 @@
 
 #include "core/Ref.h"
 #include "core/String.h"
-#include "sprite/FancyContainer.h"
+#include "game/SmallPanel.h"
 
 namespace lang {
 class IntArray;
 } // namespace lang
 
 namespace window {
-class Event;
 class ImageArray;
-} // namespace window
+}
 
 namespace sprite {
-class ButtonSprite;
 class RichTTYSprite;
-} // namespace sprite
+}
 
 namespace jigsaw {
 
-class JigsawCanvas;
-
 // The panel that shows a puzzle's information text, with an OK button.
 //
-// Ownership: the container holds one reference to each child; the panel keeps its own to the
-// OK button and the text area; the canvas is not counted.
-// Threads: setText, show, mouseDown and mouseMove run on the input thread under the canvas
-// lock.
-class InfoDialog : public sprite::FancyContainer {
+// Ownership: the panel keeps its own reference to the OK button and the text area.
+// Threads: those of SmallPanel; setText runs on the input thread under the canvas lock too.
+class InfoDialog : public SmallPanel {
 public:
     static constexpr int kInfoOK = 7001;
 
     InfoDialog(JigsawCanvas* canvas, window::ImageArray& images, lang::IntArray& ints);
     ~InfoDialog() override;
-    InfoDialog(InfoDialog const&) = delete;
-    InfoDialog& operator=(InfoDialog const&) = delete;
 
     // The labels of the information text: resource strings 101 to 104.
     struct Labels {
@@ -56,11 +48,6 @@ public:
 
     // Replaces the text. It is rich-text markup as it stands: the caller escapes outside text.
     void setText(lang::String const& text);
-    // Shown: centred on the canvas, the OK button in its normal look.
-    void show(unsigned char on) override;
-    int mouseDown(window::Event& e);
-    bool mouseMove(window::Event& e);
-
     sprite::ButtonSprite& getOKButton() const { return *okButton; }
     sprite::RichTTYSprite& getTextArea() const { return *textArea; }
 
@@ -71,7 +58,9 @@ public:
     static char const* type() { return "InfoDialog"; }
 
 private:
-    JigsawCanvas* canvas; // not counted
+    // Centred on the canvas, the OK button in its normal look.
+    void shown() override;
+
     lang::Ref<sprite::ButtonSprite> okButton;
     lang::Ref<sprite::RichTTYSprite> textArea;
 };

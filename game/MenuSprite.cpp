@@ -4,7 +4,6 @@
 #include "game/JigsawCanvas.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
-#include "sprite/MoreFrames.h"
 #include "window/Event.h"
 #include "window/ImageArray.h"
 
@@ -205,16 +204,7 @@ void MenuSprite::setItem(int item, int frame, int) {
 }
 
 bool MenuSprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& region) {
-    if (stepsLeft > 0) {
-        addToBounding();
-        int const nx = x + (destX - x) / stepsLeft;
-        int const ny = y + (destY - y) / stepsLeft;
-        stepsLeft -= 1;
-        setPosition(nx, ny);
-        addToBounding();
-        if (stepsLeft > 0)
-            sprite::MoreFrames::ask();
-    }
+    slideStep(stepsLeft, destX, destY);
     return FancyContainer::nextFrame(tick, rect, region);
 }
 

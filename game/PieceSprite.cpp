@@ -3,22 +3,19 @@
 #include "core/CRand.h"
 #include "core/Exception.h"
 #include "core/Lock.h"
-#include "core/Math.h"
-#include "core/Polygon.h"
 #include "game/BigEndianReader.h"
 #include "game/BigEndianWriter.h"
 #include "game/BitmapScaler.h"
 #include "game/JigInfo.h"
+#include "game/PieceImageMaker.h"
 #include "sprite/FancyContainer.h"
+#include "window/AlphaBalanceGuard.h"
 #include "window/Color.h"
-#include "window/FancyHelper.h"
 #include "window/Graphics.h"
 #include "window/Image.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
 
 namespace jigsaw {
 
@@ -46,44 +43,6 @@ char const* const kFileError = "File error";
 
 [[noreturn]] void fileError() {
     throw new lang::Exception(kFileError);
-}
-
-// Restores a blitter's alpha balance when the scope ends, however it ends.
-class AlphaBalanceGuard {
-public:
-    AlphaBalanceGuard(window::FancyHelper* fancy, int balance)
-        : m_fancy(fancy), m_saved(fancy ? fancy->getAlphaBalance() : 0) {
-        if (m_fancy)
-            m_fancy->setAlphaBalance(balance);
-    }
-    ~AlphaBalanceGuard() {
-        if (m_fancy)
-            m_fancy->setAlphaBalance(m_saved);
-    }
-    AlphaBalanceGuard(AlphaBalanceGuard const&) = delete;
-    AlphaBalanceGuard& operator=(AlphaBalanceGuard const&) = delete;
-
-private:
-    window::FancyHelper* m_fancy;
-    int m_saved;
-};
-
-// Copies the top-left w x h pixels of one image into another (both with pixels and at least
-// that large).
-void copyPart(window::Image& from, window::Image& to, int w, int h) {
-    uint32_t const* src = from.getImageBuffer();
-    uint32_t* dst = to.getImageBuffer();
-    size_t const srcStride = size_t(from.getImageBufferWidth() / 4);
-    size_t const dstStride = size_t(to.getImageBufferWidth() / 4);
-    for (int r = 0; r < h; ++r)
-        std::memcpy(dst + size_t(r) * dstStride, src + size_t(r) * srcStride, size_t(w) * 4);
-}
-
-lang::Ref<window::Image> newImage(int w, int h, unsigned char systemObj, int clear = 1) {
-    auto image = lang::adoptRef(new window::Image(w, h, clear, systemObj));
-    if (!image->valid())
-        return nullptr;
-    return image;
 }
 
 } // namespace
@@ -202,15 +161,16 @@ void PieceSprite::installImage(lang::Ref<window::Image> newImage) {
 window::Image* PieceSprite::makeImage() {
     if (!gImage)
         return nullptr;
+    PieceImageMaker const maker(*this);
     if (!unrotated) {
         // The smoothness is read once: the cut preview changes the shared value while drawing.
-        unrotated = buildUnrotated(window::Graphics::getBezierSmoothness());
+        unrotated = maker.buildUnrotated(*gImage, window::Graphics::getBezierSmoothness());
         if (!unrotated)
             return nullptr;
     }
     if (rotation == 0)
         return lang::retainRef(unrotated.get()).detach();
-    return turned().detach();
+    return maker.turned(*unrotated).detach();
 }
 
 void PieceSprite::setupImage() {
@@ -219,127 +179,6 @@ void PieceSprite::setupImage() {
         unrotated = nullptr;
     }
     installImage(lang::Ref<window::Image>::adopt(makeImage()));
-}
-
-lang::Ref<window::Image> PieceSprite::buildUnrotated(int smoothness) const {
-    int const w = width, h = height, lobe = gMaxLobe;
-    // The band beyond W x H stays cleared: the sprite shows only its W x H part.
-    auto piece = newImage(w + 3, h + 3, 1);
-    auto bevel = newImage(w, h, 0);
-    auto outline = drawOutline(smoothness);
-    if (!piece || !bevel || !outline)
-        return nullptr;
-    Masks const masks = outlineMasks(*outline);
-    auto g = lang::adoptRef(piece->getGraphics());
-    g->clipRect(0, 0, w, h);
-    g->drawImage(*gImage, lobe - (column - 1) * gWidth, lobe - (row - 1) * gHeight);
-
-    // Light along the top and left, dark along the bottom and right.
-    window::FancyHelper* fancy = g->getFancyHelper();
-    struct Rim {
-        uint32_t colour;
-        std::vector<uint8_t> const& alpha;
-    };
-    for (Rim rim : {Rim{0xFFFFFFu, masks.light}, Rim{0x000000u, masks.dark}}) {
-        if (!fancy)
-            break;
-        uint32_t* pixels = bevel->getImageBuffer();
-        for (size_t i = 0; i < rim.alpha.size(); ++i)
-            pixels[i] = uint32_t(rim.alpha[i]) << 24 | rim.colour;
-        bevel->setHasAlpha(1);
-        AlphaBalanceGuard balance(fancy, kBevelBalance);
-        g->drawImage(*bevel, 0, 0);
-    }
-    g->dispose();
-    // The piece's alpha is the outline's: the band keeps its alpha of 0.
-    uint32_t* pixels = piece->getImageBuffer();
-    size_t const stride = size_t(piece->getImageBufferWidth() / 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t& p = pixels[size_t(y) * stride + size_t(x)];
-            p = (p & 0x00FFFFFFu) | uint32_t(masks.outline[size_t(y) * size_t(w) + size_t(x)])
-                                        << 24;
-        }
-    piece->setHasAlpha(1);
-    return piece;
-}
-
-lang::Ref<window::Image> PieceSprite::drawOutline(int smoothness) const {
-    auto scratch = newImage(3 * width, 3 * height, 1, 0); // a host surface starts white
-    if (!scratch)
-        return nullptr;
-    util::Polygon outline;
-    // The anchors of the four sides in the cell, the cell at (gMaxLobe, gMaxLobe).
-    struct Anchor {
-        Side const* side;
-        int x;
-        int y;
-    };
-    Side const& right = sides[kRight];
-    Side const& bottom = sides[kBottom];
-    for (Anchor a : {Anchor{&sides[kTop], 0, 0}, Anchor{&right, right.getWidth(), 0},
-                     Anchor{&bottom, 0, bottom.getHeight()}, Anchor{&sides[kLeft], 0, 0}})
-        window::Graphics::bezierPoints(a.side->getBezierPoints(), a.side->getBezierCount(),
-                                       a.x + gMaxLobe, a.y + gMaxLobe, 3, smoothness, outline);
-    auto g = lang::adoptRef(scratch->getGraphics());
-    g->setColor(window::Color::black);
-    g->fillPolygon(&outline);
-    g->dispose();
-    return scratch;
-}
-
-PieceSprite::Masks PieceSprite::outlineMasks(window::Image& outline) const {
-    int const w = width, h = height, sw = outline.getWidth(), sh = outline.getHeight();
-    uint32_t const* in = outline.getImageBuffer();
-    // Black (blue 0) is inside; a rim is the outline less its copy moved by 2 pixels (6 in
-    // the 3x drawing), which a move by whole pixels gives exactly.
-    auto inside = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < sw && y < sh &&
-               (in[size_t(y) * size_t(sw) + size_t(x)] & 0xFFu) == 0;
-    };
-    // The area average of a 3 x 3 block of 0 (inside) and 255 (outside) blue values, as
-    // alpha: 255 - (255 x outside) / 9, as BitmapScaler's area average gives it.
-    auto alphaOf = [](int insideCount) { return uint8_t(255 - (255 * (9 - insideCount)) / 9); };
-    Masks m;
-    size_t const n = size_t(w) * size_t(h);
-    m.outline.resize(n);
-    m.light.resize(n);
-    m.dark.resize(n);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            int all = 0, light = 0, dark = 0;
-            for (int sy = 3 * y; sy < 3 * y + 3; ++sy)
-                for (int sx = 3 * x; sx < 3 * x + 3; ++sx) {
-                    if (!inside(sx, sy))
-                        continue;
-                    ++all;
-                    light += !inside(sx - 6, sy - 6);
-                    dark += !inside(sx + 6, sy + 6);
-                }
-            size_t const i = size_t(y) * size_t(w) + size_t(x);
-            m.outline[i] = alphaOf(all);
-            m.light[i] = alphaOf(light);
-            m.dark[i] = alphaOf(dark);
-        }
-    return m;
-}
-
-lang::Ref<window::Image> PieceSprite::turned() const {
-    int const w = width, h = height;
-    // Only the W x H part turns, so the content stays in the sprite's box.
-    auto part = newImage(w, h, 0);
-    auto result = newImage(w + 3, h + 3, 0);
-    if (!part || !result)
-        return nullptr;
-    copyPart(*unrotated, *part, w, h);
-    BitmapScaler scaler(*part);
-    if (!scaler.rotate(rotation * lang::Math::PI / 180, nullptr, 0, 1.0))
-        return nullptr;
-    auto rotated = lang::Ref<window::Image>::adopt(scaler.detach());
-    copyPart(*rotated, *result, std::min(w, rotated->getWidth()),
-             std::min(h, rotated->getHeight()));
-    result->setHasAlpha(1);
-    return result;
 }
 
 // ---- drawing ----
@@ -363,7 +202,7 @@ void PieceSprite::drawShadow(window::Graphics& g) {
     lang::Lock lock(*this);
     if (!image)
         return;
-    AlphaBalanceGuard balance(g.getFancyHelper(), kShadowBalance);
+    window::AlphaBalanceGuard balance(g.getFancyHelper(), kShadowBalance);
     g.drawImageShadow(*image, x + kShadowOffset, y + kShadowOffset);
 }
 

@@ -272,23 +272,6 @@ private:
     void takeCell();
     // The image, keeping the sprite's own size.
     void installImage(lang::Ref<window::Image> newImage);
-    // The rotation 0 image (Algorithms A); null when it cannot be made.
-    lang::Ref<window::Image> buildUnrotated(int smoothness) const;
-    // The outline filled black on white at three times the sprite's size; null when the
-    // scratch image cannot be made.
-    lang::Ref<window::Image> drawOutline(int smoothness) const;
-    // The alpha of the outline and of the two bevel rims at the sprite's size: the 3x outline
-    // (less its copy moved by (2, 2) or (-2, -2)) reduced by the area average of each 3 x 3
-    // block, which is what BitmapScaler's area average gives for a 3:1 reduction.
-    struct Masks {
-        std::vector<uint8_t> outline;
-        std::vector<uint8_t> light;
-        std::vector<uint8_t> dark;
-    };
-    Masks outlineMasks(window::Image& outline) const;
-    // The W x H part of the unrotated image turned by the rotation, in an image of its size
-    // with the band transparent.
-    lang::Ref<window::Image> turned() const;
     // The pieces of one group, in grid order.
     template <class F>
     static void forGroup(int group, F f);

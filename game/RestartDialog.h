@@ -1,32 +1,24 @@
 #pragma once
 
 #include "core/Ref.h"
-#include "sprite/FancyContainer.h"
+#include "game/SmallPanel.h"
 
 namespace lang {
 class IntArray;
 }
 
 namespace window {
-class Event;
 class ImageArray;
-} // namespace window
-
-namespace sprite {
-class ButtonSprite;
 }
 
 namespace jigsaw {
 
-class JigsawCanvas;
-
 // The panel shown instead of the start panel when the chosen puzzle has a game in progress:
 // resume it, start it again, or go back to the gallery.
 //
-// Ownership: the container holds one reference to each child; the panel keeps its own to the
-// buttons; the canvas is not counted.
-// Threads: show, mouseDown and mouseMove run on the input thread under the canvas lock.
-class RestartDialog : public sprite::FancyContainer {
+// Ownership: the panel keeps its own reference to the buttons.
+// Threads: those of SmallPanel.
+class RestartDialog : public SmallPanel {
 public:
     static constexpr int kRestartResume = 3001;
     static constexpr int kRestartNewGame = 3002;
@@ -34,13 +26,6 @@ public:
 
     RestartDialog(JigsawCanvas* canvas, window::ImageArray& images, lang::IntArray& ints);
     ~RestartDialog() override;
-    RestartDialog(RestartDialog const&) = delete;
-    RestartDialog& operator=(RestartDialog const&) = delete;
-
-    // Shown: centred at the bottom edge of the canvas, the buttons in their normal look.
-    void show(unsigned char on) override;
-    int mouseDown(window::Event& e);
-    bool mouseMove(window::Event& e);
 
     sprite::ButtonSprite& getResumeButton() const { return *resumeButton; }
     sprite::ButtonSprite& getNewGameButton() const { return *newGameButton; }
@@ -53,7 +38,9 @@ public:
     static char const* type() { return "RestartDialog"; }
 
 private:
-    JigsawCanvas* canvas; // not counted
+    // Centred at the bottom edge of the canvas, the buttons in their normal look.
+    void shown() override;
+
     lang::Ref<sprite::ButtonSprite> newGameButton;
     lang::Ref<sprite::ButtonSprite> resumeButton;
     lang::Ref<sprite::ButtonSprite> backButton;

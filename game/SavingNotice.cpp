@@ -11,14 +11,10 @@
 
 namespace jigsaw {
 
-using namespace panel_parts;
-
 SavingNotice::SavingNotice(JigsawCanvas* canvas, window::ImageArray& images, lang::IntArray& ints)
-    : canvas(canvas), barX(ints[161]), barY(ints[162]) {
-    auto panel = picture(images[75], 0, 0);
-    setSize(panel->getWidth(), panel->getHeight());
-    add(panel.get());
-    bar = picture(images[74], barX, barY);
+    : SmallPanel(canvas), barX(ints[161]), barY(ints[162]) {
+    addPanel(images[75]);
+    bar = panel_parts::picture(images[74], barX, barY);
     bar->show(0);
     add(bar.get());
     FancyContainer::show(0);
@@ -29,18 +25,6 @@ SavingNotice::~SavingNotice() = default;
 void SavingNotice::start() {
     progress.store(0);
     show(1);
-}
-
-void SavingNotice::centre() {
-    if (canvas)
-        setPosition((canvas->getCanvasWidth() - getWidth()) / 2,
-                    (canvas->getCanvasHeight() - getHeight()) / 2);
-}
-
-void SavingNotice::show(unsigned char on) {
-    if (on)
-        centre();
-    FancyContainer::show(on);
 }
 
 bool SavingNotice::nextFrame(int tick, util::RectangleNM& rect, util::Region& region) {
@@ -62,7 +46,7 @@ bool SavingNotice::nextFrame(int tick, util::RectangleNM& rect, util::Region& re
     }
     progress.store(now);
     sprite::MoreFrames::ask();
-    centre();
+    placeOnCanvas();
     bar->setClip(nullptr);
     util::RectangleNM shown = *bar->getBounding();
     shown.width = shown.width * now / 100;

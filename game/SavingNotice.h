@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Ref.h"
-#include "sprite/FancyContainer.h"
+#include "game/SmallPanel.h"
 
 #include <atomic>
 
@@ -15,29 +15,24 @@ class ImageArray;
 
 namespace jigsaw {
 
-class JigsawCanvas;
-
 // A picture with a progress bar shown while the puzzle is saved. Each frame the bar climbs by
 // at most 5 % toward the board's progress; once the save has finished (101) the notice goes
 // idle and hidden and tells the board.
 //
-// Ownership: the container holds one reference to each child; the notice keeps its own to the
-// bar; the canvas is not counted.
+// Shown, it is centred on the canvas. It has no buttons: a press or a move answers nothing.
+//
+// Ownership: the notice keeps its own reference to the bar.
 // Threads: start and show run on the thread of the board's action, nextFrame on the render
 // thread inside the frame (so savingDone is called there); the progress is atomic.
-class SavingNotice : public sprite::FancyContainer {
+class SavingNotice : public SmallPanel {
 public:
     static constexpr int kIdle = -1;
     static constexpr int kStep = 5;
 
     SavingNotice(JigsawCanvas* canvas, window::ImageArray& images, lang::IntArray& ints);
     ~SavingNotice() override;
-    SavingNotice(SavingNotice const&) = delete;
-    SavingNotice& operator=(SavingNotice const&) = delete;
 
     void start();
-    // Shown: centred on the canvas.
-    void show(unsigned char on) override;
     bool nextFrame(int tick, util::RectangleNM& rect, util::Region& region) override;
 
     int getProgress() const { return progress.load(); }
@@ -50,9 +45,6 @@ public:
     static char const* type() { return "SavingNotice"; }
 
 private:
-    void centre();
-
-    JigsawCanvas* canvas; // not counted
     std::atomic<int> progress{kIdle};
     lang::Ref<sprite::Sprite> bar;
     int barX = 0, barY = 0;

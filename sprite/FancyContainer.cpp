@@ -4,6 +4,7 @@
 #include "core/Lock.h"
 #include "host/PixmanRegion.h"
 #include "sprite/AnimateSprite.h"
+#include "sprite/MoreFrames.h"
 #include "window/Color.h"
 #include "window/Graphics.h"
 
@@ -237,6 +238,19 @@ bool FancyContainer::nextFrame(int tick, util::RectangleNM& rect, util::Region& 
     }
     dropPendingRemovals();
     return handedOver;
+}
+
+void FancyContainer::slideStep(int32_t& stepsLeft, int destX, int destY) {
+    if (stepsLeft <= 0)
+        return;
+    addToBounding();
+    int const nx = x + (destX - x) / stepsLeft;
+    int const ny = y + (destY - y) / stepsLeft;
+    stepsLeft -= 1;
+    setPosition(nx, ny);
+    addToBounding();
+    if (stepsLeft > 0)
+        MoreFrames::ask();
 }
 
 void FancyContainer::dropPendingRemovals() {

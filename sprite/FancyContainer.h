@@ -86,6 +86,11 @@ public:
     static char const* type() { return "FancyContainer"; }
 
 protected:
+    // One step of a glide to (destX, destY) spread over stepsLeft frames: a 1/stepsLeft share of
+    // the way, repainting where the container was and is; while steps remain it asks for the
+    // next frame. Called from a subclass's nextFrame before the container's own tick.
+    void slideStep(int32_t& stepsLeft, int destX, int destY);
+
     uint32_t bgColour = 0;
     unsigned char hasBg = 0;
     util::Vector children{10};        // its monitor is the children lock

@@ -126,15 +126,19 @@ void Component::repaint() {
         drawNow();
         return;
     }
+    postDrawOnce([this] { drawNow(); });
+}
+
+void Component::postDrawOnce(std::function<void()> draw) {
     // However many requests come meanwhile, one draw waits for the main thread.
     if (m_drawQueued.exchange(true))
         return;
     auto clear = [this] { m_drawQueued = false; };
     host::MainQueue::instance().post(
         this,
-        [this] {
+        [this, draw = std::move(draw)] {
             m_drawQueued = false;
-            drawNow();
+            draw();
         },
         clear);
 }

@@ -155,6 +155,9 @@ protected:
 
     // Any thread: queues fn for the main thread under the pane as target (purged with it).
     void postToMain(std::function<void()> fn);
+    // Any thread: queues draw for the main thread under the pane as target unless a draw of
+    // the pane already waits there (m_drawQueued); the flag clears when it runs or is dropped.
+    void postDrawOnce(std::function<void()> draw);
 
 private:
     friend class Frame;

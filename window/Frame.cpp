@@ -210,16 +210,7 @@ void Frame::repaint() {
         return;
     // From another thread the loop may be asleep, or the main thread in a wait that serves only
     // the main queue: the draw goes there too, one at a time however many requests come.
-    if (m_drawQueued.exchange(true))
-        return;
-    auto clear = [this] { m_drawQueued = false; };
-    host::MainQueue::instance().post(
-        this,
-        [this] {
-            m_drawQueued = false;
-            drawIfInvalid();
-        },
-        clear);
+    postDrawOnce([this] { drawIfInvalid(); });
 }
 
 void Frame::drawIfInvalid() {
