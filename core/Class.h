@@ -11,7 +11,8 @@ namespace lang {
 
 // A class object: stands for one class of the program by its short name and makes new
 // instances of it. Every class object enters itself into one process-wide table from name to
-// class object, made by the first class object and deleted with the last.
+// class object, made by the first class object and deleted with the last. A class's own class
+// object is a lang::ClassOf (core/ClassOf.h).
 //
 // Threads: class objects are statics, made during static initialisation and destroyed at exit
 // on the main thread; the table is guarded by a lock of its own, made on first use.
