@@ -22,7 +22,7 @@ namespace jigsaw {
 // Threads: those of SmallPanel.
 class CompletedDialog : public SmallPanel {
 public:
-    TESS_CLASS(CompletedDialog, FancyContainer);
+    TESS_CLASS(CompletedDialog, SmallPanel);
 
     static constexpr int kCompletedOK = 4001;
     static constexpr int kCompletedDesktopPicture = 4003;

@@ -20,7 +20,7 @@ namespace jigsaw {
 // Threads: those of SmallPanel.
 class ExitDialog : public SmallPanel {
 public:
-    TESS_CLASS(ExitDialog, FancyContainer);
+    TESS_CLASS(ExitDialog, SmallPanel);
 
     static constexpr int kExitSaveQuit = 4001;
     static constexpr int kExitCancel = 4003;

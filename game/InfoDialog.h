@@ -25,7 +25,7 @@ namespace jigsaw {
 // Threads: those of SmallPanel; setText runs on the input thread under the canvas lock too.
 class InfoDialog : public SmallPanel {
 public:
-    TESS_CLASS(InfoDialog, FancyContainer);
+    TESS_CLASS(InfoDialog, SmallPanel);
 
     static constexpr int kInfoOK = 7001;
 

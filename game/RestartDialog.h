@@ -21,7 +21,7 @@ namespace jigsaw {
 // Threads: those of SmallPanel.
 class RestartDialog : public SmallPanel {
 public:
-    TESS_CLASS(RestartDialog, FancyContainer);
+    TESS_CLASS(RestartDialog, SmallPanel);
 
     static constexpr int kRestartResume = 3001;
     static constexpr int kRestartNewGame = 3002;

@@ -27,7 +27,7 @@ namespace jigsaw {
 // thread inside the frame (so savingDone is called there); the progress is atomic.
 class SavingNotice : public SmallPanel {
 public:
-    TESS_CLASS(SavingNotice, FancyContainer);
+    TESS_CLASS(SavingNotice, SmallPanel);
 
     static constexpr int kIdle = -1;
     static constexpr int kStep = 5;
