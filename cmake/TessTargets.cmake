@@ -17,6 +17,19 @@ function(tess_layer name)
     endif()
 endfunction()
 
+# A program of the game: the given sources on the game's layers, with every object file of core,
+# window, sprite and game linked in. A class object is a static whose constructor enters its class
+# into the registry (core/Class.h); a plain link of static libraries keeps only the object files
+# that something refers to, and would leave out the class object of a class that nothing in the
+# program names. host/ links as usual: it holds no class.
+function(tess_game_program name)
+    add_executable(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,tess_game>")
+    # The lower layers also come through tess_game's own dependencies; whole there too.
+    set_property(TARGET ${name} PROPERTY LINK_LIBRARY_OVERRIDE
+        "WHOLE_ARCHIVE,tess_core,tess_window,tess_sprite,tess_game")
+endfunction()
+
 # One GoogleTest program per test folder; each test case becomes a CTest test.
 # Test suites named *OnScreen need a real window: they are left out of the discovered tests and
 # run together as one more test, <name>.onscreen (label "display"), under a virtual X server.

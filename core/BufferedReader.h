@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Reader.h"
 #include "core/Ref.h"
 #include "core/String.h"
@@ -10,6 +11,8 @@ namespace io {
 // reference to the source; closes and releases it when destroyed.
 class BufferedReader : public Reader {
 public:
+    TESS_CLASS(BufferedReader, Reader);
+
     explicit BufferedReader(Reader* r);
     BufferedReader(BufferedReader const&) = delete;
     BufferedReader& operator=(BufferedReader const&) = delete;
@@ -30,11 +33,6 @@ public:
 
     // The answer of readLine at the end of input: the single byte 0x01.
     static lang::String const sEOF;
-
-    bool typeof(char const* name) const override {
-        return isName(name, "BufferedReader") || Reader::typeof(name);
-    }
-    char const* classname() const override { return "BufferedReader"; }
 
 private:
     static constexpr int kBufferSize = 1024;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 
 namespace lang {
@@ -8,6 +9,8 @@ namespace lang {
 // access. Element access is not bounds-checked.
 class ByteArray : public Object {
 public:
+    TESS_CLASS(ByteArray, Object);
+
     ByteArray() = default;
     explicit ByteArray(int n) { setSize(n); }
     ByteArray(ByteArray const&) = delete;
@@ -21,11 +24,6 @@ public:
     unsigned char const& operator[](int i) const { return m_data[i]; }
     operator unsigned char*() { return m_data; }
     operator unsigned char const*() const { return m_data; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "ByteArray") || Object::typeof(name);
-    }
-    char const* classname() const override { return "ByteArray"; }
 
 private:
     unsigned char* m_data = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/InputStream.h"
 #include "core/Ref.h"
 #include "core/String.h"
@@ -13,6 +14,8 @@ namespace io {
 // is destroyed.
 class ByteArrayInputStream : public InputStream {
 public:
+    TESS_CLASS(ByteArrayInputStream, InputStream);
+
     ByteArrayInputStream(unsigned char const* data, int size);
     // Reads bytes that belong to keeper, adding a reference to keeper (null: none).
     ByteArrayInputStream(unsigned char const* data, int size, lang::Object* keeper);
@@ -32,11 +35,6 @@ public:
 
     int size() const { return m_size; }
     int position() const { return m_position; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "ByteArrayInputStream") || InputStream::typeof(name);
-    }
-    char const* classname() const override { return "ByteArrayInputStream"; }
 
 private:
     long moveTo(long long target);

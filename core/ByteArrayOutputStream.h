@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/OutputStream.h"
 
 namespace io {
@@ -10,6 +11,8 @@ namespace io {
 // the constructor.
 class ByteArrayOutputStream : public OutputStream {
 public:
+    TESS_CLASS(ByteArrayOutputStream, OutputStream);
+
     // A buffer of capacity bytes, or 100 when capacity is 0 (or less).
     explicit ByteArrayOutputStream(int capacity = 0);
 
@@ -19,11 +22,6 @@ public:
     void write(void const* data, int len) override;
     void writeString(lang::String const& s) override;
     void write(int b) override;
-
-    bool typeof(char const* name) const override {
-        return isName(name, "ByteArrayOutputStream") || OutputStream::typeof(name);
-    }
-    char const* classname() const override { return "ByteArrayOutputStream"; }
 
     lang::ByteArray buffer;
     int count = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/String.h"
 
 namespace util {
@@ -10,12 +11,15 @@ namespace lang {
 
 // A class object: stands for one class of the program by its short name and makes new
 // instances of it. Every class object enters itself into one process-wide table from name to
-// class object, made by the first class object and deleted with the last.
+// class object, made by the first class object and deleted with the last. A class's own class
+// object is a lang::ClassOf (core/ClassOf.h).
 //
 // Threads: class objects are statics, made during static initialisation and destroyed at exit
 // on the main thread; the table is guarded by a lock of its own, made on first use.
 class Class : public Object {
 public:
+    TESS_CLASS(Class, Object);
+
     explicit Class(String const& name);
     Class(Class const&) = delete;
     Class& operator=(Class const&) = delete;
@@ -26,11 +30,6 @@ public:
     // A new default instance of the class (one reference, the caller's).
     virtual Object* newInstance() = 0;
     String const& getName() const { return m_name; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "Class") || Object::typeof(name);
-    }
-    char const* classname() const override { return "Class"; }
 
     // Name to class object; null while no class object exists. A plain pointer, so that it is
     // null before any static initialiser runs.

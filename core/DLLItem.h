@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/ResourceItem.h"
 
 namespace lang {
@@ -8,6 +9,8 @@ namespace lang {
 // by the item, so that two items of one name never share them.
 class DLLItem : public ResourceItem {
 public:
+    TESS_CLASS(DLLItem, ResourceItem);
+
     // Adopts data, an array of size bytes made with new[].
     DLLItem(unsigned char* data, int size) : m_data(data), m_size(size) {}
     DLLItem(DLLItem const&) = delete;
@@ -16,11 +19,6 @@ public:
 
     unsigned char const* getData() const override { return m_data; }
     int getSize() const override { return m_size; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "DLLItem") || ResourceItem::typeof(name);
-    }
-    char const* classname() const override { return "DLLItem"; }
 
 private:
     unsigned char* m_data;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 
 namespace util {
@@ -7,6 +8,8 @@ namespace util {
 // A width and a height, used as a value; its users read and write the fields directly.
 class Dimension : public lang::Object {
 public:
+    TESS_CLASS(Dimension, Object);
+
     Dimension() = default;
     Dimension(int w, int h) : width(w), height(h) {}
     Dimension(Dimension const& d) : Object(), width(d.width), height(d.height) {}
@@ -15,11 +18,6 @@ public:
         height = d.height;
         return *this;
     }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "Dimension") || Object::typeof(name);
-    }
-    char const* classname() const override { return "Dimension"; }
 
     int width = 0;
     int height = 0;

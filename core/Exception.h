@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/String.h"
 
 namespace lang {
@@ -8,16 +9,13 @@ namespace lang {
 // caught as Exception* (or Object*, ObjectI*) and released by the catcher.
 class Exception : public Object {
 public:
+    TESS_CLASS(Exception, Object);
+
     explicit Exception(String const& message) : m_message(message) {}
     explicit Exception(char const* message) : m_message(message) {}
 
     String toString() const override { return m_message; }
     String const& getMessage() const { return m_message; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "Exception") || Object::typeof(name);
-    }
-    char const* classname() const override { return "Exception"; }
 
 private:
     String m_message;

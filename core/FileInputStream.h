@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/InputStream.h"
 #include "core/String.h"
 
@@ -13,6 +14,8 @@ namespace io {
 // "Error Opening <path>"; a read error throws "File error".
 class FileInputStream : public InputStream {
 public:
+    TESS_CLASS(FileInputStream, InputStream);
+
     explicit FileInputStream(char const* path);
     explicit FileInputStream(lang::String const& path);
     // The file `name` inside `folder` (the current folder when empty). The name comes from data
@@ -35,11 +38,6 @@ public:
     void close() override;
     // The file's size when it was opened: no read goes past it.
     long long size() const { return m_size; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "FileInputStream") || InputStream::typeof(name);
-    }
-    char const* classname() const override { return "FileInputStream"; }
 
 private:
     void open(char const* path);

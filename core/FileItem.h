@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/ResourceItem.h"
 
 namespace io {
@@ -14,6 +15,8 @@ namespace lang {
 // Threads: loaded under the monitor of the archive that holds it; a loaded item is only read.
 class FileItem : public ResourceItem {
 public:
+    TESS_CLASS(FileItem, ResourceItem);
+
     FileItem(int size, int offset) : m_size(size), m_offset(offset) {}
     FileItem(FileItem const&) = delete;
     FileItem& operator=(FileItem const&) = delete;
@@ -29,11 +32,6 @@ public:
     FileItem* copyItem() const { return new FileItem(m_size, m_offset); }
     // Reads the item's bytes from the archive's stream; false when the stream holds fewer.
     bool load(io::InputStream& archive);
-
-    bool typeof(char const* name) const override {
-        return isName(name, "FileItem") || ResourceItem::typeof(name);
-    }
-    char const* classname() const override { return "FileItem"; }
 
 private:
     unsigned char* m_data = nullptr;

@@ -35,10 +35,6 @@ Hashtable::~Hashtable() {
     delete[] m_buckets;
 }
 
-bool Hashtable::typeof(char const* name) const {
-    return isName(name, "Hashtable") || Object::typeof(name);
-}
-
 Hashtable::HashItem*& Hashtable::bucketOf(lang::Object const& key) const {
     // The remainder keeps the hash's sign (truncating division) and is then made positive.
     int bucket = key.hashValue() % m_bucketCount;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Enumeration.h"
 #include "core/String.h"
 
@@ -21,6 +22,8 @@ namespace util {
 // values without a reference: the caller keeps the value alive while it uses it.
 class Hashtable : public lang::Object {
 public:
+    TESS_CLASS(Hashtable, Object);
+
     // One entry of a chain. Plain pointers, not Refs: the table releases an entry's key and value
     // itself, under its monitor, when it unlinks the entry.
     struct HashItem {
@@ -75,9 +78,6 @@ public:
 
     // The number of chains, for tests and assertions.
     int bucketCount() const { return m_bucketCount; }
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "Hashtable"; }
 
 private:
     HashItem*& bucketOf(lang::Object const& key) const;

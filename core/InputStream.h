@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 
 namespace io {
@@ -8,6 +9,8 @@ namespace io {
 // locked: one thread uses a stream at a time.
 class InputStream : public lang::Object {
 public:
+    TESS_CLASS(InputStream, Object);
+
     // The next byte, 0 to 255, or -1 at the end.
     virtual int read() = 0;
     virtual void close() = 0;
@@ -19,11 +22,6 @@ public:
     virtual long skip(long n) = 0;
     // Moves to byte pos from the start; answers the new position minus the old one.
     virtual long setPos(long pos);
-
-    bool typeof(char const* name) const override {
-        return isName(name, "InputStream") || Object::typeof(name);
-    }
-    char const* classname() const override { return "InputStream"; }
 };
 
 } // namespace io

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/InputStream.h"
 #include "core/Reader.h"
 #include "core/Ref.h"
@@ -10,6 +11,8 @@ namespace io {
 // destroyed.
 class InputStreamReader : public Reader {
 public:
+    TESS_CLASS(InputStreamReader, Reader);
+
     explicit InputStreamReader(InputStream* s);
     InputStreamReader(InputStreamReader const&) = delete;
     InputStreamReader& operator=(InputStreamReader const&) = delete;
@@ -22,11 +25,6 @@ public:
     bool ready() override { return true; }
     void reset() override { m_stream->reset(); }
     long skip(long n) override { return m_stream->skip(n); }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "InputStreamReader") || Reader::typeof(name);
-    }
-    char const* classname() const override { return "InputStreamReader"; }
 
 private:
     lang::Ref<InputStream> m_stream;

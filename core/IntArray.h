@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 
 namespace lang {
@@ -8,6 +9,8 @@ namespace lang {
 // owner serialises access. Element access is not bounds-checked.
 class IntArray : public Object {
 public:
+    TESS_CLASS(IntArray, Object);
+
     IntArray() = default;
     explicit IntArray(int n) { setSize(n); }
     IntArray(IntArray const&) = delete;
@@ -19,11 +22,6 @@ public:
     int length() const { return m_length; }
     int& operator[](int i) { return m_data[i]; }
     int const& operator[](int i) const { return m_data[i]; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "IntArray") || Object::typeof(name);
-    }
-    char const* classname() const override { return "IntArray"; }
 
 private:
     int* m_data = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 
 namespace lang {
@@ -7,6 +8,8 @@ namespace lang {
 // A boxed signed 32-bit value, equal to any other Integer of the same value.
 class Integer : public Object {
 public:
+    TESS_CLASS(Integer, Object);
+
     explicit Integer(int value = 0) : m_value(value) {}
 
     int intValue() const { return m_value; }
@@ -17,12 +20,6 @@ public:
         return static_cast<Integer&>(other).m_value == m_value;
     }
     String toString() const override;
-
-    bool typeof(char const* name) const override {
-        return isName(name, "Integer") || Object::typeof(name);
-    }
-    char const* classname() const override { return "Integer"; }
-    static char const* type() { return "Integer"; }
 
 private:
     int m_value;

@@ -77,6 +77,11 @@ public:
 protected:
     // True when name is the class name given; the typeof of every class starts with it.
     static bool isName(char const* name, char const* className);
+    // True when name is the type() of one of the interfaces given (none: false).
+    template <class... Interfaces>
+    static bool isInterfaceName([[maybe_unused]] char const* name) {
+        return (isName(name, Interfaces::type()) || ...);
+    }
 
 private:
     OpaqueMPCriticalRegionID* monitor();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 
 namespace lang {
@@ -10,6 +11,8 @@ namespace lang {
 // setSize and assignment lock the array's monitor; element access is not locked or checked.
 class ObjectArray : public Object {
 public:
+    TESS_CLASS(ObjectArray, Object);
+
     ObjectArray() = default;
     explicit ObjectArray(int n) { setSize(n); }
     ObjectArray(ObjectArray const&) = delete;
@@ -22,11 +25,6 @@ public:
     int length() const { return m_length; }
     Object*& operator[](int i) { return m_slots[i]; }
     Object* const& operator[](int i) const { return m_slots[i]; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "ObjectArray") || Object::typeof(name);
-    }
-    char const* classname() const override { return "ObjectArray"; }
 
 private:
     Object** m_slots = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ByteArray.h"
+#include "core/ClassDecl.h"
 #include "core/String.h"
 
 namespace io {
@@ -8,6 +9,8 @@ namespace io {
 // A sink of bytes. Not locked: one thread uses a stream at a time.
 class OutputStream : public lang::Object {
 public:
+    TESS_CLASS(OutputStream, Object);
+
     virtual void close() = 0;
     virtual void flush() = 0;
     virtual void write(lang::ByteArray& a) = 0;
@@ -16,11 +19,6 @@ public:
     virtual void writeString(lang::String const& s) = 0;
     // The low byte of b.
     virtual void write(int b) = 0;
-
-    bool typeof(char const* name) const override {
-        return isName(name, "OutputStream") || Object::typeof(name);
-    }
-    char const* classname() const override { return "OutputStream"; }
 };
 
 } // namespace io

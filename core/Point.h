@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 
 namespace util {
@@ -7,6 +8,8 @@ namespace util {
 // A position, used as a value; its users read and write the fields directly.
 class Point : public lang::Object {
 public:
+    TESS_CLASS(Point, Object);
+
     Point() = default;
     Point(int x, int y) : x(x), y(y) {}
     Point(Point const& p) : Object(), x(p.x), y(p.y) {}
@@ -15,11 +18,6 @@ public:
         y = p.y;
         return *this;
     }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "Point") || Object::typeof(name);
-    }
-    char const* classname() const override { return "Point"; }
 
     int x = 0;
     int y = 0;

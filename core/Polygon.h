@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 #include "core/tagPOINT.h"
 
@@ -12,6 +13,8 @@ namespace util {
 // Not locked: one thread fills it and draws with it at a time.
 class Polygon : public lang::Object {
 public:
+    TESS_CLASS(Polygon, Object);
+
     Polygon() = default;
     // A copy of `count` points (none when count is 0 or less or points is null).
     Polygon(tagPOINT const* points, int count);
@@ -24,11 +27,6 @@ public:
     int getCount() const { return int(m_points.size()); }
     // The points; null while there are none.
     tagPOINT const* getPoints() const { return m_points.empty() ? nullptr : m_points.data(); }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "Polygon") || Object::typeof(name);
-    }
-    char const* classname() const override { return "Polygon"; }
 
 private:
     std::vector<tagPOINT> m_points;

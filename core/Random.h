@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/IntArray.h"
 
 #include <cstdint>
@@ -18,6 +19,8 @@ namespace util {
 // generator's own monitor.
 class Random : public lang::Object {
 public:
+    TESS_CLASS(Random, Object);
+
     // Seeded from the clock.
     Random();
     explicit Random(long s) { seed(s); }
@@ -37,11 +40,6 @@ public:
     void init(unsigned char useSeed);
     // ISAAC's refill step: 256 new result words.
     void isaac();
-
-    bool typeof(char const* name) const override {
-        return isName(name, "Random") || Object::typeof(name);
-    }
-    char const* classname() const override { return "Random"; }
 
     static constexpr int kSize = 256;
 

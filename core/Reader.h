@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/ByteArray.h"
+#include "core/ClassDecl.h"
 
 namespace io {
 
 // A source of characters (bytes). Not locked: one thread uses a reader at a time.
 class Reader : public lang::Object {
 public:
+    TESS_CLASS(Reader, Object);
+
     virtual void close() = 0;
     // The next byte, 0 to 255, or -1 at the end.
     virtual int read() = 0;
@@ -16,11 +19,6 @@ public:
     virtual bool ready() = 0;
     virtual void reset() = 0;
     virtual long skip(long n) = 0;
-
-    bool typeof(char const* name) const override {
-        return isName(name, "Reader") || Object::typeof(name);
-    }
-    char const* classname() const override { return "Reader"; }
 };
 
 } // namespace io

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 
 namespace util {
@@ -8,6 +9,9 @@ namespace util {
 // when width or height is 0 or less. Used as a value. Arithmetic wraps at 32 bits.
 class RectangleNM : public lang::Object {
 public:
+    // Answers to the name Rectangle.
+    TESS_CLASS(Rectangle, Object);
+
     RectangleNM() = default;
     RectangleNM(int x, int y, int w, int h) : x(x), y(y), width(w), height(h) {}
     RectangleNM(RectangleNM const& r)
@@ -34,12 +38,6 @@ public:
     // Value comparison: o is this rectangle, or a rectangle with the same four fields. Only a
     // const argument selects it; a non-const one selects the identity comparison above.
     virtual bool equals(lang::Object const& o) const;
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || Object::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "Rectangle"; }
 
     int x = 0;
     int y = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/RectangleNM.h"
 #include "host/PixmanRegion.h"
 
@@ -14,6 +15,8 @@ namespace util {
 // monitor, which its users take.
 class Region : public lang::Object {
 public:
+    TESS_CLASS(Region, Object);
+
     Region() = default;
     // Adopts h (null: empty).
     explicit Region(host::PixmanRegion* h) : m_handle(h) {}
@@ -35,11 +38,6 @@ public:
     void addRegion(Region& other);
     // Keeps only the part inside the rectangle; w or h of 0 or less empties the region.
     void intersectRect(int x, int y, int w, int h);
-
-    bool typeof(char const* name) const override {
-        return isName(name, "Region") || Object::typeof(name);
-    }
-    char const* classname() const override { return "Region"; }
 
 private:
     // Unites `part` into the handle, or adopts it as the handle when there is none.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "core/String.h"
 
@@ -19,6 +20,8 @@ class SystemResources;
 // lookups may come from any thread (the header and the system resources lock themselves).
 class ResourceFile : public Object {
 public:
+    TESS_CLASS(ResourceFile, Object);
+
     // Opens the archive `name` of the resources folder at once; throws a lang::Exception
     // ("Error Opening " and the path) when it cannot, when there is no resources folder or
     // when the name would leave it (empty, a NUL byte, a leading "/" or a ".." part), and
@@ -39,11 +42,6 @@ public:
 
     bool isSystemResources() const { return m_mode == 0; }
     ResourceFile* next() const { return m_next; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "ResourceFile") || Object::typeof(name);
-    }
-    char const* classname() const override { return "ResourceFile"; }
 
 private:
     unsigned char m_mode;

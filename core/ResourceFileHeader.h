@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Hashtable.h"
 #include "core/Ref.h"
 #include "core/String.h"
@@ -31,6 +32,8 @@ class ResourceItem;
 // does not change after construction.
 class ResourceFileHeader : public Object {
 public:
+    TESS_CLASS(ResourceFileHeader, Object);
+
     // Opens the archive at path, packed when path ends with ".zin". Throws a lang::Exception:
     // "Error Opening <path>" when it cannot be opened, "Corrupt resource archive <path>" when
     // its contents break the layout.
@@ -48,11 +51,6 @@ public:
     // answered itself; otherwise shared 1 loads the table's item (it stays loaded) and shared 0
     // a private copy. An item whose bytes cannot be read answers null.
     ResourceItem* getResource(String const& name, unsigned char shared);
-
-    bool typeof(char const* name) const override {
-        return isName(name, "ResourceFileHeader") || Object::typeof(name);
-    }
-    char const* classname() const override { return "ResourceFileHeader"; }
 
 private:
     // Inflates a packed archive of `length` bytes read from `packed` into m_unpacked and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 
 namespace lang {
@@ -8,13 +9,10 @@ namespace lang {
 // An item is handed out with one reference, which its user releases.
 class ResourceItem : public Object {
 public:
+    TESS_CLASS(ResourceItem, Object);
+
     virtual unsigned char const* getData() const = 0;
     virtual int getSize() const = 0;
-
-    bool typeof(char const* name) const override {
-        return isName(name, "ResourceItem") || Object::typeof(name);
-    }
-    char const* classname() const override { return "ResourceItem"; }
 };
 
 } // namespace lang

@@ -11,6 +11,8 @@ public:
     virtual bool typeof(char const* name) const = 0;
     virtual char const* classname() const = 0;
     virtual void run() = 0;
+    // The name that the typeof of a class implementing it answers too.
+    static char const* type() { return "Runnable"; }
 
 protected:
     ~Runnable() = default;

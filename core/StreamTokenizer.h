@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/InputStream.h"
 #include "core/Ref.h"
 #include "core/String.h"
@@ -13,6 +14,8 @@ namespace io {
 // Holds one reference to the stream. Used by one thread at a time.
 class StreamTokenizer : public lang::Object {
 public:
+    TESS_CLASS(StreamTokenizer, Object);
+
     // Character classes.
     enum : unsigned char {
         kWord = 0,       // the default of every byte
@@ -49,11 +52,6 @@ public:
     lang::String toString() const override;
     // The first word began with the UTF-8 byte-order mark, which was removed from it.
     bool bomSeen() const { return m_bomSeen; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "StreamTokenizer") || Object::typeof(name);
-    }
-    char const* classname() const override { return "StreamTokenizer"; }
 
     // +1 for every end-of-line character (CR) passed or returned; starts at 1.
     int lineNumber = 1;

@@ -378,10 +378,6 @@ void String::truncate(int n) {
     m_buffer[n] = 0;
 }
 
-bool String::typeof(char const* name) const {
-    return isName(name, "String") || Object::typeof(name);
-}
-
 String operator+(String const& a, String const& b) {
     String result(a, a.length() + b.length() + 1);
     result.append(b);

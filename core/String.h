@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 
 namespace lang {
@@ -15,6 +16,8 @@ namespace lang {
 // serialised across strings by gMutex().
 class String : public Object {
 public:
+    TESS_CLASS(String, Object);
+
     String() = default;
     String(String const& s);
     String(char const* s, unsigned char borrow = 0);
@@ -81,10 +84,6 @@ public:
     String& operator+=(char c);
     void setCharAt(int i, char c);
     void truncate(int n);
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "String"; }
-    static char const* type() { return "String"; }
 
     // Serialises the freeing and allocating of string buffers.
     static Object& gMutex();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/ObjectArray.h"
 #include "core/String.h"
 
@@ -8,15 +9,12 @@ namespace lang {
 // An ObjectArray whose slots hold strings (plain pointers, no references).
 class StringArray : public ObjectArray {
 public:
+    TESS_CLASS(StringArray, ObjectArray);
+
     StringArray() = default;
     explicit StringArray(int n) : ObjectArray(n) {}
 
     String* at(int i) const { return static_cast<String*>((*this)[i]); }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "StringArray") || ObjectArray::typeof(name);
-    }
-    char const* classname() const override { return "StringArray"; }
 };
 
 // Sorts the whole array by String::compareTo.

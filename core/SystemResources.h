@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/String.h"
 
 #include <cstdint>
@@ -22,6 +23,8 @@ class ResourceItem;
 // monitor, which guards the string table.
 class SystemResources : public Object {
 public:
+    TESS_CLASS(SystemResources, Object);
+
     // folder: the resources folder; "" finds nothing.
     explicit SystemResources(String const& folder) : m_folder(folder) {}
     SystemResources(SystemResources const&) = delete;
@@ -31,11 +34,6 @@ public:
     // or null.
     ResourceItem* getResource(String const& name) const;
     String getString(unsigned int id);
-
-    bool typeof(char const* name) const override {
-        return isName(name, "SystemResources") || Object::typeof(name);
-    }
-    char const* classname() const override { return "SystemResources"; }
 
 private:
     void loadStrings();

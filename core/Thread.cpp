@@ -79,8 +79,4 @@ void Thread::sleep(long ms) {
         host::Clock::sleepUntil(host::Clock::deadlineAfter(ms));
 }
 
-bool Thread::typeof(char const* name) const {
-    return isName(name, "Thread") || Object::typeof(name) || isName(name, "Runnable");
-}
-
 } // namespace lang

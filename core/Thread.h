@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 #include "core/Ref.h"
 #include "core/Runnable.h"
@@ -18,6 +19,8 @@ namespace lang {
 // the end of `run` is announced under the thread object's monitor, where `join` waits.
 class Thread : public Object, public Runnable {
 public:
+    TESS_CLASS(Thread, Object, Runnable);
+
     Thread();
     explicit Thread(Runnable* target);
     ~Thread() override;
@@ -38,9 +41,6 @@ public:
     static void sleep(long ms);
     // The task's entry point.
     static void RunTask(void* thread);
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "Thread"; }
 
 private:
     // The given target (null: nothing to run). A thread made without one runs itself and

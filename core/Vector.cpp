@@ -36,10 +36,6 @@ Vector::~Vector() {
     delete[] m_slots;
 }
 
-bool Vector::typeof(char const* name) const {
-    return isName(name, "Vector") || Object::typeof(name);
-}
-
 void Vector::grow(int n) {
     int64_t wanted = int64_t(m_capacity) * 3 / 2;
     if (wanted - m_capacity < n)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 
 #include <atomic>
@@ -20,6 +21,8 @@ namespace util {
 // Errors are heap lang::Exceptions, thrown with the monitor released.
 class Vector : public lang::Object {
 public:
+    TESS_CLASS(Vector, Object);
+
     // A negative capacity counts as 0.
     explicit Vector(int capacity = 10);
     Vector(Vector const&) = delete;
@@ -55,9 +58,6 @@ public:
     // Slots allocated and the slot of element 0, for tests and assertions.
     int capacity() const { return m_capacity; }
     int start() const { return m_start; }
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "Vector"; }
 
 private:
     // Reallocates with capacity * 3 / 2 slots, or capacity + n when that adds fewer than n;

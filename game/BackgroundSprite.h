@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "sprite/FancyContainer.h"
 
 namespace jigsaw {
@@ -11,18 +12,14 @@ namespace jigsaw {
 // held, and takes each shadowed piece's lock while it draws that piece's shadow.
 class BackgroundSprite : public sprite::FancyContainer {
 public:
+    TESS_CLASS(BackgroundSprite, FancyContainer);
+
     BackgroundSprite(int width, int height) : FancyContainer(width, height) {}
 
     // Nothing while the board is hidden; otherwise three passes over the children in their
     // order, each child only where its bounds meet the region: every child but the shadowed
     // pieces, then the shadows of those pieces, then the pieces.
     void drawChildSprites(window::Graphics* g, util::Region* clipRegion) override;
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || FancyContainer::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "BackgroundSprite"; }
 };
 
 } // namespace jigsaw

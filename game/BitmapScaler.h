@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Dimension.h"
 #include "core/Object.h"
 #include "core/RectangleNM.h"
@@ -23,6 +24,8 @@ class Image;
 // Threads: no lock; one thread at a time uses a scaler and its images.
 class BitmapScaler : public lang::Object {
 public:
+    TESS_CLASS(BitmapScaler, Object);
+
     explicit BitmapScaler(window::Image& source);
     ~BitmapScaler() override;
     BitmapScaler(BitmapScaler const&) = delete;
@@ -54,12 +57,6 @@ public:
 
     // The matrix applied to (x, y): (x m11 + y m12, x m21 + y m22), 16.16 fixed point.
     void xformpoint(int64_t x, int64_t y, int64_t& outX, int64_t& outY) const;
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || Object::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "BitmapScaler"; }
 
 private:
     // Reads the source's pixels (reloading a flushed one), stride and size; false without

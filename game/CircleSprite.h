@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "sprite/Sprite.h"
 
 #include <cstdint>
@@ -12,6 +13,8 @@
 // lock on the input thread.
 class CircleSprite : public sprite::Sprite {
 public:
+    TESS_CLASS(CircleSprite, Sprite);
+
     static constexpr uint32_t kRingColour = 0x9999FF;
     static constexpr uint32_t kOutlineColour = 0x0C0C28;
 
@@ -24,12 +27,6 @@ public:
     util::RectangleNM* getBounding() override;
     // Nothing for a size of 1 or less, or while hidden; only pixels inside the clip bounds.
     void drawSprite(window::Graphics& g) override;
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || Sprite::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "CircleSprite"; }
 
 private:
     int32_t size = 1; // the ring's radius plus one

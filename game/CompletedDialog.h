@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "game/SmallPanel.h"
 
@@ -21,6 +22,8 @@ namespace jigsaw {
 // Threads: those of SmallPanel.
 class CompletedDialog : public SmallPanel {
 public:
+    TESS_CLASS(CompletedDialog, SmallPanel);
+
     static constexpr int kCompletedOK = 4001;
     static constexpr int kCompletedDesktopPicture = 4003;
     static constexpr int kAnimationFrames = 17;
@@ -35,12 +38,6 @@ public:
     sprite::ButtonSprite& getOKButton() const { return *okButton; }
     // Null when the data file lacks its picture or its positions.
     sprite::ButtonSprite* getPictureButton() const { return pictureButton.get(); }
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || FancyContainer::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "CompletedDialog"; }
 
 private:
     // Centred, the animations running, the buttons placed for the pack's choice.

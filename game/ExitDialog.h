@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "game/SmallPanel.h"
 
@@ -19,6 +20,8 @@ namespace jigsaw {
 // Threads: those of SmallPanel.
 class ExitDialog : public SmallPanel {
 public:
+    TESS_CLASS(ExitDialog, SmallPanel);
+
     static constexpr int kExitSaveQuit = 4001;
     static constexpr int kExitCancel = 4003;
 
@@ -28,12 +31,6 @@ public:
     sprite::AnimateSprite& getCaption() const { return *caption; }
     sprite::ButtonSprite& getSaveQuitButton() const { return *saveQuitButton; }
     sprite::ButtonSprite& getCancelButton() const { return *cancelButton; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || FancyContainer::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "ExitDialog"; }
 
 private:
     // Centred on the canvas, the cancel button in its normal look.

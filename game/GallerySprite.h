@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "core/String.h"
 #include "game/CategoryTabs.h"
@@ -55,6 +56,8 @@ class ThumbnailSprite;
 // before it releases them, so none is missed or released twice.
 class GallerySprite : public sprite::FancyContainer {
 public:
+    TESS_CLASS(GallerySprite, FancyContainer);
+
     static constexpr int kGalleryPlay = 1001;
     static constexpr int kGalleryQuit = 1003;
     static constexpr int kGalleryHotSpot = 1004;
@@ -152,12 +155,6 @@ public:
     // The page label: the first two "%d" (or "%i", "%ld") of format take the page and the page
     // count, "%%" gives "%", and anything else stays as written.
     static std::string formatPageLabel(char const* format, int page, int pages);
-
-    bool typeof(char const* n) const override {
-        return isName(n, type()) || FancyContainer::typeof(n);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "GallerySprite"; }
 
 private:
     using ThumbRef = lang::Ref<ThumbnailSprite>;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 
 #include <cstdint>
@@ -12,17 +13,13 @@ namespace jigsaw {
 // Threads: read and changed by its list's holder under the canvas lock (see GameTips).
 class GameTip : public lang::Object {
 public:
+    TESS_CLASS(GameTip, Object);
+
     GameTip(int32_t id, bool enabled) : id(id), enabled(enabled) {}
 
     int32_t id;
     bool enabled;
     int32_t shownCount = 0;
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || Object::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "GameTip"; }
 };
 
 } // namespace jigsaw

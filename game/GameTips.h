@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "core/Vector.h"
 #include "sprite/FancyContainer.h"
@@ -38,6 +39,8 @@ class GameTip;
 // the sprite base checks on a started canvas.
 class GameTips : public sprite::FancyContainer {
 public:
+    TESS_CLASS(GameTips, FancyContainer);
+
     static constexpr int kSlideSteps = 6;
     // The plate picture's corners and edges, kept as drawn when it is stretched.
     static constexpr int kPlateSlice = 12;
@@ -108,12 +111,6 @@ public:
     sprite::RichTTYSprite& getTextArea() const { return *textArea; }
     // The sprite that shows the stretched plate; null without a plate picture.
     sprite::Sprite* getPlate() const { return plate.get(); }
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || FancyContainer::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "GameTips"; }
 
 private:
     GameTip* tipAt(int i);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "core/String.h"
 #include "game/SmallPanel.h"
@@ -24,6 +25,8 @@ namespace jigsaw {
 // Threads: those of SmallPanel; setText runs on the input thread under the canvas lock too.
 class InfoDialog : public SmallPanel {
 public:
+    TESS_CLASS(InfoDialog, SmallPanel);
+
     static constexpr int kInfoOK = 7001;
 
     InfoDialog(JigsawCanvas* canvas, window::ImageArray& images, lang::IntArray& ints);
@@ -50,12 +53,6 @@ public:
     void setText(lang::String const& text);
     sprite::ButtonSprite& getOKButton() const { return *okButton; }
     sprite::RichTTYSprite& getTextArea() const { return *textArea; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || FancyContainer::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "InfoDialog"; }
 
 private:
     // Centred on the canvas, the OK button in its normal look.

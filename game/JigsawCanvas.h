@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Point.h"
 #include "core/Random.h"
 #include "core/Ref.h"
@@ -74,6 +75,8 @@ extern int const gColors[16];
 // completed, pushAway, hover and the stop flag are atomic, as they are read without the lock.
 class JigsawCanvas : public sprite::GameCanvas {
 public:
+    TESS_CLASS(JigsawCanvas, GameCanvas);
+
     // The click is sound 7 of the game data file's sound list.
     static constexpr int kClickSound = 7;
 
@@ -324,12 +327,6 @@ public:
     // taken when the game starts. Canvas lock.
     lang::String getPuzzleKey();
     void setPuzzleKey(lang::String const& key);
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || GameCanvas::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "JigsawCanvas"; }
 
     // The program's canvas (not counted), or null.
     static std::atomic<JigsawCanvas*> g_canvas;

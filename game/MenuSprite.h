@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "sprite/FancyContainer.h"
 
@@ -32,6 +33,8 @@ namespace jigsaw {
 // by every caller from outside the frame, which the sprite base checks on a started canvas.
 class MenuSprite : public sprite::FancyContainer {
 public:
+    TESS_CLASS(MenuSprite, FancyContainer);
+
     static constexpr int kMenuOptions = 1;
     static constexpr int kMenuSave = 2;
     static constexpr int kMenuEdges = 3;
@@ -78,12 +81,6 @@ public:
     // Item 1 to 6.
     sprite::ButtonSprite& getItem(int item) const { return *items[item - 1]; }
     sprite::AnimateSprite* getIndicator(int item) const { return indicators[item - 1].get(); }
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || FancyContainer::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "MenuSprite"; }
 
 private:
     void click();

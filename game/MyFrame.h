@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "core/String.h"
 #include "sprite/LoaderFrame.h"
@@ -23,6 +24,8 @@ namespace jigsaw {
 // update and loaded.
 class MyFrame : public sprite::LoaderFrame {
 public:
+    TESS_CLASS(MyFrame, LoaderFrame);
+
     // The smallest content a user resize leaves.
     static constexpr int kMinWidth = 621;
     static constexpr int kMinHeight = 360;
@@ -58,12 +61,6 @@ public:
     window::Image* getOffscreen() const { return offscreen.get(); }
     int getTicks() const { return ticks; }
     bool isSplashDone() const { return splashDone; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || LoaderFrame::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "MyFrame"; }
 
 private:
     void newOffscreen(int w, int h);

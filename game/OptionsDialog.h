@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/RectangleNM.h"
 #include "core/Ref.h"
 #include "sprite/FancyContainer.h"
@@ -36,6 +37,8 @@ class JigsawCanvas;
 // held by the board; the panel's fields are guarded by that lock.
 class OptionsDialog : public sprite::FancyContainer {
 public:
+    TESS_CLASS(OptionsDialog, FancyContainer);
+
     static constexpr int kOptionsClose = 100;
     static constexpr int kMaxPatterns = 10;
 
@@ -75,12 +78,6 @@ public:
     int squareY(int n) const { return gridY + ((n - 1) / colorCols) * rowStep; }
     int getPatternX(int n) const { return patternX[n - 1]; }
     int getPatternY(int n) const { return patternY[n - 1]; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || FancyContainer::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "OptionsDialog"; }
 
 private:
     void addPictures(window::ImageArray& images, lang::IntArray& ints);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/FancyContainer.h"
@@ -25,6 +26,8 @@ namespace jigsaw {
 // the main thread.
 class PictureSprite : public sprite::FancyContainer {
 public:
+    TESS_CLASS(PictureSprite, FancyContainer);
+
     static constexpr int kPictureResize = 77;
     static constexpr int kPictureClose = 88;
     static constexpr int kPictureDrag = 68;
@@ -50,12 +53,6 @@ public:
     sprite::Sprite& getPicture() const { return *picture; }
     sprite::ButtonSprite& getCloseButton() const { return *closeButton; }
     sprite::ButtonSprite& getSizeButton() const { return *sizeButton; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || FancyContainer::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "PictureSprite"; }
 
 private:
     lang::Ref<sprite::TiledSprite> frame;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/InputStream.h"
 #include "core/OutputStream.h"
 #include "core/RectangleNM.h"
@@ -46,6 +47,8 @@ namespace jigsaw {
 // belongs to that thread (the draw order is in game/Side.h).
 class PieceSprite : public sprite::AnimateSprite {
 public:
+    TESS_CLASS(PieceSprite, AnimateSprite);
+
     // A piece for the cell (row, column), counted from 1. When build is set and rotation is
     // allowed its rotation is drawn first ((lang::rand() % 4) x 90); then its sides are cut;
     // with build set its image is made; then it takes its place in the grid, releasing an
@@ -216,12 +219,6 @@ public:
     static int getScaledHeight() { return gScaledHeight; }
     static bool getRotationAllowed() { return gRotationAllowed != 0; }
     static void setRotationAllowed(bool on) { gRotationAllowed = on ? 1 : 0; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || AnimateSprite::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "PieceSprite"; }
 
     // The largest side of the 3x outline mask, the image limit.
     static constexpr int kMaxMaskSide = 16384;

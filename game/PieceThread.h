@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/String.h"
 #include "core/Thread.h"
 
@@ -15,16 +16,13 @@ class JigsawCanvas;
 // is not counted (it joins this thread before it goes).
 class PieceThread : public lang::Thread {
 public:
+    TESS_CLASS(PieceThread, Thread);
+
     PieceThread(JigsawCanvas* canvas, bool newCut, lang::String const& path)
         : canvas(canvas), newCut(newCut), packPath(path) {}
 
     void run() override;
     bool isNewCut() const { return newCut; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "PieceThread") || Thread::typeof(name);
-    }
-    char const* classname() const override { return "PieceThread"; }
 
 private:
     JigsawCanvas* canvas;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteArray.h"
@@ -21,6 +22,8 @@ class PieceSprite;
 // own drawing and restores it.
 class PreviewSprite : public sprite::Sprite {
 public:
+    TESS_CLASS(PreviewSprite, Sprite);
+
     PreviewSprite() = default;
     ~PreviewSprite() override;
     PreviewSprite(PreviewSprite const&) = delete;
@@ -38,12 +41,6 @@ public:
     int getRows() const { return rows; }
     int getColumns() const { return columns; }
     int getSmoothness() const { return smoothness; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || Sprite::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "PreviewSprite"; }
 
 private:
     lang::Ref<sprite::SpriteArray> pieces; // row + (column - 1) x rows - 1

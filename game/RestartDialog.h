@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "game/SmallPanel.h"
 
@@ -20,6 +21,8 @@ namespace jigsaw {
 // Threads: those of SmallPanel.
 class RestartDialog : public SmallPanel {
 public:
+    TESS_CLASS(RestartDialog, SmallPanel);
+
     static constexpr int kRestartResume = 3001;
     static constexpr int kRestartNewGame = 3002;
     static constexpr int kRestartBack = 3003;
@@ -30,12 +33,6 @@ public:
     sprite::ButtonSprite& getResumeButton() const { return *resumeButton; }
     sprite::ButtonSprite& getNewGameButton() const { return *newGameButton; }
     sprite::ButtonSprite& getBackButton() const { return *backButton; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || FancyContainer::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "RestartDialog"; }
 
 private:
     // Centred at the bottom edge of the canvas, the buttons in their normal look.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "game/SmallPanel.h"
 
@@ -26,6 +27,8 @@ namespace jigsaw {
 // thread inside the frame (so savingDone is called there); the progress is atomic.
 class SavingNotice : public SmallPanel {
 public:
+    TESS_CLASS(SavingNotice, SmallPanel);
+
     static constexpr int kIdle = -1;
     static constexpr int kStep = 5;
 
@@ -37,12 +40,6 @@ public:
 
     int getProgress() const { return progress.load(); }
     sprite::Sprite& getBar() const { return *bar; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || FancyContainer::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "SavingNotice"; }
 
 private:
     std::atomic<int> progress{kIdle};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "sprite/FancyContainer.h"
 
@@ -30,6 +31,8 @@ class JigsawCanvas;
 // panel that shows itself from its nextFrame does so on the render thread, inside the frame.
 class SmallPanel : public sprite::FancyContainer {
 public:
+    TESS_CLASS(SmallPanel, FancyContainer);
+
     ~SmallPanel() override;
     SmallPanel(SmallPanel const&) = delete;
     SmallPanel& operator=(SmallPanel const&) = delete;
@@ -41,12 +44,6 @@ public:
     int mouseDown(window::Event& e);
     // Every answering button takes its look for the pointer; answers whether it is over one.
     bool mouseMove(window::Event& e);
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || FancyContainer::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "SmallPanel"; }
 
 protected:
     enum class Place { kCentre, kBottomEdge };

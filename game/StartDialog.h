@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/RectangleNM.h"
 #include "core/Ref.h"
 #include "sprite/FancyContainer.h"
@@ -34,6 +35,8 @@ class JigsawCanvas;
 // the pieces and their sides.
 class StartDialog : public sprite::FancyContainer {
 public:
+    TESS_CLASS(StartDialog, FancyContainer);
+
     static constexpr int kStartPlay = 2001;
     static constexpr int kStartBack = 2002;
     static constexpr int kStartRotation = 2008;
@@ -78,12 +81,6 @@ public:
     sprite::ButtonSprite* getRotationButton() const { return rotationButton.get(); }
     sprite::ButtonSprite* getSkewButton(int i) const { return skewButtons[i].get(); }
     util::RectangleNM const& getTrack() const { return trackRect; }
-
-    bool typeof(char const* n) const override {
-        return isName(n, type()) || FancyContainer::typeof(n);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "StartDialog"; }
 
 private:
     sprite::User* user() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "core/String.h"
 #include "game/JigInfo.h"
@@ -34,6 +35,8 @@ namespace jigsaw {
 // members are set before any gallery exists, and by the gallery's construction.
 class ThumbnailSprite : public sprite::AnimateSprite {
 public:
+    TESS_CLASS(ThumbnailSprite, AnimateSprite);
+
     static constexpr int kWidth = 128;
     // The picture box: pictures are fitted into it, and presses on it count.
     static constexpr int kPictureWidth = 124;
@@ -86,12 +89,6 @@ public:
     static window::Color s_selectedFrameColor;
     static window::Color s_textShadowColor;
     static unsigned char s_textShadows;
-
-    bool typeof(char const* n) const override {
-        return isName(n, type()) || AnimateSprite::typeof(n);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "ThumbnailSprite"; }
 
 private:
     // The user-interface font, plain, size 12, made on first use.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "game/BitmapScaler.h"
 #include "sprite/Sprite.h"
@@ -18,6 +19,8 @@
 // lock; nextFrame on the render thread.
 class ZoomSprite : public sprite::Sprite {
 public:
+    TESS_CLASS(ZoomSprite, Sprite);
+
     ZoomSprite() = default;
     ~ZoomSprite() override;
     ZoomSprite(ZoomSprite const&) = delete;
@@ -34,12 +37,6 @@ public:
     void drawSprite(window::Graphics& g) override;
     // The last enlargement (owned by the scaler), or null.
     window::Image* getZoomedImage() const { return zoomed; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || Sprite::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "ZoomSprite"; }
 
 private:
     lang::Ref<BitmapScaler> scaler;

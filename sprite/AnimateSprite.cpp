@@ -13,11 +13,7 @@
 
 namespace sprite {
 
-AnimateSprite::AnimateSpriteClass s_AnimateSpriteCLASS;
-
-lang::Object* AnimateSprite::AnimateSpriteClass::newInstance() {
-    return new AnimateSprite();
-}
+lang::ClassOf<AnimateSprite> s_AnimateSpriteCLASS;
 
 // ---- DestStepper ----
 

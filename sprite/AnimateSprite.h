@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ClassDecl.h"
+#include "core/ClassOf.h"
 #include "sprite/Sprite.h"
 
 namespace window {
@@ -23,11 +25,7 @@ namespace sprite {
 // serialises everything else.
 class AnimateSprite : public Sprite {
 public:
-    class AnimateSpriteClass : public lang::Class {
-    public:
-        AnimateSpriteClass() : lang::Class(lang::String(type())) {}
-        lang::Object* newInstance() override;
-    };
+    TESS_CLASS(AnimateSprite, Sprite);
 
     // Exact integer steps from one value to another over n ticks, as a line-drawing
     // algorithm takes them: the positions never drift.
@@ -92,10 +90,6 @@ public:
     void setLoopDelay(int ticks) { loopDelay = ticks; }
     void setPingPong(unsigned char on);
 
-    bool typeof(char const* n) const override { return isName(n, type()) || Sprite::typeof(n); }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "AnimateSprite"; }
-
 protected:
     // The sheet position of the current cell's top-left corner; false when the cell does not
     // lie inside the sheet (a negative frame, or a frame kept from a larger sheet).
@@ -133,6 +127,6 @@ protected:
     int pausedTicks = 0;
 };
 
-extern AnimateSprite::AnimateSpriteClass s_AnimateSpriteCLASS;
+extern lang::ClassOf<AnimateSprite> s_AnimateSpriteCLASS;
 
 } // namespace sprite

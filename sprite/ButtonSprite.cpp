@@ -6,11 +6,7 @@
 
 namespace sprite {
 
-ButtonSprite::ButtonSpriteClass s_ButtonSpriteCLASS;
-
-lang::Object* ButtonSprite::ButtonSpriteClass::newInstance() {
-    return new ButtonSprite();
-}
+lang::ClassOf<ButtonSprite> s_ButtonSpriteCLASS;
 
 namespace {
 

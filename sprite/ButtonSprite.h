@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ClassDecl.h"
+#include "core/ClassOf.h"
 #include "sprite/AnimateSprite.h"
 
 namespace sprite {
@@ -14,11 +16,7 @@ namespace sprite {
 // everything else.
 class ButtonSprite : public AnimateSprite {
 public:
-    class ButtonSpriteClass : public lang::Class {
-    public:
-        ButtonSpriteClass() : lang::Class(lang::String(type())) {}
-        lang::Object* newInstance() override;
-    };
+    TESS_CLASS(ButtonSprite, AnimateSprite);
 
     static constexpr int kButtonDisabled = 0;
     static constexpr int kButtonNormal = 1;
@@ -64,18 +62,12 @@ public:
     void depress(unsigned char on);
     void copy(ButtonSprite& target);
 
-    bool typeof(char const* n) const override {
-        return isName(n, type()) || AnimateSprite::typeof(n);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "ButtonSprite"; }
-
 protected:
     int stateFrames[7] = {0, 0, 0, -1, -1, 0, -1};
     int state = kButtonDisabled;
     unsigned char pressed = 0;
 };
 
-extern ButtonSprite::ButtonSpriteClass s_ButtonSpriteCLASS;
+extern lang::ClassOf<ButtonSprite> s_ButtonSpriteCLASS;
 
 } // namespace sprite

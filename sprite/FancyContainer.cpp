@@ -10,11 +10,7 @@
 
 namespace sprite {
 
-FancyContainer::FancyContainerClass s_FancyContainerCLASS;
-
-lang::Object* FancyContainer::FancyContainerClass::newInstance() {
-    return new FancyContainer();
-}
+lang::ClassOf<FancyContainer> s_FancyContainerCLASS;
 
 namespace {
 

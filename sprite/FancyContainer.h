@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ClassDecl.h"
+#include "core/ClassOf.h"
 #include "core/Region.h"
 #include "core/Vector.h"
 #include "sprite/Sprite.h"
@@ -36,11 +38,7 @@ class DataLoader;
 // receiver may add, raise or remove children.
 class FancyContainer : public Sprite {
 public:
-    class FancyContainerClass : public lang::Class {
-    public:
-        FancyContainerClass() : lang::Class(lang::String(type())) {}
-        lang::Object* newInstance() override;
-    };
+    TESS_CLASS(FancyContainer, Sprite);
 
     FancyContainer();
     FancyContainer(int w, int h);
@@ -81,10 +79,6 @@ public:
     void setupImage();
     void setBGColor(window::Color const& c);
 
-    bool typeof(char const* n) const override { return isName(n, type()) || Sprite::typeof(n); }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "FancyContainer"; }
-
 protected:
     // One step of a glide to (destX, destY) spread over stepsLeft frames: a 1/stepsLeft share of
     // the way, repainting where the container was and is; while steps remain it asks for the
@@ -107,6 +101,6 @@ private:
     void dropPendingRemovals();
 };
 
-extern FancyContainer::FancyContainerClass s_FancyContainerCLASS;
+extern lang::ClassOf<FancyContainer> s_FancyContainerCLASS;
 
 } // namespace sprite

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 
 #include <condition_variable>
@@ -17,6 +18,8 @@ namespace sprite {
 // Threads: now, sleep and waitUntil may be called on any thread.
 class FrameClock : public lang::Object {
 public:
+    TESS_CLASS(FrameClock, Object);
+
     virtual int64_t now();
     // Delays the calling thread; nothing for ms <= 0.
     virtual void sleep(int64_t ms);
@@ -28,11 +31,6 @@ public:
 
     // The shared system clock (never released).
     static FrameClock& standard();
-
-    bool typeof(char const* name) const override {
-        return isName(name, "FrameClock") || Object::typeof(name);
-    }
-    char const* classname() const override { return "FrameClock"; }
 };
 
 } // namespace sprite

@@ -86,10 +86,6 @@ void GameCanvas::releaseAll(lang::ObjectArray& array) {
     }
 }
 
-bool GameCanvas::typeof(char const* name) const {
-    return isName(name, type()) || Component::typeof(name);
-}
-
 // ---- the canvas lock
 
 void GameCanvas::lockCanvas(bool outsideChange) {

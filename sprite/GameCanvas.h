@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/HostThreading.h"
 #include "core/IntArray.h"
 #include "core/ObjectArray.h"
@@ -82,6 +83,8 @@ class User;
 // slots are set through putSlot, which names the canvas as each slot sprite's holder.
 class GameCanvas : public window::Component {
 public:
+    TESS_CLASS(GameCanvas, Component);
+
     // How long the input thread waits on the queue before it looks at its kill flag again
     // (kill wakes it, so the bound is only a backstop that tests may set).
     static constexpr long kInputWaitMs = 3000;
@@ -257,10 +260,6 @@ public:
     util::RectangleNM getDirtyRect();
     lang::String const& getBaseFolder() const { return baseFolder; }
     lang::String const& getDataName() const { return dataName; }
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "GameCanvas"; }
-    static char const* type() { return "GameCanvas"; }
 
 protected:
     // Before start: the pane filled with the background.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Thread.h"
 
 #include <atomic>
@@ -20,6 +21,8 @@ class GameCanvas;
 // thread sees it at once.
 class InputThread : public lang::Thread {
 public:
+    TESS_CLASS(InputThread, Thread);
+
     // Starts the thread at once.
     explicit InputThread(GameCanvas& canvas);
     void run() override;
@@ -33,11 +36,6 @@ public:
     // Returns when an event is queued or the thread is killed; each wait on the queue lasts
     // at most the canvas's input wait bound (kWaitForever: until notified).
     void waitForEvent();
-
-    bool typeof(char const* name) const override {
-        return isName(name, "InputThread") || Thread::typeof(name);
-    }
-    char const* classname() const override { return "InputThread"; }
 
 private:
     GameCanvas* m_canvas;

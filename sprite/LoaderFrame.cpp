@@ -68,10 +68,6 @@ LoaderFrame::~LoaderFrame() {
     canvas = nullptr;
 }
 
-bool LoaderFrame::typeof(char const* name) const {
-    return isName(name, type()) || Frame::typeof(name) || isName(name, "Runnable");
-}
-
 // ---- the window's events
 
 bool LoaderFrame::keyDown(window::Event*, int key) {

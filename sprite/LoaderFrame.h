@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "core/Runnable.h"
 #include "core/String.h"
@@ -54,6 +55,8 @@ class User;
 // only, while no loader runs.
 class LoaderFrame : public window::Frame, public lang::Runnable {
 public:
+    TESS_CLASS(LoaderFrame, Frame, lang::Runnable);
+
     // Every byte of a compound image file's entries is combined with this key by exclusive or.
     static constexpr unsigned char kCompoundKey = 0xA7;
     // The largest compound file, header included.
@@ -132,10 +135,6 @@ public:
     bool isQuitting() const { return quitting.load(); }
     // The loader thread, or null.
     lang::Thread* getLoaderThread() const { return loaderThread.get(); }
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "LoaderFrame"; }
-    static char const* type() { return "LoaderFrame"; }
 
 protected:
     // The loading steps of run; answers whether the canvas may be started.

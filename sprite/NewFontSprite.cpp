@@ -14,11 +14,7 @@
 
 namespace sprite {
 
-NewFontSprite::NewFontSpriteClass s_NewFontSpriteCLASS;
-
-lang::Object* NewFontSprite::NewFontSpriteClass::newInstance() {
-    return new NewFontSprite();
-}
+lang::ClassOf<NewFontSprite> s_NewFontSpriteCLASS;
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ClassDecl.h"
+#include "core/ClassOf.h"
 #include "core/Ref.h"
 #include "core/String.h"
 #include "sprite/AnimateSprite.h"
@@ -31,12 +33,7 @@ namespace sprite {
 // Sprite). No operation here takes the canvas or region lock.
 class NewFontSprite : public AnimateSprite {
 public:
-    // The class object: makes NewFontSprite().
-    class NewFontSpriteClass : public lang::Class {
-    public:
-        NewFontSpriteClass() : lang::Class(lang::String(type())) {}
-        lang::Object* newInstance() override;
-    };
+    TESS_CLASS(NewFontSprite, AnimateSprite);
 
     // Extra pixels between lines beyond a font's ascent and descent (option
     // "nonAscentDescent"). Set once at start-up, before the sprites that read it exist.
@@ -116,12 +113,6 @@ public:
     // Style 1 to 3: its glyph and metrics images (null for the base font's).
     void setStyleFont(int style, window::Image* glyphs, window::Image* metrics);
 
-    bool typeof(char const* n) const override {
-        return isName(n, type()) || AnimateSprite::typeof(n);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "NewFontSprite"; }
-
 private:
     struct Walk;
     // Character i's glyph (a line feed counted as a space when asked); false for bytes below 32
@@ -168,6 +159,7 @@ private:
     uint32_t packedBalance = 0x80808080u;
 };
 
-extern NewFontSprite::NewFontSpriteClass s_NewFontSpriteCLASS;
+// The class object: makes NewFontSprite().
+extern lang::ClassOf<NewFontSprite> s_NewFontSpriteCLASS;
 
 } // namespace sprite

@@ -16,11 +16,7 @@
 
 namespace sprite {
 
-NumberSprite::NumberSpriteClass s_NumberSpriteCLASS;
-
-lang::Object* NumberSprite::NumberSpriteClass::newInstance() {
-    return new NumberSprite(0);
-}
+lang::ClassOf<NumberSprite> s_NumberSpriteCLASS([] { return new NumberSprite(0); });
 
 namespace {
 

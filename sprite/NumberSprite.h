@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ClassDecl.h"
+#include "core/ClassOf.h"
 #include "sprite/AnimateSprite.h"
 
 #include <cstdint>
@@ -18,12 +20,7 @@ namespace sprite {
 // separator cells are computed once, by the first sprite made, under std::call_once.
 class NumberSprite : public AnimateSprite {
 public:
-    // The class object: makes NumberSprite(0).
-    class NumberSpriteClass : public lang::Class {
-    public:
-        NumberSpriteClass() : lang::Class(lang::String(type())) {}
-        lang::Object* newInstance() override;
-    };
+    TESS_CLASS(NumberSprite, AnimateSprite);
 
     // Cells of the strip.
     enum Cell { kColon = 0, kMinus = 1, kSign = 2, kComma = 3, kPoint = 4, kDigit0 = 5 };
@@ -69,12 +66,6 @@ public:
     static inline int s_nPeriodPos = -1;
     static inline int s_nCommaPos = -1;
 
-    bool typeof(char const* n) const override {
-        return isName(n, type()) || AnimateSprite::typeof(n);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "NumberSprite"; }
-
 private:
     // The right-to-left drawing state: the cursor and the context the glyphs are cut from.
     struct Pen;
@@ -99,6 +90,7 @@ private:
     int cellWidth = 0;
 };
 
-extern NumberSprite::NumberSpriteClass s_NumberSpriteCLASS;
+// The class object: makes NumberSprite(0).
+extern lang::ClassOf<NumberSprite> s_NumberSpriteCLASS;
 
 } // namespace sprite

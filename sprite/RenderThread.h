@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Thread.h"
 
 #include <atomic>
@@ -16,16 +17,13 @@ class GameCanvas;
 // top of every pass; kill wakes a pass that sleeps because nothing moves.
 class RenderThread : public lang::Thread {
 public:
+    TESS_CLASS(RenderThread, Thread);
+
     // Starts the thread at once.
     explicit RenderThread(GameCanvas& canvas);
     void run() override;
     void kill();
     bool killed() const { return m_kill.load(); }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "RenderThread") || Thread::typeof(name);
-    }
-    char const* classname() const override { return "RenderThread"; }
 
 private:
     GameCanvas* m_canvas;

@@ -10,11 +10,7 @@
 
 namespace sprite {
 
-RichTTYSprite::RichTTYSpriteClass s_RichTTYSpriteCLASS;
-
-lang::Object* RichTTYSprite::RichTTYSpriteClass::newInstance() {
-    return new RichTTYSprite();
-}
+lang::ClassOf<RichTTYSprite> s_RichTTYSpriteCLASS;
 
 namespace {
 

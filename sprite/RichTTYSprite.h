@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ClassDecl.h"
+#include "core/ClassOf.h"
 #include "core/Hashtable.h"
 #include "core/Ref.h"
 #include "core/String.h"
@@ -33,12 +35,7 @@ namespace sprite {
 // through the dirty lock (see Sprite). No operation here takes the canvas or region lock.
 class RichTTYSprite : public Sprite {
 public:
-    // The class object: makes RichTTYSprite().
-    class RichTTYSpriteClass : public lang::Class {
-    public:
-        RichTTYSpriteClass() : lang::Class(lang::String(type())) {}
-        lang::Object* newInstance() override;
-    };
+    TESS_CLASS(RichTTYSprite, Sprite);
 
     enum Style { kBold = 1 << 16, kItalic = 1 << 17 };
     static constexpr int kMaxCells = 1024;
@@ -92,10 +89,6 @@ public:
     // Line i of all lines held, oldest first; null when there is none.
     lang::IntArray* lineAt(int i);
 
-    bool typeof(char const* n) const override { return isName(n, type()) || Sprite::typeof(n); }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "RichTTYSprite"; }
-
 private:
     static int colourBits(int r, int g, int b);
     void chooseFont(int fontSize);
@@ -128,6 +121,7 @@ private:
     util::Hashtable colourCache;
 };
 
-extern RichTTYSprite::RichTTYSpriteClass s_RichTTYSpriteCLASS;
+// The class object: makes RichTTYSprite().
+extern lang::ClassOf<RichTTYSprite> s_RichTTYSpriteCLASS;
 
 } // namespace sprite

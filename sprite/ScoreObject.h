@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/String.h"
 
 namespace sprite {
@@ -7,13 +8,10 @@ namespace sprite {
 // One row of a high-score table.
 class ScoreObject : public lang::Object {
 public:
+    TESS_CLASS(ScoreObject, Object);
+
     ScoreObject(lang::String const& name, int score, int level, int setting)
         : name(name), score(score), level(level), setting(setting) {}
-
-    bool typeof(char const* n) const override {
-        return isName(n, "ScoreObject") || Object::typeof(n);
-    }
-    char const* classname() const override { return "ScoreObject"; }
 
     lang::String name;
     int score;

@@ -15,11 +15,7 @@
 
 namespace sprite {
 
-Sprite::SpriteClass s_SpriteCLASS;
-
-lang::Object* Sprite::SpriteClass::newInstance() {
-    return new Sprite();
-}
+lang::ClassOf<Sprite> s_SpriteCLASS;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/Class.h"
+#include "core/ClassDecl.h"
+#include "core/ClassOf.h"
 #include "core/RectangleNM.h"
 #include "core/Ref.h"
 #include "sprite/SpriteBase.h"
@@ -34,12 +35,7 @@ namespace sprite {
 // locks, then a sprite's dirty lock; no sprite operation takes the first two.
 class Sprite : public SpriteBase {
 public:
-    // The class object: makes Sprite().
-    class SpriteClass : public lang::Class {
-    public:
-        SpriteClass() : lang::Class(lang::String(type())) {}
-        lang::Object* newInstance() override;
-    };
+    TESS_CLASS(Sprite, SpriteBase);
 
     Sprite() = default;
     ~Sprite() override;
@@ -95,10 +91,6 @@ public:
     window::FancyHelper* getFancy();
     void setAlphaBalance(int a) { setAlpha(a); }
 
-    bool typeof(char const* n) const override { return isName(n, type()) || SpriteBase::typeof(n); }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "Sprite"; }
-
 protected:
     // Draws the image at (px, py): through the context's blitter with this sprite's parameters
     // when both exist, else as a plain image.
@@ -123,6 +115,7 @@ protected:
     util::RectangleNM dirty; // its monitor is the dirty lock
 };
 
-extern Sprite::SpriteClass s_SpriteCLASS;
+// The class object: makes Sprite().
+extern lang::ClassOf<Sprite> s_SpriteCLASS;
 
 } // namespace sprite

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/ObjectArray.h"
 #include "sprite/SpriteBase.h"
 
@@ -11,6 +12,8 @@ namespace sprite {
 // bounds-checked.
 class SpriteArray : public lang::ObjectArray {
 public:
+    TESS_CLASS(SpriteArray, ObjectArray);
+
     // One slot, read and written as a sprite pointer.
     class Slot {
     public:
@@ -34,11 +37,6 @@ public:
     SpriteBase* operator[](int i) const {
         return static_cast<SpriteBase*>(ObjectArray::operator[](i));
     }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "SpriteArray") || ObjectArray::typeof(name);
-    }
-    char const* classname() const override { return "SpriteArray"; }
 };
 
 } // namespace sprite

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 #include "core/String.h"
 #include "window/Receiver.h"
@@ -40,6 +41,8 @@ class GameCanvas;
 // reads it from any thread.
 class SpriteBase : public lang::Object, public window::Receiver {
 public:
+    TESS_CLASS(SpriteBase, Object);
+
     SpriteBase() = default;
     SpriteBase(SpriteBase const&) = delete;
     SpriteBase& operator=(SpriteBase const&) = delete;
@@ -73,10 +76,6 @@ public:
     void releasedBy(GameCanvas* canvas);
     // The canvas this sprite belongs to through its holders, or null.
     GameCanvas* holdingCanvas() const;
-
-    bool typeof(char const* n) const override { return isName(n, type()) || Object::typeof(n); }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "SpriteBase"; }
 
 protected:
 #ifdef NDEBUG

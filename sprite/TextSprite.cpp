@@ -7,11 +7,9 @@
 
 namespace sprite {
 
-TextSprite::TextSpriteClass s_TextSpriteCLASS;
-
-lang::Object* TextSprite::TextSpriteClass::newInstance() {
+lang::ClassOf<TextSprite> s_TextSpriteCLASS([] {
     return new TextSprite(nullptr, window::Color::black, window::Color::white, 0, 0);
-}
+});
 
 TextSprite::TextSprite(window::Font* f, window::Color const& textC, window::Color const& outlineC,
                        unsigned char o, unsigned char b)

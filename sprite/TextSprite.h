@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ClassDecl.h"
+#include "core/ClassOf.h"
 #include "core/Ref.h"
 #include "core/String.h"
 #include "sprite/Sprite.h"
@@ -21,12 +23,7 @@ namespace sprite {
 // through the dirty lock (see Sprite). No operation here takes the canvas or region lock.
 class TextSprite : public Sprite {
 public:
-    // The class object: makes TextSprite(null, black, white, 0, 0).
-    class TextSpriteClass : public lang::Class {
-    public:
-        TextSpriteClass() : lang::Class(lang::String(type())) {}
-        lang::Object* newInstance() override;
-    };
+    TESS_CLASS(TextSprite, Sprite);
 
     // A null font gives a sprite that stays 0 x 0 and draws nothing.
     TextSprite(window::Font* font, window::Color const& textColour,
@@ -52,10 +49,6 @@ public:
     void updateSpriteSize(int oldAlign);
     bool hasRenderableText() const;
 
-    bool typeof(char const* n) const override { return isName(n, type()) || Sprite::typeof(n); }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "TextSprite"; }
-
 private:
     // Where the anchor x lies from the left edge for a width under an alignment.
     static int anchorOffset(int w, int a) { return a == 1 ? w >> 1 : a == 2 ? w : 0; }
@@ -70,6 +63,7 @@ private:
     int align = 0;
 };
 
-extern TextSprite::TextSpriteClass s_TextSpriteCLASS;
+// The class object: makes TextSprite(null, black, white, 0, 0).
+extern lang::ClassOf<TextSprite> s_TextSpriteCLASS;
 
 } // namespace sprite

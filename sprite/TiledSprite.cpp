@@ -11,11 +11,7 @@
 
 namespace sprite {
 
-TiledSprite::TiledSpriteClass s_TiledSpriteCLASS;
-
-lang::Object* TiledSprite::TiledSpriteClass::newInstance() {
-    return new TiledSprite();
-}
+lang::ClassOf<TiledSprite> s_TiledSpriteCLASS;
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ClassDecl.h"
+#include "core/ClassOf.h"
 #include "sprite/Sprite.h"
 #include "window/Color.h"
 
@@ -13,12 +15,7 @@ namespace sprite {
 // through the dirty lock (see Sprite). No operation here takes the canvas or region lock.
 class TiledSprite : public Sprite {
 public:
-    // The class object: makes TiledSprite().
-    class TiledSpriteClass : public lang::Class {
-    public:
-        TiledSpriteClass() : lang::Class(lang::String(type())) {}
-        lang::Object* newInstance() override;
-    };
+    TESS_CLASS(TiledSprite, Sprite);
 
     TiledSprite() = default;
     TiledSprite(int w, int h, window::Image* tile, int offsetX, int offsetY, int gapX, int gapY);
@@ -40,10 +37,6 @@ public:
     int getImageHeight() const;
     void copy(TiledSprite& target);
 
-    bool typeof(char const* n) const override { return isName(n, type()) || Sprite::typeof(n); }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "TiledSprite"; }
-
 private:
     void drawTiles(window::Graphics& g);
     void drawColour(window::Graphics& g);
@@ -55,6 +48,7 @@ private:
     int gapY = 0;
 };
 
-extern TiledSprite::TiledSpriteClass s_TiledSpriteCLASS;
+// The class object: makes TiledSprite().
+extern lang::ClassOf<TiledSprite> s_TiledSpriteCLASS;
 
 } // namespace sprite

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ByteArray.h"
+#include "core/ClassDecl.h"
 #include "core/Hashtable.h"
 #include "core/Ref.h"
 #include "core/String.h"
@@ -36,6 +37,8 @@ namespace sprite {
 // high-score tables and credits are used by one thread at a time.
 class User : public lang::Object {
 public:
+    TESS_CLASS(User, Object);
+
     User();
     ~User() override;
     User(User const&) = delete;
@@ -95,11 +98,6 @@ public:
     lang::String const& getDomainName() const { return m_domainName; }
     lang::String const& getKeyPrefix() const { return m_keyPrefix; }
     int getRowCount() const { return m_rowCount; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "User") || Object::typeof(name);
-    }
-    char const* classname() const override { return "User"; }
 
 private:
     void saveScores();

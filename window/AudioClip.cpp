@@ -57,10 +57,6 @@ AudioClip::~AudioClip() {
     unload();
 }
 
-bool AudioClip::typeof(char const* name) const {
-    return isName(name, "AudioClip") || Object::typeof(name);
-}
-
 // ---- the output as a whole
 
 bool AudioClip::initialize(void* window, int mixBufferMs, unsigned char alternativeOutput) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/HostThreading.h"
 #include "core/Object.h"
 #include "core/String.h"
@@ -30,6 +31,8 @@ namespace window {
 // 5 ms for it, and never while holding the sound lock.
 class AudioClip : public lang::Object {
 public:
+    TESS_CLASS(AudioClip, Object);
+
     // Kinds of sound.
     static constexpr int kSample = 0;
     static constexpr int kStream = 1;
@@ -95,9 +98,6 @@ public:
     int getVolume();
     float getPitch();
     int getDefaultFrequency();
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "AudioClip"; }
 
 private:
     bool hasSound() const { return m_sample || m_stream || m_module; }

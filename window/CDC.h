@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 #include "core/Ref.h"
 
@@ -14,6 +15,8 @@ class ShadowBuffer;
 // Threads: made on the thread that makes the context; released under window::gMutex.
 class CDC : public lang::Object {
 public:
+    TESS_CLASS(CDC, lang::Object);
+
     explicit CDC(ShadowBuffer* window);
     CDC(CDC const&) = delete;
     CDC& operator=(CDC const&) = delete;
@@ -21,9 +24,6 @@ public:
 
     // The window's shadow buffer; null for an image's record.
     ShadowBuffer* getWindow() const { return m_window; }
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "CDC"; }
 
 private:
     lang::Ref<ShadowBuffer> m_window;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "window/CDC.h"
 
 namespace window {
@@ -8,12 +9,9 @@ namespace window {
 // asks it to redraw.
 class CPaintDC : public CDC {
 public:
-    explicit CPaintDC(ShadowBuffer* window) : CDC(window) {}
+    TESS_CLASS(CPaintDC, CDC);
 
-    bool typeof(char const* name) const override {
-        return isName(name, "CPaintDC") || CDC::typeof(name);
-    }
-    char const* classname() const override { return "CPaintDC"; }
+    explicit CPaintDC(ShadowBuffer* window) : CDC(window) {}
 };
 
 } // namespace window

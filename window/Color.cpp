@@ -25,8 +25,4 @@ bool Color::equals(lang::Object& other) const {
     return c != nullptr && c->m_value == m_value;
 }
 
-bool Color::typeof(char const* name) const {
-    return isName(name, "Color") || lang::Object::typeof(name);
-}
-
 } // namespace window

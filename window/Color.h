@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 
 #include <cstdint>
@@ -10,6 +11,8 @@ namespace window {
 // the program's standard colours. Colours are plain values: copied where they are stored.
 class Color : public lang::Object {
 public:
+    TESS_CLASS(Color, lang::Object);
+
     // Transparent black.
     Color() = default;
     // An RGB value made opaque: alpha is forced to 255 whatever rgb holds there.
@@ -29,10 +32,6 @@ public:
 
     // True for another Color of the same value.
     bool equals(lang::Object& other) const override;
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "Color"; }
-    static char const* type() { return "Color"; }
 
     // Shared and never changed; they exist before any other static of the program is made
     // and go after all of them.

@@ -37,10 +37,6 @@ Component::~Component() {
     host::MainQueue::instance().purge(this);
 }
 
-bool Component::typeof(char const* name) const {
-    return isName(name, "Component") || lang::Object::typeof(name);
-}
-
 void Component::resize(int w, int h) {
     TESS_ASSERT_MAIN_THREAD();
     if (!m_hasControl)

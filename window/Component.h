@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Dimension.h"
 #include "core/Object.h"
 #include "core/Point.h"
@@ -44,6 +45,8 @@ class ShadowBuffer;
 // main-thread state.
 class Component : public lang::Object, public Receiver {
 public:
+    TESS_CLASS(Component, lang::Object);
+
     Component();
     ~Component() override;
     Component(Component const&) = delete;
@@ -128,10 +131,6 @@ public:
     // Any thread: queues the event for its post target on the main queue. An event that is
     // dropped instead (its target went, or the loop has ended) signals its 'SEMA' semaphore.
     static bool postEvent(std::shared_ptr<CarbonEvent> event);
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "Component"; }
-    static char const* type() { return "Component"; }
 
     // The pointer is hidden by the cursor `none`.
     static bool gCursorHidden;

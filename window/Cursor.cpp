@@ -17,8 +17,4 @@ void Cursor::SetCursor() const {
     host::ThemeCursor::set(m_id);
 }
 
-bool Cursor::typeof(char const* name) const {
-    return isName(name, "Cursor") || lang::Object::typeof(name);
-}
-
 } // namespace window

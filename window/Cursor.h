@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 
 #include <cstdint>
@@ -13,6 +14,8 @@ namespace window {
 // there); on any other thread it changes nothing.
 class Cursor : public lang::Object {
 public:
+    TESS_CLASS(Cursor, lang::Object);
+
     // `none` hides the pointer while it is over the window; the pane does that, not SetCursor.
     static constexpr unsigned long kNoneId = 4444;
 
@@ -21,10 +24,6 @@ public:
     operator unsigned long() const { return m_id; }
     // Shows this theme cursor at once.
     void SetCursor() const;
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "Cursor"; }
-    static char const* type() { return "Cursor"; }
 
     // Made ahead of the ordinary statics and gone after them.
     static Cursor none;       // 4444: no theme cursor

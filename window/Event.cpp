@@ -28,8 +28,4 @@ int Event::keyDownModifiers(unsigned hostModifiers) {
     return (hostModifiers & kHostCommandKey) ? kModCommand : 0;
 }
 
-bool Event::typeof(char const* name) const {
-    return isName(name, "Event") || lang::Object::typeof(name);
-}
-
 } // namespace window

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 #include "core/Ref.h"
 
@@ -17,6 +18,8 @@ namespace window {
 // fields are set by the creator before the event is handed on and not changed afterwards.
 class Event : public lang::Object {
 public:
+    TESS_CLASS(Event, lang::Object);
+
     // Ids.
     static constexpr int kMouseDown = 1;
     static constexpr int kMouseMove = 2; // no button down; also right after every release
@@ -73,10 +76,6 @@ public:
     static int mouseModifiers(unsigned hostModifiers, int button);
     // The modifier bits of a key down from the host's modifier word.
     static int keyDownModifiers(unsigned hostModifiers);
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "Event"; }
-    static char const* type() { return "Event"; }
 
     int id;
     int x = 0;

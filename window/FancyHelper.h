@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 #include "core/RectangleNM.h"
 
@@ -32,6 +33,8 @@ class Image;
 // it owns it for the call.
 class FancyHelper : public lang::Object {
 public:
+    TESS_CLASS(FancyHelper, Object);
+
     FancyHelper();
     FancyHelper(FancyHelper const&) = delete;
     FancyHelper& operator=(FancyHelper const&) = delete;
@@ -83,12 +86,6 @@ public:
     static void createBlendTable();
     // Set by createBlendTable, always to 1, by whichever thread calls it.
     static std::atomic<unsigned char> s_bInited;
-
-    bool typeof(char const* name) const override {
-        return isName(name, type()) || Object::typeof(name);
-    }
-    char const* classname() const override { return type(); }
-    static char const* type() { return "FancyHelper"; }
 
 private:
     struct Placement;

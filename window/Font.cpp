@@ -33,8 +33,4 @@ FontMetrics* Font::getFontMetrics() {
     return lang::retainRef(m_metrics.get()).detach();
 }
 
-bool Font::typeof(char const* name) const {
-    return isName(name, "Font") || lang::Object::typeof(name);
-}
-
 } // namespace window

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 #include "core/Ref.h"
 #include "core/String.h"
@@ -23,6 +24,8 @@ class FontMetrics;
 // face pointer is set at most once (every thread that looks it up finds the same face).
 class Font : public lang::Object {
 public:
+    TESS_CLASS(Font, lang::Object);
+
     enum Style { kBold = 1, kItalic = 2, kUnderline = 4 };
 
     // Other style bits are dropped; the last three arguments are not used.
@@ -40,10 +43,6 @@ public:
 
     int getStyle() const { return m_style; }
     int getSize() const { return m_size; }
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "Font"; }
-    static char const* type() { return "Font"; }
 
 private:
     lang::String m_name; // Windows-1252, as given

@@ -41,8 +41,4 @@ int FontMetrics::stringWidth(lang::String const& s) const {
     return width;
 }
 
-bool FontMetrics::typeof(char const* name) const {
-    return isName(name, "FontMetrics") || lang::Object::typeof(name);
-}
-
 } // namespace window

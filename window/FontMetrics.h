@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 #include "core/String.h"
 
@@ -20,6 +21,8 @@ class Font;
 // Threads: read-only after construction; any thread may measure.
 class FontMetrics : public lang::Object {
 public:
+    TESS_CLASS(FontMetrics, lang::Object);
+
     // Reads the font's numbers once. Holds no reference to the font: the font owns its
     // metrics, and measuring goes to the host face, which lives as long as the program.
     explicit FontMetrics(Font* font);
@@ -35,10 +38,6 @@ public:
     // Width and height of the text up to its first 0 byte; both 0 for an empty text.
     void stringDimensions(lang::String const& s, int& width, int& height) const;
     int stringWidth(lang::String const& s) const;
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "FontMetrics"; }
-    static char const* type() { return "FontMetrics"; }
 
 private:
     // The laid-out box's width and height, widened by one space for a final space.

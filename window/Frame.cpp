@@ -73,10 +73,6 @@ Frame::~Frame() {
     m_buffer = nullptr;
 }
 
-bool Frame::typeof(char const* name) const {
-    return isName(name, "Frame") || Component::typeof(name);
-}
-
 util::Dimension Frame::fitToScreen(int width, int height, int availableWidth, int availableHeight,
                                    int frameWidth, int frameHeight, int fullScreenWidth,
                                    int fullScreenHeight) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "window/Component.h"
 
 #include <memory>
@@ -31,6 +32,8 @@ namespace window {
 // list, the focus, the window and the other state flags are main-thread state.
 class Frame : public Component {
 public:
+    TESS_CLASS(Frame, Component);
+
     Frame();
     ~Frame() override;
 
@@ -108,10 +111,6 @@ public:
     void idle();
     // Main thread: the draw event, when a repaint asked for one.
     void drawIfInvalid();
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "Frame"; }
-    static char const* type() { return "Frame"; }
 
 protected:
     // The mouse steps; the answer is the handler status.

@@ -28,10 +28,6 @@ std::atomic<int> Graphics::gBezierSmoothness{50};
 // After the named colours (priority 1000), before the ordinary statics.
 [[gnu::init_priority(1001)]] lang::Object gMutex;
 
-bool Graphics::typeof(char const* name) const {
-    return isName(name, "Graphics") || lang::Object::typeof(name);
-}
-
 tagPOINT Graphics::calcBezier(tagPOINT const* points, int degree, double t, int scale) {
     // Single precision throughout, as the curves of saved puzzles were cut with it: the
     // weights start from (1 - t)^degree and trade one (1 - t) for one t per term.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 #include "core/RectangleNM.h"
 #include "core/String.h"
@@ -29,6 +30,8 @@ class Image;
 // contexts and threads and read at every step of a curve.
 class Graphics : public lang::Object {
 public:
+    TESS_CLASS(Graphics, lang::Object);
+
     Graphics() = default;
     Graphics(Graphics const&) = delete;
     Graphics& operator=(Graphics const&) = delete;
@@ -115,10 +118,6 @@ public:
     // change while they build (below 1 counts as 1).
     static void bezierPoints(tagPOINT const* points, int count, int x, int y, int scale,
                              int smoothness, util::Polygon& path);
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "Graphics"; }
-    static char const* type() { return "Graphics"; }
 
 protected:
     Color m_color; // the current colour; transparent black at construction

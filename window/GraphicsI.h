@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/RectangleNM.h"
 #include "window/GraphicsW.h"
 
@@ -20,6 +21,8 @@ class Image;
 // Threads: used by one thread at a time; binding makes the image's surface on that thread.
 class GraphicsI : public GraphicsW {
 public:
+    TESS_CLASS(GraphicsI, GraphicsW);
+
     // A context on the image with the given blitter (a reference is taken), or none until
     // getFancyHelper makes one. The clip rectangle is the whole image.
     GraphicsI(Image& image, FancyHelper* blitter);
@@ -42,12 +45,6 @@ public:
 
     // The target image (no extra reference).
     virtual Image* getImage() { return m_image; }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "GraphicsI") || GraphicsW::typeof(name);
-    }
-    char const* classname() const override { return "GraphicsI"; }
-    static char const* type() { return "GraphicsI"; }
 
 protected:
     Target target() override;

@@ -105,10 +105,6 @@ GraphicsW::~GraphicsW() {
     m_font = nullptr;
 }
 
-bool GraphicsW::typeof(char const* name) const {
-    return isName(name, "GraphicsW") || Graphics::typeof(name);
-}
-
 GraphicsW::Target GraphicsW::target() {
     Target t;
     ShadowBuffer* window = m_dc ? m_dc->getWindow() : nullptr;

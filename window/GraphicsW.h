@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "core/Region.h"
 #include "window/Graphics.h"
@@ -25,6 +26,8 @@ class ShadowBuffer;
 // a time. The record and the font are released under window::gMutex.
 class GraphicsW : public Graphics {
 public:
+    TESS_CLASS(GraphicsW, Graphics);
+
     // No record and an empty clip: the base of image contexts, which bind later.
     GraphicsW();
     // Draws into the record's window (a reference to the record is taken); the clip is the
@@ -79,10 +82,6 @@ public:
     // around an ellipsis (byte 0x85), the start keeping the odd one; the ellipsis alone when no
     // byte fits with it, and nothing when even that is too wide.
     static lang::String truncateMiddle(lang::String const& s, int width, Font* font);
-
-    bool typeof(char const* name) const override;
-    char const* classname() const override { return "GraphicsW"; }
-    static char const* type() { return "GraphicsW"; }
 
 protected:
     // The pixels that drawing changes: rows of rowWords words. Opaque targets (windows) are

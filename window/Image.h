@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Ref.h"
 #include "core/String.h"
 
@@ -27,6 +28,8 @@ class Graphics;
 // it, by one thread at a time.
 class Image : public lang::Object {
 public:
+    TESS_CLASS(Image, Object);
+
     // A blank image. clear == 1 fills it with transparent black; otherwise an image made with
     // a host surface starts opaque white and a plain one transparent black.
     Image(int width, int height, int clear, unsigned char systemObj);
@@ -89,12 +92,6 @@ public:
     void flush();
     // Loads the name again when the image holds no pixels and has not failed.
     void reload();
-
-    bool typeof(char const* name) const override {
-        return isName(name, "Image") || Object::typeof(name);
-    }
-    char const* classname() const override { return "Image"; }
-    static char const* type() { return "Image"; }
 
 private:
     // Loads m_name; the mask part of a pair is loaded only when askPolicy is false or the

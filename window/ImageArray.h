@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/ObjectArray.h"
 #include "window/Image.h"
 
@@ -9,6 +10,8 @@ namespace window {
 // no reference and destroying the array releases none. Slots are not bounds-checked.
 class ImageArray : public lang::ObjectArray {
 public:
+    TESS_CLASS(ImageArray, ObjectArray);
+
     // One slot, read and written as an image pointer.
     class Slot {
     public:
@@ -29,11 +32,6 @@ public:
 
     Slot operator[](int i) { return Slot(ObjectArray::operator[](i)); }
     Image* operator[](int i) const { return static_cast<Image*>(ObjectArray::operator[](i)); }
-
-    bool typeof(char const* name) const override {
-        return isName(name, "ImageArray") || ObjectArray::typeof(name);
-    }
-    char const* classname() const override { return "ImageArray"; }
 };
 
 } // namespace window

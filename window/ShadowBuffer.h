@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ClassDecl.h"
 #include "core/Object.h"
 #include "core/Region.h"
 
@@ -16,6 +17,8 @@ namespace window {
 // Threads: drawn into and copied out on the main thread only.
 class ShadowBuffer : public lang::Object {
 public:
+    TESS_CLASS(ShadowBuffer, Object);
+
     // Sides are limited to 0 to kMaxSide.
     static constexpr int kMaxSide = 16384;
 
@@ -39,11 +42,6 @@ public:
     bool isDirty() const { return !m_dirty.isEmpty(); }
     // Adds the changed region to `into` and starts a new, empty one.
     void takeDirty(util::Region& into);
-
-    bool typeof(char const* name) const override {
-        return isName(name, "ShadowBuffer") || Object::typeof(name);
-    }
-    char const* classname() const override { return "ShadowBuffer"; }
 
 private:
     int m_width = 0;

@@ -9,6 +9,7 @@
 #include "game/OptionsDialog.h"
 #include "game/RestartDialog.h"
 #include "game/SavingNotice.h"
+#include "game/SmallPanel.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/RichTTYSprite.h"
@@ -124,6 +125,25 @@ TEST_F(PanelLayout, EveryPanelLiesInsideTheLargestAndTheSmallestCanvas) {
             if (std::string(name) != "restart") {
                 EXPECT_EQ(p.getX(), (w - p.getWidth()) / 2) << "centred";
                 EXPECT_EQ(p.getY(), (h - p.getHeight()) / 2) << "centred";
+            }
+        }
+    }
+}
+
+// A panel answers its own name and the name of every class it is built on, the small-panel base
+// included, and no other panel's.
+TEST_F(PanelLayout, EveryPanelAnswersTheNamesOfItsClasses) {
+    for (auto& [name, make] : panels()) {
+        SCOPED_TRACE(name);
+        Built built = make();
+        sprite::FancyContainer& p = *built.panel;
+        bool const onSmallPanel = dynamic_cast<SmallPanel*>(&p) != nullptr;
+        EXPECT_EQ(p.typeof(SmallPanel::type()), onSmallPanel);
+        for (char const* base : {p.classname(), "FancyContainer", "Sprite", "SpriteBase", "Object"})
+            EXPECT_TRUE(p.typeof(base)) << base;
+        for (char const* other : {"OptionsDialog", "RestartDialog", "ExitDialog", "InfoDialog"}) {
+            if (std::string(other) != p.classname()) {
+                EXPECT_FALSE(p.typeof(other)) << other;
             }
         }
     }
