@@ -84,6 +84,8 @@ lang::Ref<sprite::Sprite> imageSprite(window::Image* image) {
     return s;
 }
 
+char const* const kPictureUnreadable = "This puzzle's picture could not be read.";
+
 } // namespace
 
 JigsawCanvas::JigsawCanvas() {
@@ -909,12 +911,19 @@ void JigsawCanvas::setBackgroundPattern(int n) {
 }
 
 void JigsawCanvas::resized() {
-    sprite::CanvasLock lock(*this);
+    // The sprites change under the lock; a message waits on this thread, so it comes after.
+    bool const readable = sprite::underCanvasLock(*this, [&] { return layOut(); });
+    if (!readable)
+        tellPlayer(kPictureUnreadable);
+}
+
+bool JigsawCanvas::layOut() {
     GameCanvas::resized();
     int W = size().width;
     int H = size().height;
     if (state.load() == kStateNone || W == 0)
-        return;
+        return true;
+    bool readable = true;
     if (sprite::Sprite* grip = slotSprite(kSlotResizeGrip))
         grip->setPosition(W + intAt(145), H + intAt(146));
     int e = H;
@@ -923,7 +932,7 @@ void JigsawCanvas::resized() {
     if (start && start->visible()) {
         int f = start->getHeight();
         start->show(0);
-        zoomToImage(thumbX, thumbY);
+        readable = preparePicture(thumbX, thumbY);
         start->setThumbnail(nullptr);
         needsUpdate();
         start->show(1);
@@ -933,7 +942,7 @@ void JigsawCanvas::resized() {
     } else if (restart && restart->visible()) {
         int f = restart->getHeight();
         restart->show(0);
-        zoomToImage(thumbX, thumbY);
+        readable = preparePicture(thumbX, thumbY);
         restart->show(1);
         e = H - f;
     }
@@ -946,6 +955,7 @@ void JigsawCanvas::resized() {
     }
     if (gallery)
         gallery->setSize(W, H);
+    return readable;
 }
 
 void JigsawCanvas::resizeGameArea(bool pull) {
@@ -1065,6 +1075,13 @@ void JigsawCanvas::checkAndStart(int x, int y) {
 }
 
 bool JigsawCanvas::zoomToImage(int x, int y) {
+    bool const readable = preparePicture(x, y);
+    if (!readable)
+        MessageBox(nullptr, kPictureUnreadable, "Tessaloon", MB_OK);
+    return readable;
+}
+
+bool JigsawCanvas::preparePicture(int x, int y) {
     bool failed = false;
     {
         sprite::CanvasLock lock(*this);
@@ -1093,8 +1110,6 @@ bool JigsawCanvas::zoomToImage(int x, int y) {
             failed = true;
         }
     }
-    if (failed)
-        MessageBox(nullptr, "This puzzle's picture could not be read.", "Tessaloon", MB_OK);
     return !failed;
 }
 
@@ -1250,11 +1265,15 @@ void* runStartGame(void* arg) {
 } // namespace
 
 void JigsawCanvas::requestStartGame(int code) {
-    if (gallery) {
-        packPath = gallery->getCurPath();
-        setPuzzleKey(gallery->getCurFolder() + ":" + gallery->getCurFile());
-        ThumbnailSprite* thumb = gallery->getCurThumbnail();
-        desktopPictureAllowed.store(thumb && thumb->getDesktopPictureAllowed());
+    // The gallery's choice is read under the lock; the wait for the main thread comes after.
+    {
+        sprite::CanvasLock lock(*this);
+        if (gallery) {
+            packPath = gallery->getCurPath();
+            puzzleKey = gallery->getCurFolder() + ":" + gallery->getCurFile();
+            ThumbnailSprite* thumb = gallery->getCurThumbnail();
+            desktopPictureAllowed.store(thumb && thumb->getDesktopPictureAllowed());
+        }
     }
     StartCall call{this, code};
     CallFromMainTask(runStartGame, &call);
