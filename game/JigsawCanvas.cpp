@@ -84,6 +84,11 @@ lang::Ref<sprite::Sprite> imageSprite(window::Image* image) {
     return s;
 }
 
+// A piece that the edges-only view hides: neither an edge piece nor joined to one.
+bool isInnerPiece(PieceSprite& piece) {
+    return !piece.isEdgePiece() && !piece.isConnectedToEdge();
+}
+
 char const* const kPictureUnreadable = "This puzzle's picture could not be read.";
 
 } // namespace
@@ -169,6 +174,11 @@ sprite::Sprite* JigsawCanvas::slotSprite(int i) const {
 bool JigsawCanvas::slotVisible(int i) const {
     sprite::SpriteBase* s = slotAs<sprite::SpriteBase>(i);
     return s != nullptr && s->visible();
+}
+
+bool JigsawCanvas::panelUp() const {
+    return slotVisible(kSlotInfoDialog) || slotVisible(kSlotCompletedDialog) ||
+           slotVisible(kSlotExitDialog) || slotVisible(kSlotOptionsDialog);
 }
 
 void JigsawCanvas::showSlot(int i, bool on) {
@@ -588,8 +598,11 @@ void JigsawCanvas::togglePause() {
     state.store(popState());
     showSlot(kSlotPausedOverlay, false);
     setPauseLook(false);
-    for (int i = 0; i < pieces.size(); ++i)
-        static_cast<PieceSprite*>(pieces.elementAt(i))->show(1);
+    // The view comes back as it was: with edges only, the inner pieces stay hidden.
+    for (int i = 0; i < pieces.size(); ++i) {
+        auto* piece = static_cast<PieceSprite*>(pieces.elementAt(i));
+        piece->show(edgesOnly && isInnerPiece(*piece) ? 0 : 1);
+    }
     if (picturePreview)
         picturePreview->show(previewWanted() ? 1 : 0);
     setMenuIndicator(3, edgesOnly ? 1 : 0);
@@ -656,7 +669,13 @@ void JigsawCanvas::savingDone() {
         gallery->setCurCategory(gallery->getCurCategory());
         gallery->show(1);
     }
-    state.store(popState());
+    // The gallery has no puzzle in play: the state the puzzle was left in would let the
+    // board's gestures and keys act on the gallery.
+    stackTop = -1;
+    state.store(kStateIdle);
+    // The busy cursor of the save goes with it; the next move finds what it is over.
+    normalCursor();
+    hover.store(false);
 }
 
 void JigsawCanvas::savePuzzle(bool withNotice) {
@@ -1970,7 +1989,8 @@ bool JigsawCanvas::keyDown(window::Event* e, int key) {
         answer = key == 'E' || key == 'e';
         break;
     case kStatePaused:
-        used = answer = key != window::Event::kKeyEscape;
+        used = answer = key != window::Event::kKeyEscape &&
+                        !sprite::underCanvasLock(*this, [&] { return panelUp(); });
         break;
     case kStateDragging:
         used = key >= window::Event::kKeyLeftArrow && key <= window::Event::kKeySpace;
@@ -1998,10 +2018,13 @@ void JigsawCanvas::runKey(int key) {
             scatterPieces();
         }
         break;
-    case kStatePaused:
-        if (key != window::Event::kKeyEscape)
+    case kStatePaused: {
+        // A panel over the paused board keeps the game paused behind it.
+        sprite::CanvasLock lock(*this);
+        if (key != window::Event::kKeyEscape && !panelUp())
             togglePause();
         break;
+    }
     case kStateDragging:
         if (key >= window::Event::kKeyLeftArrow && key <= window::Event::kKeySpace)
             turnHeldGroup();
@@ -2183,7 +2206,7 @@ void JigsawCanvas::showEdges(bool on) {
     for (int i = 0; i < pieces.size(); ++i) {
         auto* piece = static_cast<PieceSprite*>(pieces.elementAt(i));
         if (on) {
-            if (!piece->isEdgePiece() && !piece->isConnectedToEdge())
+            if (isInnerPiece(*piece))
                 piece->show(0);
         } else if (!piece->visible()) {
             piece->show(1);
