@@ -16,9 +16,9 @@
 #include "game/StartDialog.h"
 #include "host/Clock.h"
 #include "host/MainQueue.h"
-#include "sprite/FrameClock.h"
 #include "sprite/User.h"
 #include "tests/support/DataFileImages.h"
+#include "tests/support/ManualFrameClock.h"
 #include "window/AudioClip.h"
 #include "window/Frame.h"
 #include "window/Image.h"
@@ -42,15 +42,7 @@ using jigsaw::JigsawCanvas;
 
 // A clock for the frames that moves only when told, so that a benchmark decides how much game
 // time a frame stands for.
-class SteppedClock : public sprite::FrameClock {
-public:
-    int64_t now() override { return m_now.load(); }
-    void sleep(int64_t) override {}
-    void advance(int64_t ms) { m_now.fetch_add(ms); }
-
-private:
-    std::atomic<int64_t> m_now{1000};
-};
+using SteppedClock = tess_test::ManualFrameClock;
 
 // A sound that is never heard.
 class SilentClip : public window::AudioClip {
@@ -173,7 +165,7 @@ public:
 
     int pieceCount() { return canvas->getPieces().size(); }
 
-    SteppedClock clock;
+    SteppedClock clock{1000};
     lang::Ref<window::Frame> frame;
     lang::Ref<sprite::User> user;
     lang::Ref<JigsawCanvas> canvas;

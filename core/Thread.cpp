@@ -3,6 +3,7 @@
 #include "core/Lock.h"
 #include "core/String.h"
 #include "host/Clock.h"
+#include "host/ThreadName.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,8 +38,10 @@ void Thread::start() {
 void Thread::RunTask(void* arg) {
     auto thread = Ref<Thread>::adopt(static_cast<Thread*>(arg)); // the task's reference
     try {
-        if (Runnable* target = thread->m_runsItself ? thread.get() : thread->m_target.get())
+        if (Runnable* target = thread->m_runsItself ? thread.get() : thread->m_target.get()) {
+            host::ThreadName::setCurrent(target->classname());
             target->run();
+        }
     } catch (ObjectI* error) {
         String text = error->toString();
         std::fprintf(stderr, "Tessaloon: a thread ended on an error: %s\n",

@@ -22,7 +22,8 @@ public:
     explicit Thread(Runnable* target);
     ~Thread() override;
 
-    // Starts a task that runs the target; nothing while the thread is active.
+    // Starts a task that runs the target; nothing while the thread is active. The system
+    // thread is named after the class of what it runs (RenderThread, InputThread, ...).
     void start();
     void run() override {}
     // Waits until the task has returned from `run` or ms milliseconds have passed (0: 3003).

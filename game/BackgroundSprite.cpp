@@ -2,17 +2,23 @@
 
 #include "game/PieceSprite.h"
 
+#include <vector>
+
 namespace jigsaw {
 
 void BackgroundSprite::drawChildSprites(window::Graphics* g, util::Region* clipRegion) {
     if (!visibleNow())
         return;
+    // The children that meet the region, found once: a redraw meets a few of hundreds.
+    std::vector<sprite::SpriteBase*> meeting;
+    for (int i = 0; i < children.size(); ++i) {
+        auto* child = static_cast<sprite::SpriteBase*>(children.elementAtUnsafe(i));
+        if (child && child->visibleNow() && clipRegion->inRegion(*child->getBounding()))
+            meeting.push_back(child);
+    }
     enum class Pass { kOthers, kShadows, kCarried };
     for (Pass pass : {Pass::kOthers, Pass::kShadows, Pass::kCarried}) {
-        for (int i = 0; i < children.size(); ++i) {
-            auto* child = static_cast<sprite::SpriteBase*>(children.elementAtUnsafe(i));
-            if (!child || !child->visibleNow() || !clipRegion->inRegion(*child->getBounding()))
-                continue;
+        for (sprite::SpriteBase* child : meeting) {
             PieceSprite* piece =
                 child->typeof(PieceSprite::type()) ? static_cast<PieceSprite*>(child) : nullptr;
             bool const carried = piece && piece->hasShadow();

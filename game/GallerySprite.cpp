@@ -10,6 +10,7 @@
 #include "game/ThumbnailSprite.h"
 #include "host/Folders.h"
 #include "sprite/ButtonSprite.h"
+#include "sprite/MoreFrames.h"
 #include "sprite/TextSprite.h"
 #include "sprite/TiledSprite.h"
 #include "sprite/User.h"
@@ -828,7 +829,9 @@ bool GallerySprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& r
         std::lock_guard hold(thumbLock);
         for (auto& t : thumbnails)
             if (t->visible() && t->needsImage()) {
+                // One a frame; its look shows in the next frame, with the next thumbnail's.
                 t->loadImage();
+                sprite::MoreFrames::ask();
                 changed = true;
                 break;
             }

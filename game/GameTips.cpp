@@ -2,7 +2,10 @@
 
 #include "core/ResourceFile.h"
 #include "game/GameTip.h"
+#include "game/JigsawCanvas.h"
+#include "host/Clock.h"
 #include "sprite/FrameClock.h"
+#include "sprite/MoreFrames.h"
 #include "sprite/RichTTYSprite.h"
 #include "sprite/Sprite.h"
 #include "window/Color.h"
@@ -201,6 +204,16 @@ void GameTips::nextFrame() {
     lastStep = now;
 }
 
+int64_t GameTips::nextStepDue() const {
+    if (paused || !useTips || stepsLeft > 0)
+        return host::Clock::kNever;
+    if (!tipOut && queued != -1)
+        return lastStep;
+    // The step acts once more whole seconds are counted than the limit.
+    int64_t const limit = int64_t(tipOut ? shownTime : getInterval()) * 1000 + 1000;
+    return lastStep + std::max<int64_t>(0, limit - counted);
+}
+
 int GameTips::getInterval() const {
     if (passes > 0 && waitStep > 0)
         return wait + waitStep * std::min(passCap, passes);
@@ -319,6 +332,8 @@ bool GameTips::nextFrame(int tick, util::RectangleNM& rect, util::Region& region
         stepsLeft -= 1;
         setPosition(nx, ny);
         addToBounding();
+        if (stepsLeft > 0)
+            sprite::MoreFrames::ask();
     }
     return FancyContainer::nextFrame(tick, rect, region);
 }

@@ -75,6 +75,10 @@ public:
     void SetCurrTip(int id, int = 0);
     // One timing step; the board calls it once per frame while the game clock runs.
     void nextFrame();
+    // After a timing step: the clock reading at which the next step opens or closes a hint
+    // (the last step's reading when one is asked for); host::Clock::kNever while the timing
+    // is paused, hints are off or the panel slides (the slide runs frame by frame).
+    int64_t nextStepDue() const;
     // The wait between hints in seconds: 30, 60, 90, ... up to 330.
     int getInterval() const;
     // Picks and lays out the next enabled hint; false when there is none.

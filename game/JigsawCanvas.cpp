@@ -30,6 +30,7 @@
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
 #include "game/ZoomSprite.h"
+#include "host/Clock.h"
 #include "host/Desktop.h"
 #include "host/Folders.h"
 #include "host/MainQueue.h"
@@ -511,6 +512,25 @@ void JigsawCanvas::nextFrame() {
     GameCanvas::nextFrame();
 }
 
+bool JigsawCanvas::pushRingMoves() const {
+    auto* ring = slotAs<CircleSprite>(kSlotPushRing);
+    return ring != nullptr && ring->visible() &&
+           (ring->getSize() < kPushRingMax || !pushAway.load());
+}
+
+int64_t JigsawCanvas::nextTimedWork() {
+    if (state.load() == kStateCutting || pushRingMoves())
+        return kNextFrame;
+    if (!clockRuns())
+        return host::Clock::kNever;
+    // The timer shows whole seconds of elapsed, which grows with the frame clock from
+    // lastFrameTime on.
+    int64_t due = lastFrameTime + (1000 - elapsed % 1000);
+    if (gameTips)
+        due = std::min(due, gameTips->nextStepDue());
+    return due;
+}
+
 void JigsawCanvas::pushRingFrame() {
     auto* ring = slotAs<CircleSprite>(kSlotPushRing);
     if (ring == nullptr || !ring->visible())
@@ -559,11 +579,23 @@ void JigsawCanvas::cuttingFrame() {
     }
 }
 
-void JigsawCanvas::clockFrame(int64_t t) {
+bool JigsawCanvas::clockRuns() const {
     if (completed.load() || isPaused() || slotVisible(kSlotGallery) ||
         slotVisible(kSlotStartDialog) || slotVisible(kSlotRestartDialog))
+        return false;
+    return state.load() != kStateIdle && state.load() != kStateNone;
+}
+
+void JigsawCanvas::catchUpTime() {
+    if (state.load() == kStateCutting || !clockRuns())
         return;
-    if (state.load() == kStateIdle || state.load() == kStateNone)
+    int64_t const t = now();
+    elapsed += t - lastFrameTime;
+    lastFrameTime = t;
+}
+
+void JigsawCanvas::clockFrame(int64_t t) {
+    if (!clockRuns())
         return;
     elapsed += t - lastFrameTime;
     if (timer && timer->getNumber() != int(elapsed / 1000))

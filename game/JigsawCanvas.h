@@ -176,6 +176,9 @@ public:
     bool initGame() override;
     void setImages(window::ImageArray& images, lang::ObjectArray& sounds) override;
     void nextFrame() override;
+    // While cutting and while the push ring grows: the next frame. While the clock runs: its
+    // next whole second, or the hint panel's next step if that comes first.
+    int64_t nextTimedWork() override;
     void pause() override;
     void destroy() override;
     bool processEvent() override;
@@ -367,8 +370,16 @@ private:
     void buildBoard(window::ImageArray& images);
     void buildGadgets(window::ImageArray& images);
     void cuttingFrame();
+    // Whether the game clock runs: a puzzle is in play, not paused, completed or covered by
+    // the gallery or a panel.
+    bool clockRuns() const;
+    // The playing time up to now counts before another thread pauses, completes or leaves
+    // the puzzle: frames may be a second apart while nothing moves.
+    void catchUpTime() override;
     void clockFrame(int64_t t);
     void pushRingFrame();
+    // The push ring grows or goes in the next frame.
+    bool pushRingMoves() const;
     // Canvas lock held: the cut preview goes and the gallery shows its thumbnails again.
     void backToGallery();
     void pullPieces();

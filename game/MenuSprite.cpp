@@ -4,6 +4,7 @@
 #include "game/JigsawCanvas.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
+#include "sprite/MoreFrames.h"
 #include "window/Event.h"
 #include "window/ImageArray.h"
 
@@ -211,6 +212,8 @@ bool MenuSprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& regi
         stepsLeft -= 1;
         setPosition(nx, ny);
         addToBounding();
+        if (stepsLeft > 0)
+            sprite::MoreFrames::ask();
     }
     return FancyContainer::nextFrame(tick, rect, region);
 }

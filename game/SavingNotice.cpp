@@ -4,6 +4,7 @@
 #include "core/RectangleNM.h"
 #include "game/JigsawCanvas.h"
 #include "game/PanelParts.h"
+#include "sprite/MoreFrames.h"
 #include "window/ImageArray.h"
 
 #include <algorithm>
@@ -55,9 +56,12 @@ bool SavingNotice::nextFrame(int tick, util::RectangleNM& rect, util::Region& re
         progress.store(kIdle);
         if (canvas)
             canvas->savingDone();
+        // The gallery that comes back may have ticked already in this frame.
+        sprite::MoreFrames::ask();
         return true;
     }
     progress.store(now);
+    sprite::MoreFrames::ask();
     centre();
     bar->setClip(nullptr);
     util::RectangleNM shown = *bar->getBounding();

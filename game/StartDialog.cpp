@@ -6,6 +6,7 @@
 #include "game/Side.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
+#include "sprite/MoreFrames.h"
 #include "sprite/User.h"
 #include "window/Event.h"
 #include "window/Graphics.h"
@@ -349,6 +350,8 @@ bool StartDialog::nextFrame(int tick, util::RectangleNM& rect, util::Region& reg
         y += (slideY - y) / slideSteps;
         --slideSteps;
         addToBounding();
+        if (slideSteps > 0)
+            sprite::MoreFrames::ask();
     }
     return FancyContainer::nextFrame(tick, rect, region);
 }

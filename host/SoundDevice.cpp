@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 
+#include "host/ThreadName.h"
+
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace host {
 namespace {
@@ -15,31 +20,110 @@ constexpr int kMinBufferFrames = 128;
 constexpr int kMaxBufferFrames = 16384;
 
 std::atomic<bool> s_started{false};
-SDL_AudioDeviceID s_device = 0;
-bool s_audioInit = false;
+bool s_audioInit = false; // under DeviceState::mutex once the output has started
+
+// The open device and what opens it again. `mutex` guards device and want; the device's own
+// thread never takes it (closing the device waits for that thread). `requestMutex` guards the
+// closer's request flags and is never held while the device is opened or closed.
+struct DeviceState {
+    std::mutex mutex;
+    SDL_AudioDeviceID device = 0;
+    SDL_AudioSpec want{};
+    std::mutex requestMutex;
+    std::condition_variable requested;
+    bool closeWanted = false;
+    bool closerEnds = false;
+    std::thread closer;
+};
+
+DeviceState& state() {
+    static DeviceState* d = new DeviceState; // never destroyed: the device thread may outlive main
+    return *d;
+}
+
+std::atomic<int64_t> s_silentFrames{0};
+std::atomic<bool> s_closeAsked{false};
+std::atomic<int64_t> s_idleCloseFrames{0};
+std::atomic<int> s_silenceBeforeCloseMs{SoundDevice::kSilenceBeforeCloseMs};
 
 void SDLCALL renderDevice(void*, Uint8* stream, int len) {
-    SoundDevice::mixer().render(reinterpret_cast<int16_t*>(stream), len / 4);
+    SoundMixer& mixer = SoundDevice::mixer();
+    mixer.render(reinterpret_cast<int16_t*>(stream), len / 4);
+    if (mixer.isSounding()) {
+        s_silentFrames.store(0);
+        return;
+    }
+    if (s_silentFrames.fetch_add(len / 4) + len / 4 < s_idleCloseFrames.load() ||
+        s_closeAsked.exchange(true))
+        return;
+    DeviceState& d = state();
+    std::lock_guard lock(d.requestMutex);
+    d.closeWanted = true;
+    d.requested.notify_all();
+}
+
+// Opens the default device of the initialised driver with d.want and starts it; under d.mutex.
+bool openDevice(DeviceState& d) {
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts whatever the hardware wants.
+    d.device = SDL_OpenAudioDevice(nullptr, 0, &d.want, &have, 0);
+    if (d.device == 0)
+        return false;
+    s_silentFrames.store(0);
+    SDL_PauseAudioDevice(d.device, 0);
+    return true;
+}
+
+// The closer's thread: closes the device when its callback has asked and nothing sounds.
+void runCloser() {
+    ThreadName::setCurrent("SoundDevice");
+    DeviceState& d = state();
+    for (;;) {
+        {
+            std::unique_lock lock(d.requestMutex);
+            d.requested.wait(lock, [&d] { return d.closeWanted || d.closerEnds; });
+            if (d.closerEnds)
+                return;
+            d.closeWanted = false;
+        }
+        std::lock_guard lock(d.mutex);
+        // A sound started meanwhile keeps the device.
+        if (d.device != 0 && !SoundDevice::mixer().isSounding()) {
+            SDL_CloseAudioDevice(d.device); // returns once the device thread has stopped
+            d.device = 0;
+        }
+        s_silentFrames.store(0);
+        s_closeAsked.store(false);
+    }
+}
+
+// A sound starts: a device closed for silence opens again.
+void reopen() {
+    DeviceState& d = state();
+    std::lock_guard lock(d.mutex);
+    if (d.device != 0 || !s_started.load() || !s_audioInit)
+        return;
+    if (!openDevice(d))
+        std::fprintf(stderr, "Tessaloon: the sound output did not open again (%s)\n",
+                     SDL_GetError());
 }
 
 // Initialises SDL audio with `driver` (null: SDL's own choice) and opens the default device.
 bool openWith(char const* driver, int rate, int frames) {
     if (SDL_AudioInit(driver) != 0)
         return false;
-    SDL_AudioSpec want{};
-    want.freq = rate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = Uint16(frames);
-    want.callback = renderDevice;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts whatever the hardware wants.
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0) {
+    DeviceState& d = state();
+    std::lock_guard lock(d.mutex);
+    d.want = SDL_AudioSpec{};
+    d.want.freq = rate;
+    d.want.format = AUDIO_S16SYS;
+    d.want.channels = 2;
+    d.want.samples = Uint16(frames);
+    d.want.callback = renderDevice;
+    if (!openDevice(d)) {
         SDL_AudioQuit();
         return false;
     }
-    s_device = device;
     s_audioInit = true;
     return true;
 }
@@ -92,6 +176,8 @@ bool SoundDevice::start(int rate, int channels, int bufferMs, bool alternativeOu
         return true;
     mixer().reset(rate, channels);
     int frames = bufferFrames(rate, bufferMs);
+    // Closed, the device's thread and a sound server's stream cost nothing.
+    s_idleCloseFrames.store(int64_t(rate) * s_silenceBeforeCloseMs.load() / 1000);
     bool opened =
         (alternativeOutput && openAlternative(rate, frames)) || openWith(nullptr, rate, frames);
     if (!opened) {
@@ -99,7 +185,14 @@ bool SoundDevice::start(int rate, int channels, int bufferMs, bool alternativeOu
         return false;
     }
     s_started.store(true);
-    SDL_PauseAudioDevice(s_device, 0);
+    DeviceState& d = state();
+    {
+        std::lock_guard lock(d.requestMutex);
+        d.closeWanted = d.closerEnds = false;
+    }
+    s_closeAsked.store(false);
+    d.closer = std::thread(runCloser);
+    mixer().setStartListener(reopen);
     return true;
 }
 
@@ -114,15 +207,39 @@ bool SoundDevice::startWithoutDevice(int rate, int channels) {
 void SoundDevice::close() {
     if (!s_started.exchange(false))
         return;
-    if (s_device != 0) {
-        SDL_CloseAudioDevice(s_device); // returns once the device thread has stopped
-        s_device = 0;
+    mixer().setStartListener(nullptr);
+    DeviceState& d = state();
+    if (d.closer.joinable()) {
+        {
+            std::lock_guard lock(d.requestMutex);
+            d.closerEnds = true;
+            d.requested.notify_all();
+        }
+        d.closer.join();
     }
-    if (s_audioInit) {
-        SDL_AudioQuit();
-        s_audioInit = false;
+    {
+        // Under the device's lock: a sound that started just before opens nothing after it.
+        std::lock_guard lock(d.mutex);
+        if (d.device != 0) {
+            SDL_CloseAudioDevice(d.device); // returns once the device thread has stopped
+            d.device = 0;
+        }
+        if (s_audioInit) {
+            SDL_AudioQuit();
+            s_audioInit = false;
+        }
     }
     mixer().stopAll();
+}
+
+void SoundDevice::setSilenceBeforeClose(int ms) {
+    s_silenceBeforeCloseMs.store(ms < 0 ? 0 : ms);
+}
+
+bool SoundDevice::isDeviceOpen() {
+    DeviceState& d = state();
+    std::lock_guard lock(d.mutex);
+    return d.device != 0;
 }
 
 bool SoundDevice::isStarted() {

@@ -74,31 +74,36 @@ int SoundMixer::play(int channel, std::shared_ptr<SoundSource> source, void cons
                      bool effects) {
     if (!source)
         return -1;
-    std::shared_ptr<SoundSource> replaced; // let go of after the lock
-    std::lock_guard lock(m_mutex);
-    // The source's earlier sound ends first: a source has one read position.
-    for (Channel& c : m_channels) {
-        if (c.source == source) {
-            c.source.reset(); // not the last reference: the caller holds one
-            release(c);
+    int handle = -1;
+    {
+        std::shared_ptr<SoundSource> replaced; // let go of after the lock
+        std::lock_guard lock(m_mutex);
+        // The source's earlier sound ends first: a source has one read position.
+        for (Channel& c : m_channels) {
+            if (c.source == source) {
+                c.source.reset(); // not the last reference: the caller holds one
+                release(c);
+            }
         }
+        int slot = freeSlot(channel);
+        if (slot < 0)
+            return -1;
+        Channel& c = m_channels[size_t(slot)];
+        replaced = std::move(c.source);
+        c.generation = (c.generation + 1) & kGenerationMask;
+        if (c.generation == 0)
+            c.generation = 1;
+        c.source = std::move(source);
+        c.tag = tag;
+        c.loop = loop;
+        c.effects = effects;
+        c.paused = false;
+        c.volume = kFullVolume;
+        start(c, c.source->rate());
+        handle = makeHandle(slot, c.generation);
     }
-    int slot = freeSlot(channel);
-    if (slot < 0)
-        return -1;
-    Channel& c = m_channels[size_t(slot)];
-    replaced = std::move(c.source);
-    c.generation = (c.generation + 1) & kGenerationMask;
-    if (c.generation == 0)
-        c.generation = 1;
-    c.source = std::move(source);
-    c.tag = tag;
-    c.loop = loop;
-    c.effects = effects;
-    c.paused = false;
-    c.volume = kFullVolume;
-    start(c, c.source->rate());
-    return makeHandle(slot, c.generation);
+    started();
+    return handle;
 }
 
 void SoundMixer::start(Channel& c, int frequency) {
@@ -163,9 +168,38 @@ bool SoundMixer::isPaused(int handle) const {
 }
 
 void SoundMixer::setPaused(int handle, bool paused) {
-    std::lock_guard lock(m_mutex);
-    if (Channel* c = current(handle))
+    {
+        std::lock_guard lock(m_mutex);
+        Channel* c = current(handle);
+        if (!c)
+            return;
         c->paused = paused;
+    }
+    if (!paused)
+        started();
+}
+
+bool SoundMixer::isSounding() const {
+    std::lock_guard lock(m_mutex);
+    for (Channel const& c : m_channels)
+        if (c.active && !c.paused)
+            return true;
+    return false;
+}
+
+void SoundMixer::setStartListener(std::function<void()> listener) {
+    std::lock_guard lock(m_mutex);
+    m_startListener = std::move(listener);
+}
+
+void SoundMixer::started() const {
+    std::function<void()> listener;
+    {
+        std::lock_guard lock(m_mutex);
+        listener = m_startListener;
+    }
+    if (listener)
+        listener();
 }
 
 void SoundMixer::setLoop(int handle, bool loop) {

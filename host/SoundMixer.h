@@ -3,6 +3,7 @@
 #include "host/SoundSource.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -19,7 +20,8 @@ namespace host {
 // Handles are never negative; -1 stands for "no channel".
 //
 // Threads: every call may come from any thread; m_mutex guards all channel state and is held
-// for a whole `render`. Sources are pulled only under it. A channel keeps its source after the
+// for a whole `render`. The start listener is called on the caller's thread after the lock is
+// left. Sources are pulled only under it. A channel keeps its source after the
 // sound ends until the slot is reused or the source's sounds are stopped, so a source is never
 // destroyed on the thread that renders.
 class SoundMixer {
@@ -67,6 +69,11 @@ public:
 
     // Mixes the next `frames` stereo frames into out (2 values per frame).
     void render(int16_t* out, int frames);
+    // Whether a sound plays and is not paused: whether render makes anything but silence.
+    bool isSounding() const;
+    // Called after every play that found a channel and every unpause (set before sounds
+    // play; null for none).
+    void setStartListener(std::function<void()> listener);
 
 private:
     static constexpr int kChunkFrames = 256;
@@ -98,7 +105,11 @@ private:
     bool fetch(Channel& c, float* frame);
     void mix(Channel& c, float* acc, int frames);
 
+    // After a start, outside the lock.
+    void started() const;
+
     mutable std::mutex m_mutex;
+    std::function<void()> m_startListener;
     std::vector<Channel> m_channels;
     int m_outputRate;
     int m_effectsVolume = kFullVolume;

@@ -1,6 +1,7 @@
 #include "sprite/AnimateSprite.h"
 
 #include "core/IntArray.h"
+#include "sprite/MoreFrames.h"
 #include "window/Event.h"
 #include "window/FancyHelper.h"
 #include "window/Graphics.h"
@@ -179,6 +180,8 @@ void AnimateSprite::sendNotification() {
         return;
     auto e = lang::adoptRef(new window::Event(this, window::Event::kAction, notifyArg.get()));
     receiver->action(e);
+    // The receiver may have set off something in a sprite that has ticked already.
+    MoreFrames::ask();
 }
 
 // ---- the tick ----
@@ -211,6 +214,9 @@ bool AnimateSprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& r
         animating = 0;
         sendNotification();
     }
+    if (frameStep != 0 || moveSteps > 0 || fadeSteps > 0 || x != destX || y != destY ||
+        (fancy ? fancy->getAlphaBalance() : alphaDest) != alphaDest)
+        MoreFrames::ask();
     return handedOver;
 }
 

@@ -7,6 +7,8 @@ class GameCanvas;
 // Holds the canvas lock (the canvas's monitor, recursive, without a reference) for the scope.
 // The engine and the game take the canvas lock only through it, so that the canvas knows
 // which thread holds it and how deeply (GameCanvas::holdsCanvasLock).
+// A thread other than the frame thread that takes it lets the game catch its timed state up
+// first, and wakes a render loop asleep for want of change when it lets go (GameCanvas).
 class CanvasLock {
 public:
     explicit CanvasLock(GameCanvas& canvas);

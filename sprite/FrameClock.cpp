@@ -17,6 +17,11 @@ void FrameClock::sleep(int64_t ms) {
     lang::Thread::sleep(long(ms > LONG_MAX ? LONG_MAX : ms));
 }
 
+bool FrameClock::waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                           int64_t deadline, std::function<bool()> const& ready) {
+    return host::Clock::waitUntil(lock, cv, deadline, ready);
+}
+
 FrameClock& FrameClock::standard() {
     static FrameClock* clock = new FrameClock; // lives as long as the process
     return *clock;

@@ -14,18 +14,29 @@ class GameCanvas;
 // late, and sleeps until the next deadline. Frames advance every period even when they are
 // not drawn, so the speed of the scene does not depend on the speed of drawing.
 //
-// Threads: used by one thread at a time (the render thread, or a test on the main thread).
+// While nothing moves the loop does not tick at all: after a frame (drawn) in which no sprite
+// asked for more (GameCanvas::quietUntil), it sleeps until the game's timed work
+// falls due, something changes the scene from outside the frame (GameCanvas::wakeFrames), or
+// kLongestIdleMs have passed, whichever comes first. Woken within a frame period of the last
+// frame it keeps the period; later, the schedule restarts with a frame at once.
+//
+// Threads: used by one thread at a time (the render thread, or a test on the main thread);
+// begin makes the calling thread the canvas's frame thread.
 class FrameLoop {
 public:
     enum Outcome { kDrawn, kSkipped, kFailed };
     struct Pass {
         Outcome outcome;
-        int64_t sleep; // milliseconds asked of the clock; 0 when none
+        int64_t sleep;     // milliseconds asked of the clock; 0 when none
+        bool idle = false; // the pass slept past its deadline, nothing moving
     };
 
     static constexpr int kSkipLateness = 40; // ms late from which a frame may skip its drawing
     static constexpr int kMaxSkips = 2;
     static constexpr int kRestartLateness = 200; // ms late beyond which the schedule restarts
+    // The longest sleep while nothing moves: a change that reaches the scene without waking
+    // the loop is still drawn within this time.
+    static constexpr int64_t kLongestIdleMs = 1000;
 
     FrameLoop(GameCanvas& canvas, FrameClock& clock);
 
@@ -41,6 +52,8 @@ public:
 
 private:
     Pass run();
+    // After a quiet frame: sleeps until `until`, a change or the longest idle time.
+    Pass idle(Outcome outcome, uint64_t seen, int64_t until, int64_t delay);
 
     GameCanvas& m_canvas;
     FrameClock& m_clock;

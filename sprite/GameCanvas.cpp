@@ -7,6 +7,7 @@
 #include "core/Lock.h"
 #include "core/StreamTokenizer.h"
 #include "core/TRelease.h"
+#include "host/Clock.h"
 #include "host/MainQueue.h"
 #include "host/MainThread.h"
 #include "host/PixmanRegion.h"
@@ -14,6 +15,7 @@
 #include "sprite/CanvasLock.h"
 #include "sprite/FrameClock.h"
 #include "sprite/InputThread.h"
+#include "sprite/MoreFrames.h"
 #include "sprite/RenderThread.h"
 #include "sprite/User.h"
 #include "window/AudioClip.h"
@@ -90,16 +92,24 @@ bool GameCanvas::typeof(char const* name) const {
 
 // ---- the canvas lock
 
-void GameCanvas::lockCanvas() {
+void GameCanvas::lockCanvas(bool outsideChange) {
     sync();
-    if (m_lockDepth++ == 0)
-        m_lockOwner.store(std::this_thread::get_id());
+    if (m_lockDepth++ > 0)
+        return;
+    m_lockOwner.store(std::this_thread::get_id());
+    if (outsideChange && m_frameThread.load() != std::this_thread::get_id())
+        catchUpTime();
 }
 
-void GameCanvas::unlockCanvas() {
-    if (--m_lockDepth == 0)
+void GameCanvas::unlockCanvas(bool wake) {
+    bool const outermost = --m_lockDepth == 0;
+    if (outermost)
         m_lockOwner.store(std::thread::id());
     unsync();
+    // Every change of the scene is made under the canvas lock: its release is what wakes a
+    // render loop that sleeps because nothing moves. The frame's own changes are its to see.
+    if (outermost && wake && m_frameThread.load() != std::this_thread::get_id())
+        m_frameWake.raise();
 }
 
 bool GameCanvas::holdsCanvasLock() const {
@@ -276,8 +286,10 @@ void GameCanvas::stop() {
     }
     if (input)
         joinThread(*input, "input");
-    if (render)
+    if (render) {
         joinThread(*render, "render");
+        m_frameThread.store(std::thread::id()); // a later thread may reuse its id
+    }
     dropQueuedEvents();
 
     lang::Ref<window::Graphics> window;
@@ -396,9 +408,13 @@ void GameCanvas::bendSound(window::AudioClip* c, float pitch, int steps) {
 void GameCanvas::addToFadeList(window::AudioClip* c) {
     // The test and the append under one hold of the monitor: two threads fading the same
     // clip at once list it once.
-    lang::Lock fades(fadeList, 1);
-    if (!fadeList.contains(c))
-        fadeList.addElement(c);
+    {
+        lang::Lock fades(fadeList, 1);
+        if (!fadeList.contains(c))
+            fadeList.addElement(c);
+    }
+    // The frames step the fade: a render loop asleep wakes for it.
+    m_frameWake.raise();
 }
 
 bool GameCanvas::keyDown(window::Event*, int key) {
@@ -563,32 +579,45 @@ void GameCanvas::loadDataFile(lang::String const& folder) {
 
 void GameCanvas::nextFrame() {
     CanvasLock lock(*this);
-    lang::Lock region(dirtyRegion, 1);
-    for (int i = 0; i < slots.length(); ++i) {
-        // Held while it ticks: a receiver of its notification may empty or replace the slot.
-        lang::Ref<SpriteBase> sprite = lang::retainRef(static_cast<SpriteBase*>(slots[i]));
-        if (!sprite)
-            continue;
-        spriteRect.reshape(0, 0, 0, 0);
-        if (!sprite->nextFrame(frameNumber, spriteRect, dirtyRegion))
-            continue;
-        redrawPending.store(true);
-        if (spriteRect.isEmpty())
-            continue;
-        if (dirtyRect.width <= 0)
-            dirtyRect = spriteRect;
-        else
-            dirtyRect.add(spriteRect);
-    }
-    if (fadeList.size() > 0) {
-        lang::Lock fades(fadeList, 1);
-        for (int i = fadeList.size() - 1; i >= 0; --i) {
-            auto* clip = static_cast<window::AudioClip*>(fadeList.elementAtUnsafe(i));
-            if (clip && !clip->nextFrame(frameNumber))
-                fadeList.removeElementAt(i);
+    bool moving = false; // something goes on by itself in the next frame
+    {
+        lang::Lock region(dirtyRegion, 1);
+        MoreFrames::Collector more;
+        for (int i = 0; i < slots.length(); ++i) {
+            // Held while it ticks: a receiver of its notification may empty or replace the slot.
+            lang::Ref<SpriteBase> sprite = lang::retainRef(static_cast<SpriteBase*>(slots[i]));
+            if (!sprite)
+                continue;
+            spriteRect.reshape(0, 0, 0, 0);
+            if (!sprite->nextFrame(frameNumber, spriteRect, dirtyRegion))
+                continue;
+            redrawPending.store(true);
+            if (spriteRect.isEmpty())
+                continue;
+            if (dirtyRect.width <= 0)
+                dirtyRect = spriteRect;
+            else
+                dirtyRect.add(spriteRect);
         }
+        if (fadeList.size() > 0) {
+            lang::Lock fades(fadeList, 1);
+            for (int i = fadeList.size() - 1; i >= 0; --i) {
+                auto* clip = static_cast<window::AudioClip*>(fadeList.elementAtUnsafe(i));
+                if (clip && !clip->nextFrame(frameNumber))
+                    fadeList.removeElementAt(i);
+            }
+            moving = moving || fadeList.size() > 0;
+        }
+        moving = moving || more.asked();
     }
     ++frameNumber;
+    // What changed in this frame is drawn after it; only what goes on by itself (a sprite that
+    // asked, a fading sound) or timed work needs another.
+    m_quietUntil.store(moving ? kNextFrame : nextTimedWork());
+}
+
+int64_t GameCanvas::nextTimedWork() {
+    return host::Clock::kNever;
 }
 
 void GameCanvas::doUpdate() {
@@ -634,7 +663,12 @@ void* GameCanvas::RemoteCallUpdate(void* canvas) {
 void GameCanvas::safeUpdate() {
     TESS_ASSERT_MAIN_THREAD();
     if (redrawPending.load() && backImage) {
-        CanvasLock lock(*this);
+        // Drawing changes nothing in the scene: its release does not wake the frames.
+        struct DrawingLock {
+            GameCanvas& canvas;
+            explicit DrawingLock(GameCanvas& c) : canvas(c) { canvas.lockCanvas(false); }
+            ~DrawingLock() { canvas.unlockCanvas(false); }
+        } lock(*this);
         lang::Lock region(dirtyRegion, 1);
         if (!windowGraphics)
             return;
@@ -683,6 +717,7 @@ void GameCanvas::changed(util::RectangleNM* r) {
         return;
     lang::Lock region(dirtyRegion, 1);
     redrawPending.store(true);
+    m_frameWake.raise();
     if (r) {
         if (dirtyRect.width <= 0)
             dirtyRect = *r;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostThreading.h"
 #include "core/IntArray.h"
 #include "core/ObjectArray.h"
 #include "core/RectangleNM.h"
@@ -8,10 +9,12 @@
 #include "core/String.h"
 #include "core/StringArray.h"
 #include "core/Vector.h"
+#include "sprite/FrameWake.h"
 #include "sprite/SpriteArray.h"
 #include "window/Component.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -47,6 +50,14 @@ class User;
 // thread hands queued mouse and action events to processEvent; its render thread runs the
 // frames (FrameLoop). The canvas's coordinates are its window's: it sits at (0, 0).
 //
+// While nothing moves the render thread sleeps: each frame answers, in quietUntil, whether the
+// next one is needed (a sprite asked through MoreFrames, a sound fades) or when the game's
+// timed work next falls due (nextTimedWork); what a frame changed is drawn after it. Whatever
+// changes the scene from outside the frame wakes it: every release of the canvas lock by a thread
+// other than the frame thread, every changed area, and a kill. Such a thread, as it takes the
+// canvas lock, first lets the game bring what it counts on the frame clock up to now (catchUpTime),
+// so that a change made between two far-apart frames takes effect at its own time.
+//
 // Ownership: one reference to each slot sprite (a slot adopts its creator's), to each sound,
 // to each entry of the name and string lists, to the user record, to its threads while they
 // run, to the back buffer and to both drawing contexts; the event queue holds one to each
@@ -64,14 +75,18 @@ class User;
 // both drawing contexts; then the sprites' own locks. The event queue's lock (its monitor) is
 // never held together with the canvas lock by the worker threads. m_redrawMutex orders the
 // posting of a redraw against stop. No thread waits for the main thread while it holds the
-// canvas lock. The flags read across threads are atomic.
+// canvas lock. The flags read across threads are atomic. The frame wake's own mutex is taken
+// last, after any of these.
 // Sprites: once the canvas has started, a sprite in a slot, or in a container in a slot, is
 // changed only under the canvas lock, and the sprites check it (the rule of SpriteBase). The
 // slots are set through putSlot, which names the canvas as each slot sprite's holder.
 class GameCanvas : public window::Component {
 public:
-    // How long the input thread waits on the queue before it looks at its kill flag again.
+    // How long the input thread waits on the queue before it looks at its kill flag again
+    // (kill wakes it, so the bound is only a backstop that tests may set).
     static constexpr long kInputWaitMs = 3000;
+    // quietUntil's answer when the next frame is needed on schedule.
+    static constexpr int64_t kNextFrame = INT64_MIN;
     // How long stop waits for a thread before it says so (and waits on).
     static constexpr long kJoinWarnMs = 3003;
 
@@ -165,8 +180,24 @@ public:
     // Takes over the clips (and their references), releases the name lists' entries, marks
     // the whole canvas changed and sets loaded.
     virtual void setImages(window::ImageArray& images, lang::ObjectArray& sounds);
-    // Render thread, once per frame: every slot sprite and the fade list advance one tick.
+    // Render thread, once per frame: every slot sprite and the fade list advance one tick;
+    // then quietUntil is set for this frame.
     virtual void nextFrame();
+    // Render thread, from nextFrame under the canvas lock, after a frame in which nothing
+    // moved: the frame clock's reading at which the game's own timed work (a clock, a timer)
+    // next needs a frame; kNextFrame for the next frame on schedule; host::Clock::kNever (the
+    // default) when nothing is timed.
+    virtual int64_t nextTimedWork();
+    // After a frame: kNextFrame while anything moves, else the reading until which no frame is
+    // needed unless the scene is changed from outside (nextTimedWork).
+    int64_t quietUntil() const { return m_quietUntil.load(); }
+    // Any thread: something outside the frame changed the scene; a sleeping render loop runs
+    // a frame.
+    void wakeFrames() { m_frameWake.raise(); }
+    FrameWake& frameWake() { return m_frameWake; }
+    // The calling thread runs the frames from now on: its own releases of the canvas lock do
+    // not wake them.
+    void takeFrameThread() { m_frameThread.store(std::this_thread::get_id()); }
     // Any thread: r (width or height 0 or less: nothing) or, for null, the whole canvas is to
     // be redrawn.
     virtual void changed(util::RectangleNM* r);
@@ -201,6 +232,8 @@ public:
     bool isLoaded() const { return loaded.load(); }
     bool isStopped() const { return stopped.load(); }
     bool isStarted() const { return started.load(); }
+    // From the start of stop until the next start.
+    bool isStopping() const { return stopping.load(); }
     bool isRedrawPending() const { return redrawPending.load(); }
     bool isBufferValid() const { return bufferValid.load(); }
     // Whether the calling thread holds the canvas lock.
@@ -214,8 +247,8 @@ public:
     // The clock the render thread paces by; set before start (null: the system clock).
     void setFrameClock(FrameClock* clock);
     FrameClock& getFrameClock() { return *frameClock; }
-    // The input thread's wait bound (kWaitForever: only a notify ends a wait); set before
-    // start.
+    // The input thread's wait bound (kWaitForever, the default: only a notify ends a wait);
+    // set before start.
     void setInputWaitBound(long ms) { inputWaitBound.store(ms); }
     long getInputWaitBound() const { return inputWaitBound.load(); }
     // Main thread: the back buffer (no reference added), or null.
@@ -235,6 +268,10 @@ protected:
     // Under the canvas lock: puts s into slot i with its caller's reference (null empties the
     // slot) and drops the sprite that was there. Outside the slots, s is dropped.
     void putSlot(int i, SpriteBase* s);
+    // Under the canvas lock, just taken (outermost) by a thread other than the frame thread,
+    // before it changes anything: the game counts the time since the last frame under the
+    // state that held until now. Nothing here.
+    virtual void catchUpTime() {}
 
     util::Vector eventQueue{10};
     window::Event* currentEvent = nullptr; // input thread only; no reference of its own
@@ -273,8 +310,12 @@ private:
     friend class CanvasLock;
     friend class InputThread;
 
-    void lockCanvas();
-    void unlockCanvas();
+    // The outermost hold by a thread other than the frame thread catches the game's time up
+    // unless outsideChange is false (a hold that only draws).
+    void lockCanvas(bool outsideChange = true);
+    // The outermost release wakes the frames unless wake is false or the frame thread
+    // releases it.
+    void unlockCanvas(bool wake = true);
     // Input thread, when it ends: drops what is still queued.
     void dropQueuedEvents();
     // The two sides of doUpdate off the main thread.
@@ -295,7 +336,10 @@ private:
     std::atomic<int> m_paneWidth{0};
     std::atomic<int> m_paneHeight{0};
     lang::Ref<FrameClock> frameClock;
-    std::atomic<long> inputWaitBound{kInputWaitMs};
+    std::atomic<long> inputWaitBound{kWaitForever};
+    FrameWake m_frameWake;
+    std::atomic<int64_t> m_quietUntil{kNextFrame};
+    std::atomic<std::thread::id> m_frameThread{};
 };
 
 } // namespace sprite

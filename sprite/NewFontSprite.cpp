@@ -2,6 +2,7 @@
 
 #include "core/IntArray.h"
 #include "sprite/DataLoader.h"
+#include "sprite/MoreFrames.h"
 #include "window/Event.h"
 #include "window/FancyHelper.h"
 #include "window/Graphics.h"
@@ -684,6 +685,9 @@ bool NewFontSprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& r
     }
     if (isScrolling() && text.length() > 0 && width > 0 && firstVisible < text.length())
         stepMarquee();
+    // A blinking caret, a typewriter and a marquee go on by themselves.
+    if (caretShown || typewriterCounter >= 0 || isScrolling())
+        MoreFrames::ask();
     return AnimateSprite::nextFrame(tick, rect, region);
 }
 

@@ -4,6 +4,7 @@
 #include "core/PlatformIndependent.h"
 #include "core/Ref.h"
 #include "sprite/ClippedContext.h"
+#include "sprite/MoreFrames.h"
 #include "window/FancyHelper.h"
 #include "window/Graphics.h"
 #include "window/Image.h"
@@ -295,6 +296,8 @@ bool NumberSprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& re
             setNumber(int(n + countStep));
             countStep = countStep - countStep / 5 - 1;
         }
+        if (counting)
+            MoreFrames::ask();
     }
     return AnimateSprite::nextFrame(tick, rect, region);
 }

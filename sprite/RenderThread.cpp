@@ -9,6 +9,11 @@ RenderThread::RenderThread(GameCanvas& canvas) : m_canvas(&canvas) {
     start();
 }
 
+void RenderThread::kill() {
+    m_kill.store(true);
+    m_canvas->wakeFrames();
+}
+
 void RenderThread::run() {
     FrameLoop loop(*m_canvas, m_canvas->getFrameClock());
     loop.begin();

@@ -13,13 +13,13 @@ class GameCanvas;
 //
 // Ownership: no reference to the canvas, which outlives the thread (its stop joins it).
 // Threads: made and killed by the canvas (any thread); the kill flag is atomic and read at the
-// top of every pass.
+// top of every pass; kill wakes a pass that sleeps because nothing moves.
 class RenderThread : public lang::Thread {
 public:
     // Starts the thread at once.
     explicit RenderThread(GameCanvas& canvas);
     void run() override;
-    void kill() { m_kill.store(true); }
+    void kill();
     bool killed() const { return m_kill.load(); }
 
     bool typeof(char const* name) const override {

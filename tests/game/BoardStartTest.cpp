@@ -527,7 +527,7 @@ protected:
 TEST_F(Road, EventsFedToTheWindowLeadFromTheGalleryToACutBoard) {
     open();
     jigsaw::GallerySprite* gallery = nullptr;
-    // The pane is shown on the main thread after the start: a click before that meets no pane.
+    // The canvas takes presses once the loader has shown it, on this thread, after the start.
     ASSERT_TRUE(until([&] {
         gallery = canvas->getGallery();
         return canvas->isStarted() && canvas->visible() &&
@@ -581,7 +581,7 @@ TEST_F(Road, EventsFedToTheWindowLeadFromTheGalleryToACutBoard) {
     ASSERT_TRUE(until([&, knobLeft = knobLeft, knobX = knobX] {
         rows = PieceSprite::getRows();
         columns = PieceSprite::getCols();
-        return start->getKnob()->getX() == knobLeft + toX - knobX;
+        return !start->isDragging() && start->getKnob()->getX() == knobLeft + toX - knobX;
     }));
     EXPECT_GT(rows * columns, before);
 

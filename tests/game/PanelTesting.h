@@ -14,6 +14,7 @@
 #include "sprite/FrameClock.h"
 #include "sprite/User.h"
 #include "tests/support/DataFileImages.h"
+#include "tests/support/ManualFrameClock.h"
 #include "tests/support/ScopedResourceStore.h"
 #include "window/AudioClip.h"
 #include "window/Event.h"
@@ -31,16 +32,7 @@
 
 namespace panel_testing {
 
-class ManualClock : public sprite::FrameClock {
-public:
-    int64_t now() override { return m_now.load(); }
-    void sleep(int64_t) override {}
-    void set(int64_t ms) { m_now.store(ms); }
-    void advance(int64_t ms) { m_now.fetch_add(ms); }
-
-private:
-    std::atomic<int64_t> m_now{0};
-};
+using ManualClock = tess_test::ManualFrameClock;
 
 // Options kept in memory; every write is counted.
 class MemoryUser : public sprite::User {

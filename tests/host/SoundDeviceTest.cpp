@@ -2,17 +2,42 @@
 #include "host/MainQueue.h"
 #include "host/SoundRequest.h"
 
+#include "tests/support/Eventually.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 using host::MainQueue;
 using host::SoundDevice;
 using host::SoundRequest;
+
+namespace {
+
+// Frames of nothing (zeros are sound too: the channel plays).
+class Silence : public host::SoundSource {
+public:
+    explicit Silence(int frames) : m_frames(frames) {}
+    int pull(int16_t* out, int frames) override {
+        int const n = std::min(frames, m_frames - m_next);
+        std::fill(out, out + 2 * n, int16_t(0));
+        m_next += n;
+        return n;
+    }
+    void rewind() override { m_next = 0; }
+    int rate() const override { return 22050; }
+
+private:
+    int m_frames;
+    int m_next = 0;
+};
+
+} // namespace
 
 TEST(SoundDevice, BufferLengthsMapToPowersOfTwoFrames) {
     struct Case {
@@ -36,6 +61,25 @@ TEST(SoundDevice, TheDummyDriverStartsAndCloses) {
         EXPECT_FALSE(SoundDevice::isStarted());
     }
     SoundDevice::close(); // twice is harmless
+}
+
+TEST(SoundDevice, ASilentDeviceClosesAndTheNextSoundOpensItAgain) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    SoundDevice::setSilenceBeforeClose(50);
+    ASSERT_TRUE(SoundDevice::start(22050, 32, 10, false));
+    EXPECT_TRUE(SoundDevice::isDeviceOpen());
+    EXPECT_TRUE(tess_test::eventually([] { return !SoundDevice::isDeviceOpen(); }))
+        << "nothing sounds: the device closes";
+    EXPECT_TRUE(SoundDevice::isStarted()) << "the output itself stays";
+    auto sound = std::make_shared<Silence>(22050 * 10); // ten seconds
+    int const h = SoundDevice::mixer().play(-1, sound, nullptr, false, true);
+    EXPECT_TRUE(SoundDevice::isDeviceOpen()) << "open again by the time play answers";
+    EXPECT_TRUE(SoundDevice::mixer().isPlaying(h));
+    SoundDevice::mixer().stop(h);
+    EXPECT_TRUE(tess_test::eventually([] { return !SoundDevice::isDeviceOpen(); }));
+    SoundDevice::close();
+    EXPECT_FALSE(SoundDevice::isDeviceOpen());
+    SoundDevice::setSilenceBeforeClose(SoundDevice::kSilenceBeforeCloseMs);
 }
 
 TEST(SoundDevice, NoSoundDeviceAnswersFalseAtOnce) {

@@ -391,3 +391,27 @@ TEST(MusicModule, AFileThatIsNoModuleLoadsNothing) {
     EXPECT_FALSE(host::MusicModule::load(nullptr, 0, 22050));
     EXPECT_FALSE(host::MusicModule::load("/nonexistent/song.mod", 22050));
 }
+
+// What the sound output reads to close its device while nothing sounds and open it again.
+TEST(SoundMixer, ItSaysWhetherItSoundsAndWhenASoundStarts) {
+    SoundMixer mixer(22050, 1);
+    int starts = 0;
+    mixer.setStartListener([&] { ++starts; });
+    EXPECT_FALSE(mixer.isSounding());
+    int const h = mixer.play(-1, constant(10, 100), nullptr, false, true);
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(mixer.isSounding());
+    EXPECT_EQ(mixer.play(-1, constant(10, 100), nullptr, false, true), -1) << "no free channel";
+    EXPECT_EQ(starts, 1) << "nothing started";
+    mixer.setPaused(h, true);
+    EXPECT_FALSE(mixer.isSounding()) << "paused";
+    EXPECT_EQ(starts, 1);
+    mixer.setPaused(h, false);
+    EXPECT_EQ(starts, 2) << "an unpaused sound starts again";
+    EXPECT_TRUE(mixer.isSounding());
+    framesUntilEnd(mixer, h, 100);
+    EXPECT_FALSE(mixer.isSounding()) << "ended";
+    mixer.setStartListener(nullptr);
+    mixer.play(-1, constant(10, 100), nullptr, false, true);
+    EXPECT_EQ(starts, 2);
+}
