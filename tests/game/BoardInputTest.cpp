@@ -1083,6 +1083,8 @@ TEST_F(InputStates, BackInTheGalleryTheBoardsGesturesAndKeysDoNothing) {
         }
         leaveByTheMenu(x, y);
         ASSERT_TRUE(handled());
+        // The cursor changes that the threads posted are carried out on this thread.
+        tess_test::pump();
         EXPECT_EQ(host::ThemeCursor::current(), uint32_t(window::Cursor::normal))
             << "the busy cursor of the save has gone";
         for (int modifiers :
