@@ -85,6 +85,13 @@ lang::Ref<sprite::Sprite> imageSprite(window::Image* image) {
     return s;
 }
 
+// A piece that the edges-only view hides: neither an edge piece nor joined to one.
+bool isInnerPiece(PieceSprite& piece) {
+    return !piece.isEdgePiece() && !piece.isConnectedToEdge();
+}
+
+char const* const kPictureUnreadable = "This puzzle's picture could not be read.";
+
 } // namespace
 
 JigsawCanvas::JigsawCanvas() {
@@ -168,6 +175,11 @@ sprite::Sprite* JigsawCanvas::slotSprite(int i) const {
 bool JigsawCanvas::slotVisible(int i) const {
     sprite::SpriteBase* s = slotAs<sprite::SpriteBase>(i);
     return s != nullptr && s->visible();
+}
+
+bool JigsawCanvas::panelUp() const {
+    return slotVisible(kSlotInfoDialog) || slotVisible(kSlotCompletedDialog) ||
+           slotVisible(kSlotExitDialog) || slotVisible(kSlotOptionsDialog);
 }
 
 void JigsawCanvas::showSlot(int i, bool on) {
@@ -618,8 +630,11 @@ void JigsawCanvas::togglePause() {
     state.store(popState());
     showSlot(kSlotPausedOverlay, false);
     setPauseLook(false);
-    for (int i = 0; i < pieces.size(); ++i)
-        static_cast<PieceSprite*>(pieces.elementAt(i))->show(1);
+    // The view comes back as it was: with edges only, the inner pieces stay hidden.
+    for (int i = 0; i < pieces.size(); ++i) {
+        auto* piece = static_cast<PieceSprite*>(pieces.elementAt(i));
+        piece->show(edgesOnly && isInnerPiece(*piece) ? 0 : 1);
+    }
     if (picturePreview)
         picturePreview->show(previewWanted() ? 1 : 0);
     setMenuIndicator(3, edgesOnly ? 1 : 0);
@@ -686,7 +701,13 @@ void JigsawCanvas::savingDone() {
         gallery->setCurCategory(gallery->getCurCategory());
         gallery->show(1);
     }
-    state.store(popState());
+    // The gallery has no puzzle in play: the state the puzzle was left in would let the
+    // board's gestures and keys act on the gallery.
+    stackTop = -1;
+    state.store(kStateIdle);
+    // The busy cursor of the save goes with it; the next move finds what it is over.
+    normalCursor();
+    hover.store(false);
 }
 
 void JigsawCanvas::savePuzzle(bool withNotice) {
@@ -941,12 +962,19 @@ void JigsawCanvas::setBackgroundPattern(int n) {
 }
 
 void JigsawCanvas::resized() {
-    sprite::CanvasLock lock(*this);
+    // The sprites change under the lock; a message waits on this thread, so it comes after.
+    bool const readable = sprite::underCanvasLock(*this, [&] { return layOut(); });
+    if (!readable)
+        tellPlayer(kPictureUnreadable);
+}
+
+bool JigsawCanvas::layOut() {
     GameCanvas::resized();
     int W = size().width;
     int H = size().height;
     if (state.load() == kStateNone || W == 0)
-        return;
+        return true;
+    bool readable = true;
     if (sprite::Sprite* grip = slotSprite(kSlotResizeGrip))
         grip->setPosition(W + intAt(145), H + intAt(146));
     int e = H;
@@ -955,7 +983,7 @@ void JigsawCanvas::resized() {
     if (start && start->visible()) {
         int f = start->getHeight();
         start->show(0);
-        zoomToImage(thumbX, thumbY);
+        readable = preparePicture(thumbX, thumbY);
         start->setThumbnail(nullptr);
         needsUpdate();
         start->show(1);
@@ -965,7 +993,7 @@ void JigsawCanvas::resized() {
     } else if (restart && restart->visible()) {
         int f = restart->getHeight();
         restart->show(0);
-        zoomToImage(thumbX, thumbY);
+        readable = preparePicture(thumbX, thumbY);
         restart->show(1);
         e = H - f;
     }
@@ -978,6 +1006,7 @@ void JigsawCanvas::resized() {
     }
     if (gallery)
         gallery->setSize(W, H);
+    return readable;
 }
 
 void JigsawCanvas::resizeGameArea(bool pull) {
@@ -1097,6 +1126,13 @@ void JigsawCanvas::checkAndStart(int x, int y) {
 }
 
 bool JigsawCanvas::zoomToImage(int x, int y) {
+    bool const readable = preparePicture(x, y);
+    if (!readable)
+        MessageBox(nullptr, kPictureUnreadable, "Tessaloon", MB_OK);
+    return readable;
+}
+
+bool JigsawCanvas::preparePicture(int x, int y) {
     bool failed = false;
     {
         sprite::CanvasLock lock(*this);
@@ -1125,8 +1161,6 @@ bool JigsawCanvas::zoomToImage(int x, int y) {
             failed = true;
         }
     }
-    if (failed)
-        MessageBox(nullptr, "This puzzle's picture could not be read.", "Tessaloon", MB_OK);
     return !failed;
 }
 
@@ -1282,11 +1316,15 @@ void* runStartGame(void* arg) {
 } // namespace
 
 void JigsawCanvas::requestStartGame(int code) {
-    if (gallery) {
-        packPath = gallery->getCurPath();
-        setPuzzleKey(gallery->getCurFolder() + ":" + gallery->getCurFile());
-        ThumbnailSprite* thumb = gallery->getCurThumbnail();
-        desktopPictureAllowed.store(thumb && thumb->getDesktopPictureAllowed());
+    // The gallery's choice is read under the lock; the wait for the main thread comes after.
+    {
+        sprite::CanvasLock lock(*this);
+        if (gallery) {
+            packPath = gallery->getCurPath();
+            puzzleKey = gallery->getCurFolder() + ":" + gallery->getCurFile();
+            ThumbnailSprite* thumb = gallery->getCurThumbnail();
+            desktopPictureAllowed.store(thumb && thumb->getDesktopPictureAllowed());
+        }
     }
     StartCall call{this, code};
     CallFromMainTask(runStartGame, &call);
@@ -1983,7 +2021,8 @@ bool JigsawCanvas::keyDown(window::Event* e, int key) {
         answer = key == 'E' || key == 'e';
         break;
     case kStatePaused:
-        used = answer = key != window::Event::kKeyEscape;
+        used = answer = key != window::Event::kKeyEscape &&
+                        !sprite::underCanvasLock(*this, [&] { return panelUp(); });
         break;
     case kStateDragging:
         used = key >= window::Event::kKeyLeftArrow && key <= window::Event::kKeySpace;
@@ -2011,10 +2050,13 @@ void JigsawCanvas::runKey(int key) {
             scatterPieces();
         }
         break;
-    case kStatePaused:
-        if (key != window::Event::kKeyEscape)
+    case kStatePaused: {
+        // A panel over the paused board keeps the game paused behind it.
+        sprite::CanvasLock lock(*this);
+        if (key != window::Event::kKeyEscape && !panelUp())
             togglePause();
         break;
+    }
     case kStateDragging:
         if (key >= window::Event::kKeyLeftArrow && key <= window::Event::kKeySpace)
             turnHeldGroup();
@@ -2196,7 +2238,7 @@ void JigsawCanvas::showEdges(bool on) {
     for (int i = 0; i < pieces.size(); ++i) {
         auto* piece = static_cast<PieceSprite*>(pieces.elementAt(i));
         if (on) {
-            if (!piece->isEdgePiece() && !piece->isConnectedToEdge())
+            if (isInnerPiece(*piece))
                 piece->show(0);
         } else if (!piece->visible()) {
             piece->show(1);

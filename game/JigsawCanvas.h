@@ -355,6 +355,13 @@ private:
     }
     sprite::Sprite* slotSprite(int i) const;
     bool slotVisible(int i) const;
+    // Canvas lock held: a panel is up over the board (information, completed, exit, options).
+    bool panelUp() const;
+    // Canvas lock held: resized's layout; answers false when the chosen picture could not be
+    // read again, which the caller tells once the lock is let go.
+    bool layOut();
+    // zoomToImage without the message: the picture and the cut preview, under the canvas lock.
+    bool preparePicture(int x, int y);
     void showSlot(int i, bool on);
     void buildPanels(window::ImageArray& images, lang::ObjectArray& sounds);
     void buildBoard(window::ImageArray& images);
