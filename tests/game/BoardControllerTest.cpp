@@ -159,7 +159,7 @@ TEST(BoardPictureChoice, TheShuffleKeepsEveryIndex) {
         EXPECT_EQ(sorted[size_t(i)], i);
 }
 
-TEST_F(Board, PauseIsIgnoredWhereThePartSaysSo) {
+TEST_F(Board, PauseIsIgnoredWhileTheGalleryIsUp) {
     canvas->togglePause();
     EXPECT_EQ(canvas->getState(), JigsawCanvas::kStateIdle) << "the gallery is up";
 }
