@@ -94,6 +94,11 @@ bool JigsawCanvas::slotVisible(int i) const {
     return s != nullptr && s->visible();
 }
 
+bool JigsawCanvas::panelUp() const {
+    return slotVisible(kSlotInfoDialog) || slotVisible(kSlotCompletedDialog) ||
+           slotVisible(kSlotExitDialog) || slotVisible(kSlotOptionsDialog);
+}
+
 void JigsawCanvas::showSlot(int i, bool on) {
     if (sprite::SpriteBase* s = slotAs<sprite::SpriteBase>(i))
         s->show(on ? 1 : 0);
@@ -331,8 +336,11 @@ void JigsawCanvas::togglePause() {
     state.store(popState());
     showSlot(kSlotPausedOverlay, false);
     setPauseLook(false);
-    for (int i = 0; i < pieces.size(); ++i)
-        static_cast<PieceSprite*>(pieces.elementAt(i))->show(1);
+    // The view comes back as it was: with edges only, the inner pieces stay hidden.
+    for (int i = 0; i < pieces.size(); ++i) {
+        auto* piece = static_cast<PieceSprite*>(pieces.elementAt(i));
+        piece->show(edgesOnly && isInnerPiece(*piece) ? 0 : 1);
+    }
     if (picturePreview)
         picturePreview->show(previewWanted() ? 1 : 0);
     setMenuIndicator(3, edgesOnly ? 1 : 0);
@@ -399,7 +407,13 @@ void JigsawCanvas::savingDone() {
         gallery->setCurCategory(gallery->getCurCategory());
         gallery->show(1);
     }
-    state.store(popState());
+    // The gallery has no puzzle in play: the state the puzzle was left in would let the
+    // board's gestures and keys act on the gallery.
+    stackTop = -1;
+    state.store(kStateIdle);
+    // The busy cursor of the save goes with it; the next move finds what it is over.
+    normalCursor();
+    hover.store(false);
 }
 
 // Off the canvas lock. Posted from a worker, so that no thread waits for the main thread here.

@@ -357,6 +357,17 @@ private:
     }
     sprite::Sprite* slotSprite(int i) const;
     bool slotVisible(int i) const;
+    // Canvas lock held: a panel is up over the board (information, completed, exit, options).
+    bool panelUp() const;
+    // Canvas lock held: resized's layout; answers false when the chosen picture could not be
+    // read again, which the caller tells once the lock is let go.
+    bool layOut();
+    // zoomToImage without the message: the picture and the cut preview, under the canvas lock.
+    bool preparePicture(int x, int y);
+    // What the player is told when the chosen picture cannot be read, by zoomToImage or resized.
+    static constexpr char kPictureUnreadable[] = "This puzzle's picture could not be read.";
+    // A piece that the edges-only view hides: neither an edge piece nor joined to one.
+    static bool isInnerPiece(PieceSprite& piece);
     void showSlot(int i, bool on);
     void buildPanels(window::ImageArray& images, lang::ObjectArray& sounds);
     void buildBoard(window::ImageArray& images);

@@ -216,12 +216,16 @@ void JigsawCanvas::moveAwayFrom(window::Event* e) {
     clearEvents(window::Event::kMouseDrag);
 }
 
+bool JigsawCanvas::isInnerPiece(PieceSprite& piece) {
+    return !piece.isEdgePiece() && !piece.isConnectedToEdge();
+}
+
 void JigsawCanvas::showEdges(bool on) {
     sprite::CanvasLock lock(*this);
     for (int i = 0; i < pieces.size(); ++i) {
         auto* piece = static_cast<PieceSprite*>(pieces.elementAt(i));
         if (on) {
-            if (!piece->isEdgePiece() && !piece->isConnectedToEdge())
+            if (isInnerPiece(*piece))
                 piece->show(0);
         } else if (!piece->visible()) {
             piece->show(1);

@@ -459,7 +459,8 @@ bool JigsawCanvas::keyDown(window::Event* e, int key) {
         answer = key == 'E' || key == 'e';
         break;
     case kStatePaused:
-        used = answer = key != window::Event::kKeyEscape;
+        used = answer = key != window::Event::kKeyEscape &&
+                        !sprite::underCanvasLock(*this, [&] { return panelUp(); });
         break;
     case kStateDragging:
         used = key >= window::Event::kKeyLeftArrow && key <= window::Event::kKeySpace;
@@ -487,10 +488,13 @@ void JigsawCanvas::runKey(int key) {
             scatterPieces();
         }
         break;
-    case kStatePaused:
-        if (key != window::Event::kKeyEscape)
+    case kStatePaused: {
+        // A panel over the paused board keeps the game paused behind it.
+        sprite::CanvasLock lock(*this);
+        if (key != window::Event::kKeyEscape && !panelUp())
             togglePause();
         break;
+    }
     case kStateDragging:
         if (key >= window::Event::kKeyLeftArrow && key <= window::Event::kKeySpace)
             turnHeldGroup();

@@ -100,6 +100,13 @@ void JigsawCanvas::checkAndStart(int x, int y) {
 }
 
 bool JigsawCanvas::zoomToImage(int x, int y) {
+    bool const readable = preparePicture(x, y);
+    if (!readable)
+        MessageBox(nullptr, kPictureUnreadable, "Tessaloon", MB_OK);
+    return readable;
+}
+
+bool JigsawCanvas::preparePicture(int x, int y) {
     bool failed = false;
     {
         sprite::CanvasLock lock(*this);
@@ -128,8 +135,6 @@ bool JigsawCanvas::zoomToImage(int x, int y) {
             failed = true;
         }
     }
-    if (failed)
-        MessageBox(nullptr, "This puzzle's picture could not be read.", "Tessaloon", MB_OK);
     return !failed;
 }
 

@@ -334,12 +334,19 @@ void JigsawCanvas::setBackgroundPattern(int n) {
 }
 
 void JigsawCanvas::resized() {
-    sprite::CanvasLock lock(*this);
+    // The sprites change under the lock; a message waits on this thread, so it comes after.
+    bool const readable = sprite::underCanvasLock(*this, [&] { return layOut(); });
+    if (!readable)
+        tellPlayer(kPictureUnreadable);
+}
+
+bool JigsawCanvas::layOut() {
     GameCanvas::resized();
     int W = size().width;
     int H = size().height;
     if (state.load() == kStateNone || W == 0)
-        return;
+        return true;
+    bool readable = true;
     if (sprite::Sprite* grip = slotSprite(kSlotResizeGrip))
         grip->setPosition(W + intAt(145), H + intAt(146));
     int e = H;
@@ -348,7 +355,7 @@ void JigsawCanvas::resized() {
     if (start && start->visible()) {
         int f = start->getHeight();
         start->show(0);
-        zoomToImage(thumbX, thumbY);
+        readable = preparePicture(thumbX, thumbY);
         start->setThumbnail(nullptr);
         needsUpdate();
         start->show(1);
@@ -358,7 +365,7 @@ void JigsawCanvas::resized() {
     } else if (restart && restart->visible()) {
         int f = restart->getHeight();
         restart->show(0);
-        zoomToImage(thumbX, thumbY);
+        readable = preparePicture(thumbX, thumbY);
         restart->show(1);
         e = H - f;
     }
@@ -371,6 +378,7 @@ void JigsawCanvas::resized() {
     }
     if (gallery)
         gallery->setSize(W, H);
+    return readable;
 }
 
 void JigsawCanvas::resizeGameArea(bool pull) {

@@ -108,11 +108,15 @@ void* runStartGame(void* arg) {
 } // namespace
 
 void JigsawCanvas::requestStartGame(int code) {
-    if (gallery) {
-        packPath = gallery->getCurPath();
-        setPuzzleKey(gallery->getCurFolder() + ":" + gallery->getCurFile());
-        ThumbnailSprite* thumb = gallery->getCurThumbnail();
-        desktopPictureAllowed.store(thumb && thumb->getDesktopPictureAllowed());
+    // The gallery's choice is read under the lock; the wait for the main thread comes after.
+    {
+        sprite::CanvasLock lock(*this);
+        if (gallery) {
+            packPath = gallery->getCurPath();
+            puzzleKey = gallery->getCurFolder() + ":" + gallery->getCurFile();
+            ThumbnailSprite* thumb = gallery->getCurThumbnail();
+            desktopPictureAllowed.store(thumb && thumb->getDesktopPictureAllowed());
+        }
     }
     StartCall call{this, code};
     CallFromMainTask(runStartGame, &call);

@@ -13,6 +13,7 @@
 #include "game/PieceThread.h"
 #include "game/PreviewSprite.h"
 #include "game/StartDialog.h"
+#include "host/Alert.h"
 #include "host/MainQueue.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/NumberSprite.h"
@@ -33,6 +34,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using jigsaw::JigsawCanvas;
@@ -157,7 +159,7 @@ TEST(BoardPictureChoice, TheShuffleKeepsEveryIndex) {
         EXPECT_EQ(sorted[size_t(i)], i);
 }
 
-TEST_F(Board, PauseIsIgnoredWhereThePartSaysSo) {
+TEST_F(Board, PauseIsIgnoredWhileTheGalleryIsUp) {
     canvas->togglePause();
     EXPECT_EQ(canvas->getState(), JigsawCanvas::kStateIdle) << "the gallery is up";
 }
@@ -265,6 +267,33 @@ TEST_F(Board, AnUnreadablePictureKeepsTheGallery) {
     EXPECT_TRUE(canvas->getGallery()->visible());
     EXPECT_EQ(canvas->getSlot(JigsawCanvas::kSlotCutPreview), nullptr);
     EXPECT_FALSE(canvas->getSlot(JigsawCanvas::kSlotStartDialog)->visible());
+}
+
+// A resize with the start or restart panel up reads the picture again. When it can no longer
+// be read, the message (which waits on this thread) comes after the canvas lock is let go.
+TEST_F(Board, AResizeTellsOfAnUnreadablePictureOutsideTheCanvasLock) {
+    for (int panel : {JigsawCanvas::kSlotStartDialog, JigsawCanvas::kSlotRestartDialog}) {
+        SCOPED_TRACE(panel);
+        build(1024, 768);
+        std::vector<std::pair<std::string, bool>> told;
+        host::Alert::setStandInForTesting([&](host::Alert::Request const& r) {
+            told.emplace_back(r.message, canvas->holdsCanvasLock());
+            return 1;
+        });
+        canvas->setPackPath(pack(320, 240));
+        canvas->checkAndStart(0, 0);
+        if (panel == JigsawCanvas::kSlotRestartDialog) {
+            slot(JigsawCanvas::kSlotStartDialog)->show(0);
+            slot(JigsawCanvas::kSlotRestartDialog)->show(1);
+        }
+        ASSERT_TRUE(slot(panel)->visible());
+        folder.write("p.jig", "not a pack");
+        canvas->resized();
+        host::Alert::setStandInForTesting({});
+        EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{
+                            {"This puzzle's picture could not be read.", false}}));
+        EXPECT_TRUE(slot(panel)->visible()) << "the panel stays for the way back";
+    }
 }
 
 TEST_F(Board, StopThreadsEndsACutAtTheNextPiece) {

@@ -16,11 +16,13 @@
 #include "game/RestartDialog.h"
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
+#include "host/ThemeCursor.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
 #include "tests/game/BoardTesting.h"
 #include "tests/support/LoopPump.h"
+#include "window/Cursor.h"
 #include "window/Event.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,7 @@
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -894,6 +897,328 @@ TEST_F(BoardInput, PanelButtonsHideTheirPanelsWhileTheCanvasRedraws) {
             EXPECT_TRUE(redrawingUntil([&] { return c.after(*canvas); }));
         }
     }
+}
+
+// ---- input in the state it finds: pauses, the way back to the gallery, the exit question
+
+// A canvas that counts the marks its input thread has handled: once a mark posted after some
+// events has been handled, so have they, whatever they did or did not do.
+class MarkingCanvas : public JigsawCanvas {
+public:
+    static constexpr int kMarkEvent = 9001;
+    bool processEvent() override {
+        window::Event* e = getCurrentEvent();
+        bool const mark = e != nullptr && e->id == kMarkEvent;
+        bool const answer = JigsawCanvas::processEvent();
+        if (mark)
+            marks.fetch_add(1);
+        return answer;
+    }
+    std::atomic<int> marks{0};
+};
+
+class InputStates : public BoardInput {
+protected:
+    JigsawCanvas* makeCanvas() override {
+        marksPosted = 0;
+        return new MarkingCanvas;
+    }
+
+    // Waits until the input thread has handled everything queued so far.
+    bool handled() {
+        auto& marking = static_cast<MarkingCanvas&>(*canvas);
+        int const n = ++marksPosted;
+        canvas->setEvent(
+            lang::adoptRef(new Event(nullptr, MarkingCanvas::kMarkEvent, nullptr)).get());
+        return until([&] { return marking.marks.load() >= n; });
+    }
+    // A press and its release at (x, y), through the canvas's queue.
+    void click(int x, int y, int modifiers = 0) {
+        post(Event::kMouseDown, x, y, t, modifiers);
+        post(Event::kMouseUp, x, y, t + 50, modifiers);
+        t += 1000;
+    }
+    // The centre of a child of the board (or of the menu: the menu's position added).
+    static std::pair<int, int> centre(sprite::Sprite& s, int dx = 0, int dy = 0) {
+        return {dx + s.getX() + s.getWidth() / 2, dy + s.getY() + s.getHeight() / 2};
+    }
+    void clickPauseButton() {
+        auto [x, y] =
+            sprite::underCanvasLock(*canvas, [&] { return centre(*canvas->getPauseButton()); });
+        click(x, y);
+    }
+    void clickMenuItem(int item) {
+        jigsaw::MenuSprite* menu = canvas->getMenu();
+        auto [x, y] = sprite::underCanvasLock(
+            *canvas, [&] { return centre(menu->getToggle(), menu->getX(), menu->getY()); });
+        if (!sprite::underCanvasLock(*canvas, [&] { return menu->isExpanded(); }))
+            click(x, y);
+        ASSERT_TRUE(until([&] { return menu->isExpanded() && menu->getStepsLeft() == 0; }));
+        std::tie(x, y) = sprite::underCanvasLock(
+            *canvas, [&] { return centre(menu->getItem(item), menu->getX(), menu->getY()); });
+        click(x, y);
+    }
+    // Back to the gallery by the menu, once the board has gone; the pointer then moves to
+    // (x, y), while the save on the way out still runs.
+    void leaveByTheMenu(int x, int y) {
+        clickMenuItem(jigsaw::MenuSprite::kMenuGallery);
+        post(Event::kMouseMove, x, y, t);
+        ASSERT_TRUE(until([&] {
+            return canvas->getGallery()->visible() && !canvas->getBoard()->visible() &&
+                   canvas->getState() != JigsawCanvas::kStateLeaving;
+        }));
+    }
+    // A point of the shown gallery that is no button, tab or thumbnail (canvas lock held).
+    std::pair<int, int> emptyGalleryPoint() {
+        jigsaw::GallerySprite* gallery = canvas->getGallery();
+        for (int y = 8; y < 768; y += 16)
+            for (int x = 8; x < 1024; x += 16) {
+                Event move(nullptr, Event::kMouseMove, nullptr);
+                move.x = x;
+                move.y = y;
+                if (!gallery->mouseMove(&move))
+                    return {x, y};
+            }
+        return {-1, -1};
+    }
+    // The pieces hidden now, by cell.
+    std::vector<Cell> hiddenPieces() {
+        std::vector<Cell> out;
+        for (int r = 1; r <= PieceSprite::getRows(); ++r)
+            for (int c = 1; c <= PieceSprite::getCols(); ++c)
+                if (!piece(r, c)->visible())
+                    out.push_back({r, c});
+        return out;
+    }
+
+    int marksPosted = 0;
+    int32_t t = 10000;
+};
+
+TEST_F(InputStates, EdgesOnlyStaysOnThroughEveryPauseAndItsEnd) {
+    enum class Pause { kButton, kDeactivation, kExitQuestion };
+    enum class End { kButton, kKey, kBoardPress };
+    struct Case {
+        char const* name;
+        Pause pause;
+        End end;
+    } const cases[] = {{"pause button, pause button", Pause::kButton, End::kButton},
+                       {"pause button, press on the board", Pause::kButton, End::kBoardPress},
+                       {"deactivation, key", Pause::kDeactivation, End::kKey},
+                       {"deactivation, press on the board", Pause::kDeactivation, End::kBoardPress},
+                       {"exit question cancelled, key", Pause::kExitQuestion, End::kKey}};
+    std::vector<Cell> const inner = {{2, 2}, {2, 3}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(3, 4);
+        run();
+        ASSERT_TRUE(keyDown('E'));
+        ASSERT_TRUE(until([&] { return canvas->isEdgesOnly() && hiddenPieces() == inner; }));
+        switch (c.pause) {
+        case Pause::kButton:
+            clickPauseButton();
+            break;
+        case Pause::kDeactivation:
+            canvas->deactivated();
+            break;
+        case Pause::kExitQuestion: {
+            clickMenuItem(jigsaw::MenuSprite::kMenuQuit);
+            auto* exit = static_cast<jigsaw::ExitDialog*>(slot(JigsawCanvas::kSlotExitDialog));
+            ASSERT_TRUE(until([&] { return exit->visible(); }));
+            auto [x, y] = sprite::underCanvasLock(*canvas, [&] {
+                return centre(exit->getCancelButton(), exit->getX(), exit->getY());
+            });
+            click(x, y);
+            ASSERT_TRUE(until([&] { return !exit->visible(); }));
+            break;
+        }
+        }
+        ASSERT_TRUE(until([&] { return canvas->getState() == JigsawCanvas::kStatePaused; }));
+        switch (c.end) {
+        case End::kButton:
+            clickPauseButton();
+            break;
+        case End::kKey:
+            EXPECT_TRUE(keyDown('a'));
+            break;
+        case End::kBoardPress: {
+            auto [x, y] = sprite::underCanvasLock(*canvas, [&] { return centre(*piece(1, 1)); });
+            click(x, y);
+            break;
+        }
+        }
+        ASSERT_TRUE(until([&] { return canvas->getState() == JigsawCanvas::kStatePlaying; }));
+        {
+            sprite::CanvasLock lock(*canvas);
+            EXPECT_TRUE(canvas->isEdgesOnly());
+            EXPECT_EQ(hiddenPieces(), inner) << "only the edges show";
+            EXPECT_EQ(canvas->getMenu()->getIndicator(3)->getFrame(),
+                      jigsaw::MenuSprite::kIndicatorOn);
+        }
+        // One E shows every piece again.
+        EXPECT_TRUE(keyDown('E'));
+        EXPECT_TRUE(until([&] {
+            return !canvas->isEdgesOnly() && hiddenPieces().empty() &&
+                   canvas->getMenu()->getIndicator(3)->getFrame() ==
+                       jigsaw::MenuSprite::kIndicatorOff;
+        }));
+    }
+}
+
+TEST_F(InputStates, BackInTheGalleryTheBoardsGesturesAndKeysDoNothing) {
+    struct Case {
+        char const* name;
+        bool fromAPause;
+    } const cases[] = {{"left from play", false}, {"left from a pause", true}};
+    // The gallery the fixture shows before any puzzle is laid out as the one shown after one.
+    auto const [x, y] = emptyGalleryPoint();
+    ASSERT_GE(x, 0) << "an empty part of the gallery";
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(3, 4);
+        run();
+        if (c.fromAPause) {
+            clickPauseButton();
+            ASSERT_TRUE(until([&] { return canvas->getState() == JigsawCanvas::kStatePaused; }));
+        }
+        leaveByTheMenu(x, y);
+        ASSERT_TRUE(handled());
+        // The cursor changes that the threads posted are carried out on this thread.
+        tess_test::pump();
+        EXPECT_EQ(host::ThemeCursor::current(), uint32_t(window::Cursor::normal))
+            << "the busy cursor of the save has gone";
+        for (int modifiers :
+             {Event::kModCommand, Event::kModSecondaryButton, Event::kModShift, 0}) {
+            SCOPED_TRACE(modifiers);
+            int const clicks = plays(JigsawCanvas::kClickSound);
+            int const pushes = plays(JigsawCanvas::kSoundPushAway);
+            post(Event::kMouseDown, x, y, t, modifiers);
+            ASSERT_TRUE(handled());
+            {
+                sprite::CanvasLock lock(*canvas);
+                EXPECT_FALSE(canvas->isPushingAway());
+                EXPECT_FALSE(slot(JigsawCanvas::kSlotPushRing)->visible()) << "no push ring";
+                EXPECT_FALSE(slot(JigsawCanvas::kSlotMagnifier)->visible()) << "no magnifier";
+                EXPECT_EQ(plays(JigsawCanvas::kSoundPushAway), pushes);
+                EXPECT_EQ(plays(JigsawCanvas::kClickSound), clicks) << "no click";
+            }
+            post(Event::kMouseUp, x, y, t + 50, modifiers);
+            t += 1000;
+        }
+        // The canvas's own key works; the board's keys are not taken.
+        bool const sound = canvas->getSoundOn();
+        EXPECT_TRUE(keyDown('S'));
+        EXPECT_NE(canvas->getSoundOn(), sound) << "S switches the sound";
+        EXPECT_TRUE(keyDown('s'));
+        EXPECT_EQ(canvas->getSoundOn(), sound);
+        for (int k : {int('E'), int('e'), int('X'), int('a'), int(' '), int(Event::kKeyLeftArrow)})
+            EXPECT_FALSE(keyDown(k)) << k;
+        canvas->deactivated();
+        ASSERT_TRUE(handled());
+        {
+            sprite::CanvasLock lock(*canvas);
+            EXPECT_FALSE(canvas->isEdgesOnly());
+            EXPECT_NE(canvas->getState(), JigsawCanvas::kStatePaused);
+            EXPECT_FALSE(slot(JigsawCanvas::kSlotPausedOverlay)->visible());
+            EXPECT_TRUE(canvas->getGallery()->visible());
+        }
+        // The gallery's own presses still act: a thumbnail opens the start panel.
+        auto [tx, ty] = sprite::underCanvasLock(*canvas, [&] {
+            jigsaw::ThumbnailSprite* thumb = canvas->getGallery()->getThumbnail(0);
+            return thumb ? centre(*thumb) : std::pair<int, int>{-1, -1};
+        });
+        ASSERT_GE(tx, 0) << "a thumbnail";
+        click(tx, ty);
+        EXPECT_TRUE(until([&] {
+            return slot(JigsawCanvas::kSlotStartDialog)->visible() ||
+                   slot(JigsawCanvas::kSlotRestartDialog)->visible();
+        }));
+    }
+}
+
+TEST_F(InputStates, KeysLeaveTheGameBehindTheExitQuestionPaused) {
+    struct Case {
+        char const* name;
+        bool pausedFirst;
+    } const cases[] = {{"asked while playing", false}, {"asked while paused", true}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(3, 4);
+        run();
+        if (c.pausedFirst) {
+            clickPauseButton();
+            ASSERT_TRUE(until([&] { return canvas->getState() == JigsawCanvas::kStatePaused; }));
+        }
+        clickMenuItem(jigsaw::MenuSprite::kMenuQuit);
+        auto* exit = static_cast<jigsaw::ExitDialog*>(slot(JigsawCanvas::kSlotExitDialog));
+        ASSERT_TRUE(until(
+            [&] { return exit->visible() && canvas->getState() == JigsawCanvas::kStatePaused; }));
+        int64_t const elapsed =
+            sprite::underCanvasLock(*canvas, [&] { return canvas->getElapsed(); });
+        for (int k : {int('a'), int(' '), int('E'), int('X'), int(Event::kKeyLeftArrow)})
+            EXPECT_FALSE(keyDown(k)) << k;
+        bool const sound = canvas->getSoundOn();
+        EXPECT_TRUE(keyDown('S')) << "the canvas's own key still works";
+        EXPECT_TRUE(keyDown('S'));
+        EXPECT_EQ(canvas->getSoundOn(), sound);
+        ASSERT_TRUE(handled());
+        // Frames go on while the question is open; the clock does not.
+        clock.advance(5000);
+        int const frames =
+            sprite::underCanvasLock(*canvas, [&] { return canvas->getFrameNumber(); });
+        ASSERT_TRUE(until([&] { return canvas->getFrameNumber() > frames + 2; }));
+        {
+            sprite::CanvasLock lock(*canvas);
+            EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePaused);
+            EXPECT_TRUE(exit->visible());
+            EXPECT_EQ(hiddenPieces().size(), 12u) << "the pieces stay hidden";
+            EXPECT_EQ(canvas->getElapsed(), elapsed);
+        }
+        // Once the question is answered, a key resumes play as before.
+        auto [x, y] = sprite::underCanvasLock(
+            *canvas, [&] { return centre(exit->getCancelButton(), exit->getX(), exit->getY()); });
+        click(x, y);
+        ASSERT_TRUE(until([&] { return !exit->visible(); }));
+        EXPECT_TRUE(keyDown('a'));
+        EXPECT_TRUE(until([&] { return canvas->getState() == JigsawCanvas::kStatePlaying; }));
+    }
+}
+
+// Driven straight through the handlers, on this thread, so that the move lands while the save
+// on the way out is still running.
+TEST_F(InputStates, TheNormalCursorIsBackAsSoonAsTheGalleryShows) {
+    play(3, 4);
+    jigsaw::MenuSprite* menu = canvas->getMenu();
+    sprite::ButtonSprite& toggle = menu->getToggle();
+    press(menu->getX() + toggle.getX() + toggle.getWidth() / 2,
+          menu->getY() + toggle.getY() + toggle.getHeight() / 2, 0);
+    ASSERT_TRUE(tess_test::eventually([&] {
+        canvas->nextFrame();
+        return menu->isExpanded() && menu->getStepsLeft() == 0;
+    }));
+    sprite::ButtonSprite& item = menu->getItem(jigsaw::MenuSprite::kMenuGallery);
+    press(menu->getX() + item.getX() + item.getWidth() / 2,
+          menu->getY() + item.getY() + item.getHeight() / 2, 100);
+    ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateLeaving);
+    canvas->handleMouseMove(mouse(Event::kMouseMove, 500, 300, 110).get());
+    ASSERT_EQ(host::ThemeCursor::current(), uint32_t(window::Cursor::wait)) << "busy while saving";
+    ASSERT_TRUE(tess_test::eventually([&] {
+        canvas->nextFrame();
+        return canvas->getGallery()->visible() && canvas->getState() != JigsawCanvas::kStateLeaving;
+    }));
+    EXPECT_EQ(host::ThemeCursor::current(), uint32_t(window::Cursor::normal));
+    // A move over nothing keeps it; one over a thumbnail shows the hand.
+    jigsaw::GallerySprite* gallery = canvas->getGallery();
+    auto [ex, ey] = emptyGalleryPoint();
+    ASSERT_GE(ex, 0);
+    canvas->handleMouseMove(mouse(Event::kMouseMove, ex, ey, 120).get());
+    EXPECT_EQ(host::ThemeCursor::current(), uint32_t(window::Cursor::normal));
+    jigsaw::ThumbnailSprite* thumb = gallery->getThumbnail(0);
+    ASSERT_NE(thumb, nullptr);
+    canvas->handleMouseMove(mouse(Event::kMouseMove, thumb->getX() + thumb->getWidth() / 2,
+                                  thumb->getY() + thumb->getHeight() / 2, 130)
+                                .get());
+    EXPECT_EQ(host::ThemeCursor::current(), uint32_t(window::Cursor::hand));
 }
 
 } // namespace
