@@ -58,19 +58,21 @@ extern int const gColors[16];
 // slots hold their own (the base releases them); board, gallery and optionsDialog point into
 // the slots. g_canvas is set by the constructor and cleared by the destructor.
 //
-// Threads: setImages runs on the loader thread; nextFrame and savingDone on the render thread;
-// processEvent and everything it calls (the panels' answers, the picture choice, togglePause,
-// showGallery, every press, move and release, and the keys keyDown hands over) on the input
-// thread; startGame, resized, pause, keyDown, deactivated, destroy on the main thread;
-// newPuzzle, loadPuzzle and startedGame on the piece thread; savePuzzle on its caller's thread
-// (input, or main at the end); action at the completion fade's end on the render thread inside
-// the frame. keyDown and deactivated only answer and queue: the game logic runs on the input
-// thread. The canvas lock guards the sprites, the piece list, the state stack (state changes
-// together with it), the held group and the game clock; it is held across a pick-up, each drag
-// step, a whole drop and a turn, and while it is held nothing waits for the main thread
-// (sounds are posted). state, percent, loading, completed, pushAway, hover and the stop flag
-// are atomic, as they are read without the lock. No message box is shown while the canvas
-// lock is held.
+// The source is in parts, one concern each; the top of each part says which threads call it,
+// which lock it takes and what it owns. JigsawCanvas.cpp: the states, game start, frames, pause
+// and the way back to the gallery. JigsawCanvasLayout.cpp: building the sprites and laying them
+// out. JigsawCanvasCutting.cpp: the picture choice, the cut preview and the new cut.
+// JigsawCanvasPanelInput.cpp: the events, the gallery and the panels.
+// JigsawCanvasBoardInput.cpp: the board's pointer, keys and the drop. JigsawCanvasAids.cpp: the
+// board aids. JigsawCanvasSaving.cpp: saving and resuming.
+//
+// Threads, in short: the loader thread builds, the render thread runs the frames, the input
+// thread runs the game logic (every event), the main thread only answers and queues, and the
+// piece thread cuts or rebuilds. The canvas lock guards the sprites, the piece list, the state
+// stack (state changes together with it), the held group and the game clock; it is held across
+// a pick-up, each drag step, a whole drop and a turn, and while it is held nothing waits for the
+// main thread (sounds are posted) and no message box is shown. state, percent, loading,
+// completed, pushAway, hover and the stop flag are atomic, as they are read without the lock.
 class JigsawCanvas : public sprite::GameCanvas {
 public:
     TESS_CLASS(JigsawCanvas, GameCanvas);
@@ -362,6 +364,10 @@ private:
     bool layOut();
     // zoomToImage without the message: the picture and the cut preview, under the canvas lock.
     bool preparePicture(int x, int y);
+    // What the player is told when the chosen picture cannot be read, by zoomToImage or resized.
+    static constexpr char kPictureUnreadable[] = "This puzzle's picture could not be read.";
+    // A piece that the edges-only view hides: neither an edge piece nor joined to one.
+    static bool isInnerPiece(PieceSprite& piece);
     void showSlot(int i, bool on);
     void buildPanels(window::ImageArray& images, lang::ObjectArray& sounds);
     void buildBoard(window::ImageArray& images);

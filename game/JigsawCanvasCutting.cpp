@@ -1,0 +1,218 @@
+// The board controller's road from a chosen picture to a cut puzzle: the picture is read and
+// fitted into the picture box, the start or restart panel shows the cut preview, and the new cut
+// lays the pieces out at random.
+//
+// Threads: the picture choice, the start panel and the preview's rebuild (an "UPDATECUT" action
+// event) run on the input thread; zoomToImage and needsUpdate also on the main thread, when a
+// resize lays the shown panel out again; newPuzzle on the piece thread.
+// Lock: each step takes the canvas lock for what it changes; zoomToImage lets it go before it
+// tells the player that a picture cannot be read, and newPuzzle takes it once for each piece, so
+// that the render thread draws the progress between them.
+// Owns: the cut preview is the slot's; the new pieces go to the canvas's piece list, one
+// reference each.
+
+#include "game/JigsawCanvas.h"
+
+#include "core/Exception.h"
+#include "core/HostUtil.h"
+#include "core/System.h"
+#include "core/TRelease.h"
+#include "game/BackgroundSprite.h"
+#include "game/GallerySprite.h"
+#include "game/PieceSprite.h"
+#include "game/PreviewSprite.h"
+#include "game/StartDialog.h"
+#include "game/ThumbnailSprite.h"
+#include "sprite/CanvasLock.h"
+#include "sprite/TextSprite.h"
+#include "window/Event.h"
+#include "window/Graphics.h"
+#include "window/Image.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace jigsaw {
+
+void JigsawCanvas::needsUpdate() {
+    if (auto* text = slotAs<sprite::TextSprite>(kSlotPieceCount)) {
+        char line[160];
+        lang::String word = lang::String::getResourceString(1009u);
+        std::snprintf(line, sizeof line, "%ld %s",
+                      long(PieceSprite::getRows()) * long(PieceSprite::getCols()),
+                      static_cast<char const*>(word));
+        text->setText(line);
+    }
+    clearEvents(window::Event::kAction);
+    auto what = lang::adoptRef(new lang::String("UPDATECUT"));
+    // No source: a queued event holding the canvas would keep it alive through its own queue.
+    auto e = lang::adoptRef(new window::Event(nullptr, window::Event::kAction, what.get()));
+    setEvent(e.get());
+}
+
+void JigsawCanvas::removePreview() {
+    sprite::CanvasLock lock(*this);
+    putSlot(kSlotCutPreview, nullptr);
+}
+
+void JigsawCanvas::practicalSize(int w, int h, int& pw, int& ph) {
+    if (w >= kPictureWidth && h >= kPictureHeight) {
+        pw = kPictureWidth;
+        ph = kPictureHeight;
+        return;
+    }
+    float f = std::min(float(h) / 480.0f, float(w) / 640.0f);
+    pw = int(640 * f + 0.5f);
+    ph = int(480 * f + 0.5f);
+}
+
+int JigsawCanvas::previewSmoothness(int s, int n) {
+    if (s < 21)
+        return s;
+    int drop = n <= 63 ? 0 : n <= 125 ? 1 : n <= 250 ? 5 : n <= 500 ? 7 : n <= 1000 ? 16 : 20;
+    return s - drop;
+}
+
+void JigsawCanvas::shuffleOrder(util::Random& r, int* order, int n) {
+    for (int k = 0; k < 3 * n; ++k) {
+        int i = r.getInt(n - 1);
+        int j = r.getInt(n - 1);
+        if (i != j)
+            std::swap(order[i], order[j]);
+    }
+}
+
+void JigsawCanvas::checkAndStart(int x, int y) {
+    setFillDirty(true);
+    if (!zoomToImage(x, y)) {
+        setFillDirty(false);
+        return;
+    }
+    sprite::CanvasLock lock(*this);
+    if (gallery)
+        gallery->show(0);
+    ThumbnailSprite* thumb = gallery ? gallery->getCurThumbnail() : nullptr;
+    if (thumb && thumb->getState() == 1)
+        showSlot(kSlotRestartDialog, true);
+    else
+        showStartDialog();
+}
+
+bool JigsawCanvas::zoomToImage(int x, int y) {
+    bool const readable = preparePicture(x, y);
+    if (!readable)
+        MessageBox(nullptr, kPictureUnreadable, "Tessaloon", MB_OK);
+    return readable;
+}
+
+bool JigsawCanvas::preparePicture(int x, int y) {
+    bool failed = false;
+    {
+        sprite::CanvasLock lock(*this);
+        removePreview();
+        int W = size().width;
+        int H = size().height;
+        practicalSize(W, H, practicalWidth, practicalHeight);
+        try {
+            PieceSprite::start(packPath, practicalWidth, practicalHeight);
+        } catch (lang::Exception* e) {
+            lang::TRelease<lang::Exception> held(e);
+            failed = true;
+        }
+        window::Image* picture = PieceSprite::getPuzzleImage();
+        if (!failed && picture != nullptr && picture->valid()) {
+            auto preview = lang::adoptRef(new PreviewSprite);
+            preview->setImage(picture);
+            sprite::Sprite* restart = slotSprite(kSlotRestartDialog);
+            int rh = restart ? restart->getHeight() : 0;
+            preview->setPosition((W - picture->getWidth()) / 2,
+                                 std::max(0, (H - rh - picture->getHeight()) / 2));
+            putSlot(kSlotCutPreview, preview.detach());
+            thumbX = x;
+            thumbY = y;
+        } else {
+            failed = true;
+        }
+    }
+    return !failed;
+}
+
+void JigsawCanvas::showStartDialog() {
+    sprite::CanvasLock lock(*this);
+    if (gallery)
+        gallery->showThumbnails(0);
+    auto* start = slotAs<StartDialog>(kSlotStartDialog);
+    if (start == nullptr)
+        return;
+    start->setThumbnail(gallery ? gallery->getCurThumbnail() : nullptr);
+    start->show(1);
+    if (sprite::SpriteBase* count = slotAs<sprite::SpriteBase>(kSlotPieceCount)) {
+        count->setPosition(size().width / 2, size().height - start->getHeight() - 12);
+        count->show(1);
+    }
+    needsUpdate();
+}
+
+void JigsawCanvas::updateCut() {
+    sprite::CanvasLock lock(*this);
+    // Only while a panel shows the preview: a late request must not rebuild a cut's grid.
+    if (!slotVisible(kSlotStartDialog) && !slotVisible(kSlotRestartDialog))
+        return;
+    PieceSprite::releasePieces();
+    auto* preview = slotAs<PreviewSprite>(kSlotCutPreview);
+    int rows = PieceSprite::getRows();
+    int cols = PieceSprite::getCols();
+    int cw = PieceSprite::getPieceWidth();
+    int ch = PieceSprite::getPieceHeight();
+    int dx = preview ? (preview->getWidth() - cw * cols) / 2 : 0;
+    int dy = preview ? (preview->getHeight() - ch * rows) / 2 : 0;
+    int s = previewSmoothness(window::Graphics::getBezierSmoothness(), rows * cols);
+    random.seed(kPreviewSeed);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) {
+            auto piece = lang::adoptRef(new PieceSprite(r, c, false));
+            piece->setPosition(dx + cw * (c - 1), dy + ch * (r - 1));
+        }
+    if (preview) {
+        preview->copyPieces(s);
+        preview->show(0);
+        preview->show(1);
+    }
+}
+
+void JigsawCanvas::newPuzzle() {
+    seed = uint32_t(lang::System::currentTimeMillis());
+    random.seed(long(seed));
+    int rows = PieceSprite::getRows();
+    int cols = PieceSprite::getCols();
+    int n = rows * cols;
+    int W = size().width;
+    int H = size().height;
+    int made = 0;
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c) {
+            if (stopRequested.load())
+                return;
+            sprite::CanvasLock lock(*this);
+            auto piece = lang::adoptRef(new PieceSprite(r, c, true));
+            int y = random.getInt(H - PieceSprite::getHeightWithLobe());
+            int x = random.getInt(W - PieceSprite::getWidthWithLobe());
+            piece->setPosition(x, y);
+            pieces.addElement(piece.detach());
+            ++made;
+            percent.store(100 * made / std::max(1, n));
+        }
+    std::vector<int> order(size_t(std::max(n, 0)));
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = i;
+    if (n > 0)
+        shuffleOrder(random, order.data(), n);
+    sprite::CanvasLock lock(*this);
+    for (int i = 0; i < n; ++i)
+        if (board)
+            board->add(static_cast<PieceSprite*>(pieces.elementAt(order[size_t(i)])));
+    percent.store(100);
+}
+
+} // namespace jigsaw

@@ -1,0 +1,437 @@
+// The board controller's building and layout: every sprite and panel of the game is made from the
+// loaded images and the data file's integers, and laid out again for the canvas's size; the
+// board's colour and pattern.
+//
+// Threads: InitCanvas and setImages run on the loader thread (setImages asks the main thread for
+// the screen before it takes the canvas lock to build); resized on the main thread;
+// resizeGameArea there and on the piece thread when play begins or a resume ends. The rest is
+// called by whichever thread holds the canvas lock: the piece thread as play begins, the input
+// thread for the panels' and the board's answers, the render thread on the way back to the
+// gallery.
+// Lock: resized and resizeGameArea take the canvas lock; the rest expects it held.
+// Owns: one reference to each sprite of the canvas's reference fields (the colour and pattern
+// layers, the marker, the menu, the timer and its panel, the pause button and its two images, the
+// picture preview, the hint panel); the slots hold their own, and board, gallery and
+// optionsDialog point into them.
+
+#include "game/JigsawCanvas.h"
+
+#include "core/Dimension.h"
+#include "core/PlatformIndependent.h"
+#include "game/BackgroundSprite.h"
+#include "game/CircleSprite.h"
+#include "game/CompletedDialog.h"
+#include "game/ExitDialog.h"
+#include "game/GallerySprite.h"
+#include "game/GameTips.h"
+#include "game/InfoDialog.h"
+#include "game/MenuSprite.h"
+#include "game/OptionsDialog.h"
+#include "game/PictureSprite.h"
+#include "game/PieceSprite.h"
+#include "game/RestartDialog.h"
+#include "game/SavingNotice.h"
+#include "game/StartDialog.h"
+#include "game/ThumbnailSprite.h"
+#include "game/ZoomSprite.h"
+#include "sprite/ButtonSprite.h"
+#include "sprite/CanvasLock.h"
+#include "sprite/NumberSprite.h"
+#include "sprite/TextSprite.h"
+#include "sprite/TiledSprite.h"
+#include "window/AudioClip.h"
+#include "window/Color.h"
+#include "window/Font.h"
+#include "window/Image.h"
+#include "window/ImageArray.h"
+
+#include <algorithm>
+
+namespace jigsaw {
+
+int const gColors[16] = {0x000000, 0x797979, 0xFFFFFF, 0x5866BF, 0x9999CC, 0x795EB9,
+                         0xFF9900, 0xCC3300, 0xE35F33, 0xFF9999, 0x8AC2BB, 0x379425,
+                         0xFFCC00, 0x5B6D31, 0x69492C, 0x000000};
+
+namespace {
+
+// A sprite showing one image.
+lang::Ref<sprite::Sprite> imageSprite(window::Image* image) {
+    auto s = lang::adoptRef(new sprite::Sprite);
+    s->setImage(image);
+    return s;
+}
+
+} // namespace
+
+int JigsawCanvas::getCanvasWidth() {
+    return size().width;
+}
+
+int JigsawCanvas::getCanvasHeight() {
+    return size().height;
+}
+
+void JigsawCanvas::InitCanvas(lang::String const& folder, sprite::User* u, lang::String const& name,
+                              int n) {
+    GameCanvas::InitCanvas(folder, u, name, n);
+    if (name.length() == 0)
+        dataName = "Jigsaw.dat";
+    slots.setSize(kSlotCount);
+    loadDataFile(folder);
+}
+
+bool JigsawCanvas::initGame() {
+    return ints.length() > 0;
+}
+
+void JigsawCanvas::setImages(window::ImageArray& images, lang::ObjectArray& clips) {
+    int color = user ? user->getIntOption("BACKGROUND", backgroundColor) : backgroundColor;
+    int pattern =
+        user ? user->getIntOption("BACKGROUNDPATTERN", backgroundPattern) : backgroundPattern;
+    // A stored value the board cannot show starts it with the usual one.
+    if (color < 1 || color > 15)
+        color = 4;
+    if (pattern < 1 || pattern > 5)
+        pattern = 1;
+    {
+        sprite::CanvasLock lock(*this);
+        state.store(kStateIdle);
+    }
+    PieceSprite::setRotationAllowed(user && user->getIntOption("ROTATION", 0) != 0);
+    int const patternIndex[5] = {18, 19, 20, -1, 21};
+    for (int i = 0; i < 5; ++i)
+        patternImages[i] =
+            patternIndex[i] >= 0 && patternIndex[i] < images.length()
+                ? lang::retainRef(static_cast<window::Image*>(images[patternIndex[i]]))
+                : nullptr;
+    auto image = [&images](int i) {
+        return i < images.length() ? static_cast<window::Image*>(images[i]) : nullptr;
+    };
+    pauseImage = lang::retainRef(image(14));
+    resumeImage = lang::retainRef(image(15));
+    ThumbnailSprite::setBadges(image(54), image(53), image(55));
+    ThumbnailSprite::setPlaceholder(image(56));
+    setImageSize(size().width, size().height);
+    if (images.length() == 0)
+        return;
+    // The screen is asked of the main thread, which may be waiting for the canvas lock: before
+    // taking it.
+    util::RectangleNM screen;
+    platform_independent::GetAvailableScreenSize(screen);
+    {
+        sprite::CanvasLock lock(*this);
+        buildPanels(images, clips);
+        buildBoard(images);
+        buildGadgets(images);
+        if (screen.height > 0 && screen.height <= 480)
+            showSlot(kSlotResizeGrip, false);
+        backgroundColor = 0;
+        setBackgroundColor(color);
+        backgroundPattern = 0;
+        setBackgroundPattern(pattern);
+    }
+    window::AudioClip::setMasterVolume(user ? user->getIntOption("VOLUMEFX", 255) : 255);
+    resizeGameArea(false);
+    GameCanvas::setImages(images, clips);
+}
+
+void JigsawCanvas::buildPanels(window::ImageArray& images, lang::ObjectArray& clips) {
+    int W = size().width;
+    int H = size().height;
+    auto galleryRef = lang::adoptRef(
+        new GallerySprite(util::Dimension(W, H), images, baseFolder, strings, ints, user.get()));
+    gallery = galleryRef.get();
+    putSlot(kSlotGallery, galleryRef.detach());
+    auto start = lang::adoptRef(new StartDialog(this, images, ints));
+    start->show(0);
+    putSlot(kSlotStartDialog, start.detach());
+    auto restart = lang::adoptRef(new RestartDialog(this, images, ints));
+    restart->show(0);
+    putSlot(kSlotRestartDialog, restart.detach());
+    auto ring = lang::adoptRef(new CircleSprite);
+    ring->setSize(10);
+    ring->show(0);
+    putSlot(kSlotPushRing, ring.detach());
+    auto zoom = lang::adoptRef(new ZoomSprite);
+    zoom->setSize(10, 10);
+    zoom->show(0);
+    putSlot(kSlotMagnifier, zoom.detach());
+    window::AudioClip* click =
+        clips.length() > 0 ? static_cast<window::AudioClip*>(clips[0]) : nullptr;
+    auto options = lang::adoptRef(new OptionsDialog(user.get(), this, images, ints, click));
+    options->show(0);
+    optionsDialog = options.get();
+    putSlot(kSlotOptionsDialog, options.detach());
+}
+
+void JigsawCanvas::buildBoard(window::ImageArray& images) {
+    int W = size().width;
+    int H = size().height;
+    auto image = [&images](int i) {
+        return i < images.length() ? static_cast<window::Image*>(images[i]) : nullptr;
+    };
+    auto boardRef = lang::adoptRef(new BackgroundSprite(W, H));
+    boardRef->setPosition(0, 0);
+    boardRef->show(0);
+    board = boardRef.get();
+    putSlot(kSlotBoard, boardRef.detach());
+    colorLayer = lang::adoptRef(new sprite::TiledSprite(W, H, nullptr, 0, 0, 0, 0));
+    board->add(colorLayer.get());
+    patternLayer = lang::adoptRef(new sprite::TiledSprite(W, H, image(56), 0, 0, 0, 0));
+    board->add(patternLayer.get());
+    zOrderMarker = imageSprite(image(12));
+    board->add(zOrderMarker.get());
+    // The hint panel's plate is a named item of its own, outside the data file's lists.
+    auto plate = lang::adoptRef(new window::Image(lang::String("+hintbar")));
+    gameTipsRef = lang::adoptRef(new GameTips(50000, 16, &getFrameClock(), plate.get()));
+    gameTips = gameTipsRef.get();
+    gameTips->setUseTips(!user || user->getIntOption("SHOWTIPS", 1) != 0);
+    gameTips->show(0);
+    board->add(gameTips);
+    noKeyboard = user && user->getIntOption("noKeyboard", 0) != 0;
+    if (noKeyboard)
+        gameTips->noKeyboardTips();
+    menu = lang::adoptRef(new MenuSprite(images, ints, H));
+    menu->show(0);
+    board->add(menu.get());
+}
+
+void JigsawCanvas::buildGadgets(window::ImageArray& images) {
+    int W = size().width;
+    int H = size().height;
+    auto image = [&images](int i) {
+        return i < images.length() ? static_cast<window::Image*>(images[i]) : nullptr;
+    };
+    auto overlay = imageSprite(image(10));
+    overlay->show(0);
+    overlay->setPosition((W - overlay->getWidth()) / 2, (H - overlay->getHeight()) / 2);
+    putSlot(kSlotPausedOverlay, overlay.detach());
+    timer = lang::adoptRef(new sprite::NumberSprite(3));
+    timer->setImage(image(11));
+    timer->setPadding(3);
+    timer->setPosition(W + intAt(7), H + intAt(8));
+    timer->setAlignment(intAt(9));
+    timer->setNumber(0);
+    board->add(timer.get());
+    timerPanel = imageSprite(image(16));
+    board->add(timerPanel.get());
+    pauseButton = lang::adoptRef(new sprite::ButtonSprite(image(14), 1, 3, 1, 0, 2, -1, -1));
+    pauseButton->setPosition(W + intAt(7) + 2, H + intAt(8));
+    board->add(pauseButton.get());
+    pauseButton->enable(1);
+    picturePreview = lang::adoptRef(new PictureSprite(image(94), image(93)));
+    board->add(picturePreview.get());
+    putSlot(kSlotExitDialog, new ExitDialog(this, images, ints));
+    putSlot(kSlotInfoDialog, new InfoDialog(this, images, ints));
+    putSlot(kSlotCompletedDialog, new CompletedDialog(this, images, ints));
+    putSlot(kSlotSavingNotice, new SavingNotice(this, images, ints));
+    auto loadingPicture = imageSprite(image(73));
+    loadingPicture->show(0);
+    putSlot(kSlotLoadingPicture, loadingPicture.detach());
+    auto bar = imageSprite(image(74));
+    bar->show(0);
+    putSlot(kSlotProgressBar, bar.detach());
+    auto grip = imageSprite(image(13));
+    grip->setPosition(W + intAt(145), H + intAt(146));
+    putSlot(kSlotResizeGrip, grip.detach());
+    auto font = lang::adoptRef(new window::Font(platform_independent::FontName(), 0, 12, 0, 0, 0));
+    auto count = lang::adoptRef(
+        new sprite::TextSprite(font.get(), window::Color(0xFFFFFF), window::Color(0x000000), 1, 0));
+    count->setAlignment(1);
+    count->show(0);
+    putSlot(kSlotPieceCount, count.detach());
+}
+
+void JigsawCanvas::showGameArea(bool show) {
+    unsigned char on = show ? 1 : 0;
+    if (board)
+        board->show(on);
+    if (menu)
+        menu->show(on);
+    if (gameTips)
+        gameTips->show(on);
+}
+
+void JigsawCanvas::keepGadgetsInFront() {
+    if (!board)
+        return;
+    if (completionPicture)
+        board->add(completionPicture.get());
+    board->add(timerPanel.get());
+    board->add(timer.get());
+    board->add(pauseButton.get());
+    board->add(menu.get());
+    board->add(gameTips);
+}
+
+void JigsawCanvas::pin(sprite::Sprite* s) {
+    if (s == nullptr)
+        return;
+    int W = size().width;
+    int H = size().height;
+    int x = std::max(s->getX(), 0);
+    if (x + s->getWidth() > W)
+        x = W - s->getWidth();
+    int y = std::max(s->getY(), 0);
+    if (y + s->getHeight() > H)
+        y = H - s->getHeight();
+    s->setPosition(x, y);
+}
+
+bool JigsawCanvas::isLocationUnderSomething(int x, int y) {
+    return (timerPanel && timerPanel->hittest(x, y)) ||
+           (pauseButton && pauseButton->hittest(x, y)) || (menu && menu->hittest(x, y));
+}
+
+bool JigsawCanvas::isPieceUnderSomething(PieceSprite& piece) {
+    return isLocationUnderSomething(piece.getX() + piece.getWidth() / 2,
+                                    piece.getY() + piece.getHeight() / 2);
+}
+
+void JigsawCanvas::removePieces() {
+    for (int i = 0; i < pieces.size(); ++i) {
+        auto* piece = static_cast<PieceSprite*>(pieces.elementAt(i));
+        if (board)
+            board->remove(piece);
+        piece->release();
+    }
+    pieces.removeAllElements();
+}
+
+void JigsawCanvas::setBackgroundColor(int n) {
+    if (n == backgroundColor)
+        return;
+    if (user)
+        user->setIntOption("BACKGROUND", n);
+    if (n < 1 || n > 15)
+        return;
+    backgroundColor = n;
+    if (colorLayer) {
+        colorLayer->setImage(nullptr);
+        colorLayer->setColor(window::Color(gColors[n]));
+    }
+    setBackground(window::Color(gColors[n]));
+}
+
+void JigsawCanvas::setBackgroundPattern(int n) {
+    if (n == backgroundPattern)
+        return;
+    if (user)
+        user->setIntOption("BACKGROUNDPATTERN", n);
+    if (n < 1 || n > 5)
+        return;
+    backgroundPattern = n;
+    if (!patternLayer)
+        return;
+    if (n == 4) {
+        patternLayer->show(0);
+        return;
+    }
+    // Pattern n is entry n - 1 of the five.
+    patternLayer->setImage(patternImages[n - 1].get());
+    patternLayer->show(1);
+}
+
+void JigsawCanvas::resized() {
+    // The sprites change under the lock; a message waits on this thread, so it comes after.
+    bool const readable = sprite::underCanvasLock(*this, [&] { return layOut(); });
+    if (!readable)
+        tellPlayer(kPictureUnreadable);
+}
+
+bool JigsawCanvas::layOut() {
+    GameCanvas::resized();
+    int W = size().width;
+    int H = size().height;
+    if (state.load() == kStateNone || W == 0)
+        return true;
+    bool readable = true;
+    if (sprite::Sprite* grip = slotSprite(kSlotResizeGrip))
+        grip->setPosition(W + intAt(145), H + intAt(146));
+    int e = H;
+    auto* start = slotAs<StartDialog>(kSlotStartDialog);
+    auto* restart = slotSprite(kSlotRestartDialog);
+    if (start && start->visible()) {
+        int f = start->getHeight();
+        start->show(0);
+        readable = preparePicture(thumbX, thumbY);
+        start->setThumbnail(nullptr);
+        needsUpdate();
+        start->show(1);
+        if (sprite::SpriteBase* count = slotAs<sprite::SpriteBase>(kSlotPieceCount))
+            count->setPosition(W / 2, H - f - 12);
+        e = H - f;
+    } else if (restart && restart->visible()) {
+        int f = restart->getHeight();
+        restart->show(0);
+        readable = preparePicture(thumbX, thumbY);
+        restart->show(1);
+        e = H - f;
+    }
+    if (sprite::Sprite* preview = slotSprite(kSlotCutPreview))
+        preview->setPosition((W - preview->getWidth()) / 2,
+                             std::max(0, (e - preview->getHeight()) / 2));
+    if (!loading.load()) {
+        StateT s = state.load();
+        resizeGameArea(s == kStatePlaying || s == kStatePaused);
+    }
+    if (gallery)
+        gallery->setSize(W, H);
+    return readable;
+}
+
+void JigsawCanvas::resizeGameArea(bool pull) {
+    sprite::CanvasLock lock(*this);
+    int W = size().width;
+    int H = size().height;
+    if (sprite::Sprite* overlay = slotSprite(kSlotPausedOverlay))
+        overlay->setPosition((W - overlay->getWidth()) / 2, (H - overlay->getHeight()) / 2);
+    if (board)
+        board->setSize(W, H);
+    if (colorLayer)
+        colorLayer->setSize(W, H);
+    if (patternLayer)
+        patternLayer->setSize(W, H);
+    if (menu)
+        menu->positionAtBottom(H);
+    if (!timerPanel || !pauseButton || !timer)
+        return;
+    timerPanel->setPosition(W - timerPanel->getWidth() - pauseButton->getWidth() - 20,
+                            H - timerPanel->getHeight());
+    timer->setPosition(timerPanel->getX() + timerPanel->getWidth() / 2 + intAt(7), H + intAt(8));
+    pauseButton->setPosition(W - pauseButton->getWidth() - 20, H - pauseButton->getHeight());
+    if (gameTips && menu) {
+        gameTips->setMinHeight(timerPanel->getHeight());
+        gameTips->setBottom(H);
+        gameTips->setAreaInfo(menu->getX() + menu->getWidth(), timerPanel->getY(),
+                              timerPanel->getX() - menu->getX() - menu->getWidth() - 10,
+                              timerPanel->getHeight());
+    }
+    if (pull)
+        pullPieces();
+    pin(picturePreview.get());
+    pin(completionPicture.get());
+}
+
+void JigsawCanvas::pullPieces() {
+    if (!board)
+        return;
+    int W = size().width;
+    int H = size().height;
+    for (int i = board->getChildCount() - 1; i >= 0; --i) {
+        sprite::SpriteBase* child = board->elementAt(i);
+        if (child == nullptr || !child->typeof("PieceSprite"))
+            continue;
+        auto* piece = static_cast<PieceSprite*>(child);
+        int cx = piece->getX() + piece->getWidth() / 2;
+        int cy = piece->getY() + piece->getHeight() / 2;
+        if (cx > W || cy > H)
+            piece->moveGroupTo(std::min(cx, W) - piece->getWidth() / 2,
+                               std::min(cy, H) - piece->getHeight() / 2);
+        if (isPieceUnderSomething(*piece))
+            PieceSprite::moveGroupBy(piece->getGroup(), 0, -pauseButton->getHeight());
+    }
+}
+
+} // namespace jigsaw

@@ -1,0 +1,203 @@
+// The board controller's saving and resuming: the record of the board is written to the options
+// store under the puzzle's key, and a saved puzzle is rebuilt from it (`SavedPuzzle` is the
+// record's form and its checks).
+//
+// Threads: savePuzzle runs on its caller's thread (input, or main when the program ends) and
+// must not be called with the canvas lock held; loadPuzzle, the rebuild steps it takes and
+// failedResume run on the piece thread; the puzzle key's accessors on any thread.
+// Lock: the canvas lock guards the puzzle key, the piece list, the seed and the game clock. The
+// record is taken under it and written outside it; a rebuild takes it once for each piece, so
+// that the render thread draws the progress between them. percent is atomic and reads 101 once
+// a save is over, however it ends.
+// Owns: nothing of its own; rebuilt pieces go to the canvas's piece list, one reference each.
+
+#include "game/JigsawCanvas.h"
+
+#include "core/ByteArray.h"
+#include "core/Exception.h"
+#include "core/HostUtil.h"
+#include "core/TRelease.h"
+#include "game/BackgroundSprite.h"
+#include "game/GallerySprite.h"
+#include "game/PieceSprite.h"
+#include "game/SavedPuzzle.h"
+#include "game/SavingNotice.h"
+#include "sprite/CanvasLock.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace jigsaw {
+
+void JigsawCanvas::failedResume() {
+    {
+        sprite::CanvasLock lock(*this);
+        PieceSprite::releasePieces();
+        removePieces();
+        removePreview();
+        for (int s : {kSlotLoadingPicture, kSlotProgressBar, kSlotStartDialog, kSlotRestartDialog,
+                      kSlotPieceCount})
+            showSlot(s, false);
+        setFillDirty(false);
+        if (gallery) {
+            gallery->show(1);
+            gallery->showThumbnails(1);
+        }
+        loading.store(false);
+        stackTop = -1;
+        state.store(kStateIdle);
+        resumeFailed.store(true);
+        normalCursor();
+    }
+    tellPlayer("This saved puzzle could not be read.");
+}
+
+void JigsawCanvas::savePuzzle(bool withNotice) {
+    // However the save ends, the notice (and the way back to the gallery behind it) finishes.
+    struct Finish {
+        std::atomic<int>& percent;
+        ~Finish() { percent.store(101); }
+    } finish{percent};
+    lang::String key;
+    std::vector<uint8_t> record;
+    {
+        sprite::CanvasLock lock(*this);
+        if (withNotice) {
+            percent.store(0);
+            if (auto* notice = slotAs<SavingNotice>(kSlotSavingNotice))
+                notice->start();
+        }
+        if (!puzzleOnBoard())
+            return;
+        key = puzzleKey;
+        record = recordOfBoard();
+        percent.store(100);
+    }
+    lang::ByteArray bytes(int(record.size()));
+    std::copy(record.begin(), record.end(), static_cast<unsigned char*>(bytes));
+    // A store that cannot be written said so once when the game started.
+    if (!user->setLargeDataOption(key, bytes) && !user->isReadOnly())
+        tellPlayer("This puzzle could not be saved.");
+}
+
+bool JigsawCanvas::loadPuzzle(lang::String const& path) {
+    lang::String const key = getPuzzleKey();
+    lang::ByteArray bytes;
+    if (!user || key.length() == 0 ||
+        (!user->getLargeDataOption(key, bytes) && !user->getDataOption(key, bytes)))
+        return false;
+    // Read and checked whole before anything changes: a refused record leaves the board, the
+    // grid and the cut as they were.
+    auto parsed =
+        SavedPuzzle::parse(static_cast<unsigned char const*>(bytes), size_t(bytes.length()));
+    if (!parsed.record) {
+        OutputDebugString("Saved puzzle refused: ");
+        OutputDebugString(parsed.reason);
+        OutputDebugString("\n");
+        return false;
+    }
+    SavedPuzzle const& s = *parsed.record;
+    try {
+        {
+            sprite::CanvasLock lock(*this);
+            if (s.version >= 5) {
+                // The sides are cut again by replaying the cut's draws from its seed.
+                seed = s.seed;
+                random.seed(long(seed));
+            }
+            s.applyGlobals();
+            int const w = s.version >= 6 ? s.scaledWidth : PieceSprite::getScaledWidth();
+            int const h = s.version >= 6 ? s.scaledHeight : PieceSprite::getScaledHeight();
+            // A resume that never chose its picture fits it to the canvas's picture box; a
+            // version 6 record gets back the very size its pieces were cut from.
+            PieceSprite::startAgain(path, w > 0 ? w : practicalWidth, h > 0 ? h : practicalHeight,
+                                    s.version >= 6 ? s.origWidth : 0,
+                                    s.version >= 6 ? s.origHeight : 0);
+        }
+        if (!rebuildPieces(s))
+            return false;
+        completeResumedPieces(s);
+    } catch (lang::Exception* e) {
+        lang::TRelease<lang::Exception> held(e);
+        return false;
+    }
+    if (stopRequested.load())
+        return false;
+    resizeGameArea(true);
+    sprite::CanvasLock lock(*this);
+    percent.store(100);
+    elapsed = s.elapsed;
+    return true;
+}
+
+lang::String JigsawCanvas::getPuzzleKey() {
+    sprite::CanvasLock lock(*this);
+    return puzzleKey;
+}
+
+void JigsawCanvas::setPuzzleKey(lang::String const& key) {
+    sprite::CanvasLock lock(*this);
+    puzzleKey = key;
+}
+
+// Canvas lock held: a game has begun whose pieces are on the shown board (leaving, paused or
+// completed included), not the gallery, a cut or a rebuild.
+bool JigsawCanvas::puzzleOnBoard() const {
+    StateT const s = state.load();
+    return user && puzzleKey.length() > 0 && board && board->visible() && pieces.size() > 0 &&
+           !loading.load() && s != kStateNone && s != kStateIdle && s != kStateCutting &&
+           !slotVisible(kSlotGallery);
+}
+
+// Canvas lock held: the bytes of the board as it is now, its pieces from the bottom child up.
+std::vector<uint8_t> JigsawCanvas::recordOfBoard() {
+    if (completed.load())
+        return SavedPuzzle::completedRecord();
+    std::vector<PieceSprite*> bottomUp;
+    bottomUp.reserve(size_t(pieces.size()));
+    for (int i = 0; i < board->getChildCount(); ++i) {
+        sprite::SpriteBase* child = board->elementAt(i);
+        if (child != nullptr && child->typeof("PieceSprite"))
+            bottomUp.push_back(static_cast<PieceSprite*>(child));
+    }
+    return SavedPuzzle::capture(seed, bottomUp, elapsed).write();
+}
+
+// Piece thread: the pieces of the record in their saved stacking order, each under its own
+// canvas lock so that the render thread draws the progress between them.
+bool JigsawCanvas::rebuildPieces(SavedPuzzle const& record) {
+    for (size_t i = 0; i < record.pieces.size(); ++i) {
+        if (stopRequested.load())
+            return false;
+        sprite::CanvasLock lock(*this);
+        lang::Ref<PieceSprite> piece = record.makePiece(i);
+        if (board)
+            board->add(piece.get());
+        pieces.addElement(piece.detach());
+    }
+    return true;
+}
+
+// Piece thread: row by row, as the cut drew them, each piece's sides are cut again and its image
+// made; then its connection to the edge and the largest group.
+void JigsawCanvas::completeResumedPieces(SavedPuzzle const& record) {
+    std::map<int32_t, int> groupSizes;
+    for (auto const& p : record.pieces)
+        ++groupSizes[p.group];
+    int const n = int(record.pieces.size());
+    int done = 0;
+    for (int r = 1; r <= record.rows; ++r)
+        for (int c = 1; c <= record.columns; ++c) {
+            if (stopRequested.load())
+                return;
+            sprite::CanvasLock lock(*this);
+            PieceSprite* piece = PieceSprite::getPiece(r, c);
+            piece->completeInit(record.version);
+            piece->calcConnected();
+            largestGroup = std::max(largestGroup, groupSizes[piece->getGroup()]);
+            percent.store(100 * ++done / std::max(1, n));
+        }
+}
+
+} // namespace jigsaw
