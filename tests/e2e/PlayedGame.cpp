@@ -2,6 +2,8 @@
 
 #include "tests/support/PixelCheck.h"
 
+#include <cstdio>
+
 namespace e2e {
 
 bool shows(GameSession const& game, Look const& look) {
@@ -32,8 +34,16 @@ PlayedGame::PlayedGame(std::string const& program, std::string const& configHome
                       std::to_string(game.height()));
     // The first frame reaches the screen a moment after the mapping (longer in an
     // instrumented build): the splash is looked for until the gallery is due.
-    if (!within(gallerySeconds, [&] { return shows(game, layout::kSplash); }))
-        return failed("no splash after the window was mapped");
+    uint32_t seen = 0;
+    if (!within(gallerySeconds, [&] {
+            seen = game.pixel(layout::kSplash.at.x, layout::kSplash.at.y);
+            return shows(game, layout::kSplash);
+        })) {
+        char what[96];
+        std::snprintf(what, sizeof what, " (last seen #%06X, window at %d,%d)", seen & 0xFFFFFFu,
+                      game.left(), game.top());
+        return failed(std::string("no splash after the window was mapped") + what);
+    }
     double const left =
         gallerySeconds -
         std::chrono::duration<double>(std::chrono::steady_clock::now() - mapped).count();
