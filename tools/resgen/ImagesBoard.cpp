@@ -158,9 +158,10 @@ Picture timerDigits() {
     });
 }
 
-Picture timerPanel() {
-    Picture p(kTimerPanelW, kTimerPanelH);
-    cairo_t* cr = p.cr();
+// The wood and brass of a panel that rises from the board's bottom edge: its lower corners are
+// square and its border stops there.
+Picture bottomEdgePanel(int width, int height) {
+    Picture p(width, height);
     PanelStyle s;
     s.top = kSlateLight;
     s.bottom = kSlate;
@@ -168,7 +169,13 @@ Picture timerPanel() {
     s.borderWidth = 1.5;
     s.radius = 8;
     s.corners[2] = s.corners[3] = 0;
-    panel(cr, {0, 0, double(kTimerPanelW), double(kTimerPanelH) + 4}, s);
+    panel(p.cr(), {0, 0, double(width), double(height) + 4}, s);
+    return p;
+}
+
+Picture timerPanel() {
+    Picture p = bottomEdgePanel(kTimerPanelW, kTimerPanelH);
+    cairo_t* cr = p.cr();
     // The sunken display that the digits stand in.
     roundedRect(cr, {8, 5, kTimerPanelW - 16.0, 26}, 4);
     fillVertical(cr, 5, 31, kSlateDark.darker(0.4), kSlateDark);
@@ -179,20 +186,10 @@ Picture timerPanel() {
     return p;
 }
 
-// The timer panel's wood and brass without its display; like it, it rises from the board's
-// bottom edge, so its lower corners are square and its border stops there.
+// The timer panel's wood and brass without its display.
 Picture hintBar() {
-    Picture p(kHintBarW, kHintBarH);
-    cairo_t* cr = p.cr();
-    PanelStyle s;
-    s.top = kSlateLight;
-    s.bottom = kSlate;
-    s.border = kBrassDark;
-    s.borderWidth = 1.5;
-    s.radius = 8;
-    s.corners[2] = s.corners[3] = 0;
-    panel(cr, {0, 0, double(kHintBarW), double(kHintBarH) + 4}, s);
-    woodGrain(cr, {2, 2, kHintBarW - 4.0, double(kHintBarH)}, 6, 0.18);
+    Picture p = bottomEdgePanel(kHintBarW, kHintBarH);
+    woodGrain(p.cr(), {2, 2, kHintBarW - 4.0, double(kHintBarH)}, 6, 0.18);
     return p;
 }
 
