@@ -1,5 +1,6 @@
 #include "host/Desktop.h"
 
+#include "host/PercentEncoding.h"
 #include "host/Process.h"
 
 namespace host {
@@ -8,23 +9,9 @@ namespace {
 constexpr char kSchema[] = "org.gnome.desktop.background";
 constexpr int kSettingsTimeoutMs = 5000;
 
-// A file: URI of an absolute path: every byte outside the unreserved set and "/" is
-// percent-encoded.
+// A file: URI of an absolute path.
 std::string fileUri(std::string const& path) {
-    static char const hex[] = "0123456789ABCDEF";
-    std::string uri = "file://";
-    for (unsigned char c : path) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                     c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            uri += char(c);
-        } else {
-            uri += '%';
-            uri += hex[c >> 4];
-            uri += hex[c & 15];
-        }
-    }
-    return uri;
+    return "file://" + percentEncodedPath(path);
 }
 
 // Whether the key exists and may be changed; gsettings fails (or cannot be started) for a

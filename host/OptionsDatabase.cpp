@@ -1,5 +1,6 @@
 #include "host/OptionsDatabase.h"
 
+#include "host/PercentEncoding.h"
 #include "host/Windows1252.h"
 
 #include <sqlite3.h>
@@ -74,23 +75,9 @@ bool exists(std::string const& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-// An SQLite "file:" URI of an absolute path: every byte outside the unreserved set and "/" is
-// percent-encoded, so that "?", "#" and "%" in a name stay part of it.
+// An SQLite "file:" URI of an absolute path.
 std::string fileUri(std::string const& path) {
-    static char const hex[] = "0123456789ABCDEF";
-    std::string uri = "file:";
-    for (unsigned char c : path) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                     c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
-        if (plain) {
-            uri += char(c);
-        } else {
-            uri += '%';
-            uri += hex[c >> 4];
-            uri += hex[c & 15];
-        }
-    }
-    return uri;
+    return "file:" + percentEncodedPath(path);
 }
 
 } // namespace
