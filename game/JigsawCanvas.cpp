@@ -165,10 +165,7 @@ void JigsawCanvas::startedGame() {
         gameTips->Pause(false);
     }
     completed.store(false);
-    if (completionPicture)
-        completionPicture->setNotify(nullptr, nullptr);
-    if (completionPicture && board)
-        board->remove(completionPicture.get());
+    removeCompletionPicture();
     completionPicture =
         lang::adoptRef(new sprite::AnimateSprite(PieceSprite::getPuzzleImage(), 1, 1));
     completionPicture->show(0);
@@ -400,8 +397,7 @@ void JigsawCanvas::savingDone() {
         return;
     }
     showGameArea(false);
-    if (completionPicture)
-        completionPicture->show(0);
+    removeCompletionPicture();
     removePieces();
     if (gallery) {
         gallery->setCurCategory(gallery->getCurCategory());

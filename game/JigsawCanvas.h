@@ -215,6 +215,9 @@ public:
     bool isPieceUnderSomething(PieceSprite& piece);
     void removePieces();
     void removePreview();
+    // The finished puzzle's picture leaves the board with its pieces: a fade of it still running
+    // would otherwise end during the next cut and hide the new pieces (canvas lock held).
+    void removeCompletionPicture();
     void setBackgroundColor(int n);
     void setBackgroundPattern(int n);
     // Any thread: the cut in progress ends at its next piece.

@@ -289,6 +289,15 @@ bool JigsawCanvas::isPieceUnderSomething(PieceSprite& piece) {
                                     piece.getY() + piece.getHeight() / 2);
 }
 
+void JigsawCanvas::removeCompletionPicture() {
+    if (!completionPicture)
+        return;
+    completionPicture->setNotify(nullptr, nullptr);
+    if (board)
+        board->remove(completionPicture.get());
+    completionPicture = nullptr;
+}
+
 void JigsawCanvas::removePieces() {
     for (int i = 0; i < pieces.size(); ++i) {
         auto* piece = static_cast<PieceSprite*>(pieces.elementAt(i));

@@ -159,6 +159,16 @@ protected:
         return last;
     }
 
+    int hiddenPieces() {
+        sprite::CanvasLock lock(*canvas);
+        int hidden = 0;
+        for (int i = 0; i < canvas->getPieces().size(); ++i)
+            hidden += static_cast<sprite::SpriteBase*>(canvas->getPieces().elementAt(i))->visible()
+                          ? 0
+                          : 1;
+        return hidden;
+    }
+
     void playOneGame();
 
     TempFolder folder;
@@ -219,11 +229,17 @@ void GameSoak::playOneGame() {
     // A board whose pieces lie in awkward heaps takes many moves: the moves across the board
     // free covered pieces only a few at a time.
     e2e::JoinPlanner planner(moves);
+    int missed = 0;
     for (int n = 0; n < 240 && b && !b->oneGroup(); ++n) {
         std::optional<e2e::Move> move = planner.next(*b);
         ASSERT_TRUE(move);
         // A move whose press found no piece is given up; the next one is worked out afresh.
-        dragAndDrop(*move);
+        // Many in a row mean that the pieces cannot be held at all: said at once, not after
+        // the hundreds of moves that the bound allows.
+        missed = dragAndDrop(*move) ? 0 : missed + 1;
+        ASSERT_LT(missed, 8) << "no piece could be picked up; hidden pieces: " << hiddenPieces()
+                             << "\n"
+                             << e2e::PieceReport::describe(*canvas, 0);
         b = settled();
     }
     ASSERT_TRUE(b && b->oneGroup());

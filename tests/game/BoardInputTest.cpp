@@ -399,6 +399,40 @@ TEST_F(BoardInput, AGroupDroppedUnderTheGadgetsMovesUpByThePauseButtonsHeight) {
 
 // ---- completion
 
+// A finished puzzle left for the gallery takes its picture with it: the picture's fade, were it
+// still running when the next puzzle is cut, would end by hiding the new pieces.
+TEST_F(BoardInput, TheFinishedPuzzlesFadeDoesNotHideTheNextPuzzlesPieces) {
+    play(2, 3);
+    std::vector<Cell> rest;
+    for (int r = 1; r <= 2; ++r)
+        for (int c = 1; c <= 3; ++c) {
+            assemble({r, c}, 300, 300);
+            if (r != 1 || c != 1)
+                rest.push_back({r, c});
+        }
+    group(rest);
+    dropInPlace(piece(1, 1));
+    ASSERT_TRUE(canvas->isCompleted());
+    lang::Ref<sprite::AnimateSprite> picture = lang::retainRef(canvas->getCompletionPicture());
+    canvas->showGallery();
+    ASSERT_TRUE(tess_test::eventually(
+        [&] { return canvas->getGallery()->visible() && canvas->getPieces().size() == 0; }));
+
+    // The next cut lays out its pieces while the frames go on stepping the old fade.
+    canvas->newPuzzle();
+    ASSERT_EQ(canvas->getPieces().size(), 6);
+    {
+        sprite::CanvasLock lock(*canvas);
+        util::RectangleNM rect;
+        util::Region region;
+        for (int tick = 0; tick < 40; ++tick)
+            picture->nextFrame(tick, rect, region);
+    }
+    for (int i = 0; i < canvas->getPieces().size(); ++i)
+        EXPECT_TRUE(static_cast<PieceSprite*>(canvas->getPieces().elementAt(i))->visible()) << i;
+    EXPECT_NE(canvas->getCompletionPicture(), picture.get());
+}
+
 TEST_F(BoardInput, TheCompletionPictureLiesOnTheTopLeftPieceOfTheTurnedPicture) {
     struct Case {
         int turn;
