@@ -34,15 +34,26 @@ PlayedGame::PlayedGame(std::string const& program, std::string const& configHome
                       std::to_string(game.height()));
     // The first frame reaches the screen a moment after the mapping (longer in an
     // instrumented build): the splash is looked for until the gallery is due.
-    uint32_t seen = 0;
+    // Each colour the spot took, with its time after the mapping: a failure tells whether
+    // the window stayed black, showed something else, or went straight to the gallery.
+    std::string seen;
+    uint32_t last = 0xFFFFFFFFu;
     if (!within(gallerySeconds, [&] {
-            seen = game.pixel(layout::kSplash.at.x, layout::kSplash.at.y);
+            uint32_t const now = game.pixel(layout::kSplash.at.x, layout::kSplash.at.y) & 0xFFFFFFu;
+            if (now != last) {
+                char change[48];
+                std::snprintf(
+                    change, sizeof change, " #%06X at %.2f s", now,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - mapped)
+                        .count());
+                seen += change;
+                last = now;
+            }
             return shows(game, layout::kSplash);
         })) {
-        char what[96];
-        std::snprintf(what, sizeof what, " (last seen #%06X, window at %d,%d)", seen & 0xFFFFFFu,
-                      game.left(), game.top());
-        return failed(std::string("no splash after the window was mapped") + what);
+        char where[48];
+        std::snprintf(where, sizeof where, "; window at %d,%d)", game.left(), game.top());
+        return failed("no splash after the window was mapped (seen:" + seen + where);
     }
     double const left =
         gallerySeconds -
