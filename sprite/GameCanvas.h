@@ -73,8 +73,9 @@ class User;
 // Locks, in this order: the canvas lock (the canvas's monitor, taken through CanvasLock) guards
 // the game state, the slots, the thread pointers, the sounds and the fade-list stepping; the
 // region lock (the monitor of dirtyRegion) guards dirtyRect, dirtyRegion, the back buffer and
-// both drawing contexts; then the sprites' own locks. The event queue's lock (its monitor) is
-// never held together with the canvas lock by the worker threads. m_redrawMutex orders the
+// both drawing contexts; then the sprites' own locks. The event queue's lock (its monitor) may
+// be taken under the canvas lock (setEvent, clearEvents), never the other way round; it is held
+// only to add, take or drop events. m_redrawMutex orders the
 // posting of a redraw against stop. No thread waits for the main thread while it holds the
 // canvas lock. The flags read across threads are atomic. The frame wake's own mutex is taken
 // last, after any of these.
