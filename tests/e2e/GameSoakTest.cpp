@@ -17,12 +17,14 @@
 #include "game/JigsawCanvas.h"
 #include "game/MenuSprite.h"
 #include "game/MyFrame.h"
+#include "game/PieceSprite.h"
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
 #include "host/EventLoop.h"
 #include "host/MainQueue.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
+#include "sprite/FancyContainer.h"
 #include "tests/e2e/BoardMoves.h"
 #include "tests/e2e/PieceReading.h"
 #include "tests/e2e/program/PieceReport.h"
@@ -159,14 +161,32 @@ protected:
         return last;
     }
 
-    int hiddenPieces() {
+    // What lies under the point a move pressed, for a failure: the state, the shown slots and
+    // each child of the board with what its hit tests answer there.
+    std::string underThePress(e2e::Move const& move) {
         sprite::CanvasLock lock(*canvas);
-        int hidden = 0;
-        for (int i = 0; i < canvas->getPieces().size(); ++i)
-            hidden += static_cast<sprite::SpriteBase*>(canvas->getPieces().elementAt(i))->visible()
-                          ? 0
-                          : 1;
-        return hidden;
+        std::string out = "state " + std::to_string(int(canvas->getState())) + "; shown slots:";
+        for (int i = 0; i < JigsawCanvas::kSlotCount; ++i)
+            if (sprite::SpriteBase* s = canvas->getSlot(i); s && s->visible())
+                out += " " + std::to_string(i);
+        out += "\nthe board's children, bottom to top, at " + std::to_string(move.x) + "," +
+               std::to_string(move.y) + ":\n";
+        sprite::FancyContainer* board = canvas->getBoard();
+        for (int i = 0; i < board->getChildCount(); ++i) {
+            auto* c = static_cast<sprite::Sprite*>(board->elementAt(i));
+            if (!c)
+                continue;
+            util::RectangleNM const* r = c->getBounding();
+            bool const piece = c->typeof("PieceSprite");
+            char line[160];
+            std::snprintf(
+                line, sizeof line, "  %s shown %d at %d,%d %dx%d hit %d image %d animating %d\n",
+                piece ? "piece" : "other", int(c->visible()), r->x, r->y, r->width, r->height,
+                int(c->hittest(move.x, move.y)), int(c->hittestImage(move.x, move.y)),
+                piece ? int(static_cast<jigsaw::PieceSprite*>(c)->Animating()) : -1);
+            out += line;
+        }
+        return out;
     }
 
     void playOneGame();
@@ -237,8 +257,7 @@ void GameSoak::playOneGame() {
         // Many in a row mean that the pieces cannot be held at all: said at once, not after
         // the hundreds of moves that the bound allows.
         missed = dragAndDrop(*move) ? 0 : missed + 1;
-        ASSERT_LT(missed, 8) << "no piece could be picked up; hidden pieces: " << hiddenPieces()
-                             << "\n"
+        ASSERT_LT(missed, 8) << "no piece could be picked up; " << underThePress(*move) << "\n"
                              << e2e::PieceReport::describe(*canvas, 0);
         b = settled();
     }

@@ -49,7 +49,7 @@ PlayedGame::PlayedGame(std::string const& program, std::string const& configHome
                 seen += change;
                 last = now;
             }
-            return shows(game, layout::kSplash);
+            return tess_test::rgbDistance(now, layout::kSplash.rgb) <= layout::kSplash.tolerance;
         })) {
         char where[48];
         std::snprintf(where, sizeof where, "; window at %d,%d)", game.left(), game.top());

@@ -52,9 +52,14 @@ bool readScreen(int x, int y, int width, int height, std::vector<uint32_t>& out)
     char const* dir = std::getenv("TESS_SCREEN_DIR");
     if (dir == nullptr)
         return false;
-    std::ifstream in(std::string(dir) + "/Xvfb_screen0", std::ios::binary);
-    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    // Read in one piece: a byte-by-byte read of the 3 MB screen takes seconds in an
+    // instrumented build, and a poll that slow misses what it looks for.
+    std::ifstream in(std::string(dir) + "/Xvfb_screen0", std::ios::binary | std::ios::ate);
+    std::streamoff const size = in ? std::streamoff(in.tellg()) : 0;
+    std::vector<unsigned char> file(size_t(size > 0 ? size : 0));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(file.data()), std::streamsize(file.size())))
+        return false;
     std::optional<XwdLayout> const screen = XwdLayout::of(file.data(), file.size());
     if (!screen || x < 0 || y < 0 || uint32_t(x + width) > screen->width ||
         uint32_t(y + height) > screen->height)
