@@ -44,7 +44,7 @@ TEST_P(HangWatchdogEnds, AHungTestWithItsNameAndStacks) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
-            HangWatchdog dog([] { return std::string("STACKS OF THE HUNG TEST\n"); });
+            HangWatchdog dog([](pid_t) { return std::string("STACKS OF THE HUNG TEST\n"); });
             GetParam().arm(dog);
             hang(dog);
         },

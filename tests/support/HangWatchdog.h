@@ -1,11 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace tess_test {
 
@@ -13,11 +12,18 @@ namespace tess_test {
 // CTest's timeout kills it without a word. Armed for each test by the test main; a rare hang
 // under a full parallel run then explains itself in the log.
 //
-// Threads: arm and disarm from one thread (the test's); the watch runs on its own thread.
+// The watch is a child process, forked when the watchdog is made (make it before any thread):
+// it adds no thread to the test process, whose own forks (a child that must die by a signal)
+// then behave as in a single-threaded program under the sanitizers too. When the time runs
+// out it writes the stacks and ends the test process with SIGABRT. It ends with its pipe: when
+// the watchdog goes or the test process dies.
+//
+// Threads: one thread arms and disarms.
 class HangWatchdog {
 public:
-    // What is written when the time runs out; the process's thread stacks by default.
-    using Stacks = std::function<std::string()>;
+    // What is written when the time runs out, called in the watcher with the test process's
+    // id; that process's thread stacks (read by gdb) by default.
+    using Stacks = std::function<std::string(pid_t)>;
 
     explicit HangWatchdog(Stacks stacks = {});
     ~HangWatchdog();
@@ -25,7 +31,7 @@ public:
     HangWatchdog& operator=(HangWatchdog const&) = delete;
 
     // Watches `what` for `limit`; a watch already armed is replaced.
-    void arm(std::string what, std::chrono::milliseconds limit);
+    void arm(std::string const& what, std::chrono::milliseconds limit);
     void disarm();
 
     // The bound for one test: TESS_TEST_HANG_SECONDS, else 240 s (under CTest's shortest
@@ -33,17 +39,10 @@ public:
     static std::chrono::milliseconds limitFromEnvironment();
 
 private:
-    void watch();
-    [[noreturn]] void expire(std::string const& what);
+    void send(std::string const& what, int64_t limitMs);
 
-    Stacks m_stacks;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::string m_what;
-    std::chrono::steady_clock::time_point m_deadline{};
-    bool m_armed = false;
-    bool m_ending = false;
-    std::thread m_thread;
+    int m_pipe = -1; // the write end; -1 when no watcher could be started
+    pid_t m_watcher = -1;
 };
 
 } // namespace tess_test
