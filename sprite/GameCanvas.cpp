@@ -44,9 +44,13 @@ struct RedrawWait {
     std::condition_variable done;
     bool finished = false;
 
+    // The notice goes out after the mutex is let go: a waiter woken while it is still held
+    // would wake a second time for it. Whoever calls finish holds the wait alive.
     void finish() {
-        std::lock_guard lock(mutex);
-        finished = true;
+        {
+            std::lock_guard lock(mutex);
+            finished = true;
+        }
         done.notify_all();
     }
     void wait() {
