@@ -55,9 +55,11 @@ FrameLoop::Pass FrameLoop::run() {
     }
     if (d < -kRestartLateness)
         m_t0 = m_clock.now() - delay * m_n;
-    // A skipped frame leaves its drawing to the next one, which then comes on time.
+    // A skipped frame leaves its drawing to the next one, which then comes on time; a redraw
+    // queued for the main thread takes it along.
     int64_t const quietUntil = m_canvas.quietUntil();
-    if (quietUntil > m_t0 + delay * m_n && !m_canvas.isRedrawPending())
+    if (quietUntil > m_t0 + delay * m_n &&
+        (m_canvas.isRedrawQueued() || !m_canvas.isRedrawPending()))
         return idle(outcome, seen, quietUntil, delay);
     if (d <= 0)
         return Pass{outcome, 0};

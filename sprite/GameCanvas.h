@@ -120,8 +120,10 @@ public:
                             lang::String const& dataName, int);
     virtual bool betsActive();
     // Render thread, after nextFrame: asks the main thread to redraw what changed, and waits
-    // for it; on the main thread it redraws directly. Nothing when nothing changed, once stop
-    // has begun, or on a thread that holds the canvas lock (the redraw stays pending).
+    // for it while anything moves (quietUntil is kNextFrame); after a frame that leaves
+    // nothing moving it only queues the redraw. On the main thread it redraws directly.
+    // Nothing when nothing changed, once stop has begun, or on a thread that holds the canvas
+    // lock (the redraw stays pending).
     virtual void doUpdate();
     virtual bool initGame();
     // Ends both threads (waiting as long as they take), stops every sound and drops both
@@ -238,6 +240,8 @@ public:
     // From the start of stop until the next start.
     bool isStopping() const { return stopping.load(); }
     bool isRedrawPending() const { return redrawPending.load(); }
+    // A redraw is queued for the main thread, which draws what is pending when it runs it.
+    bool isRedrawQueued() const { return m_redrawQueued.load(); }
     bool isBufferValid() const { return bufferValid.load(); }
     // Whether the calling thread holds the canvas lock.
     bool holdsCanvasLock() const;
@@ -317,8 +321,10 @@ private:
     void unlockCanvas(bool wake = true);
     // Input thread, when it ends: drops what is still queued.
     void dropQueuedEvents();
-    // The two sides of doUpdate off the main thread.
+    // The two sides of doUpdate off the main thread: with something moving it waits for the
+    // redraw; otherwise it queues one unless one is queued already.
     void postRedrawAndWait();
+    void postRedraw();
     // Joins t, saying so on standard error when it takes long; waits until it has ended.
     static void joinThread(lang::Thread& t, char const* name);
     static void releaseAll(lang::ObjectArray& array);
@@ -328,8 +334,9 @@ private:
 
     std::atomic<bool> stopping{false}; // stop has begun; cleared by start
     std::atomic<bool> m_dataFileReported{false};
-    std::mutex m_redrawMutex; // orders a redraw's posting against stop
-    char m_redrawTarget = 0;  // the main-queue target of queued redraws
+    std::mutex m_redrawMutex;                // orders a redraw's posting against stop
+    std::atomic<bool> m_redrawQueued{false}; // a redraw nobody waits for is queued, not begun
+    char m_redrawTarget = 0;                 // the main-queue target of queued redraws
     std::atomic<std::thread::id> m_lockOwner{};
     int m_lockDepth = 0; // touched only by the thread that holds the canvas lock
     std::atomic<int> m_paneWidth{0};

@@ -16,6 +16,7 @@
 #include "tests/sprite/CanvasFixtures.h"
 #include "tests/sprite/SpriteFixtures.h"
 #include "tests/support/ClockStepper.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/Gate.h"
 #include "tests/support/ManualFrameClock.h"
 #include "window/AudioClip.h"
@@ -414,6 +415,47 @@ TEST_F(SleepingRenderThread, WithNothingMovingItWakesOnceASecondAndDrawsNothing)
     // waits for events without one, the render thread a second at a time.
     EXPECT_LE(clock.parks() - parksBefore, 11);
     EXPECT_EQ(h.canvas().safeUpdates.load(), draws);
+}
+
+// With nothing moving the frame's redraw is queued for the main thread and the loop goes back
+// to sleep at once: waiting for the drawing would wake it a second time, for nothing.
+TEST_F(SleepingRenderThread, AFrameThatLeavesNothingMovingSleepsWithoutWaitingForItsRedraw) {
+    h.canvas().start();
+    ASSERT_TRUE(settle());
+    stepUntil([] { return false; }, 300, 10);
+    ASSERT_TRUE(settle());
+    int const draws = h.canvas().safeUpdates.load();
+    auto moveTo = [&](int x) {
+        sprite::CanvasLock lock(h.canvas());
+        picture->setPosition(x, 10);
+    };
+    auto const frameQueued = [] { return host::MainQueue::instance().hasWork(); };
+    moveTo(60); // wakes the loop, as a change from any other thread does
+    ASSERT_TRUE(tess_test::eventually(frameQueued)) << "the frame posted its redraw";
+    // Both threads park on the clock again with the main queue unserved.
+    ASSERT_TRUE(clock.awaitWaiters(2, 3000)) << "the render thread waits for the main thread";
+    EXPECT_TRUE(h.canvas().isRedrawQueued());
+    EXPECT_EQ(h.canvas().safeUpdates.load(), draws);
+    // A second change before the main thread gets there rides on the redraw already queued.
+    // It comes within the frame period: the loop waits for the period's end, then runs a frame.
+    auto const parkedAgain = [&](int64_t parks) {
+        return tess_test::eventually([&] { return clock.parks() > parks; }) &&
+               clock.awaitWaiters(2, 3000);
+    };
+    int64_t parks = clock.parks();
+    moveTo(90);
+    ASSERT_TRUE(parkedAgain(parks));
+    parks = clock.parks();
+    clock.advance(h.canvas().getFrameDelay());
+    ASSERT_TRUE(parkedAgain(parks)) << "a frame took the second change and the loop slept again";
+    uint64_t const wakes = h.canvas().frameWake().count();
+    EXPECT_EQ(host::MainQueue::instance().serve(), 1) << "one redraw queued";
+    EXPECT_EQ(h.canvas().safeUpdates.load(), draws + 1);
+    EXPECT_FALSE(h.canvas().isRedrawPending());
+    EXPECT_FALSE(h.canvas().isRedrawQueued());
+    EXPECT_EQ(h.canvas().frameWake().count(), wakes) << "the drawing does not wake the loop";
+    EXPECT_EQ(picture->getX(), 90);
+    EXPECT_TRUE(h.showsScene("both changes drawn"));
 }
 
 TEST_F(SleepingRenderThread, AFadeAskedWhileItSleepsIsSteppedFrameByFrame) {
