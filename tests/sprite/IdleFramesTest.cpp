@@ -311,6 +311,34 @@ TEST(LoopTimedWork, AChangeWithinAFramePeriodKeepsThePeriodAndALaterOneHasAFrame
     }
 }
 
+TEST(LoopTimedWork, ChangesFromOutsideEveryTenMillisecondsWakeTheLoopOnceAFrame) {
+    // A drag: the input thread moves a piece every 10 ms, and nothing moves by itself.
+    tess_test::ManualFrameClock clock(5000);
+    clock.setJumps(true);
+    auto canvas = lang::adoptRef(new TimedCanvas);
+    int waits = 0;
+    clock.onWait = [&](int64_t deadline) {
+        ++waits;
+        if (clock.now() + 10 <= deadline) {
+            clock.advance(10);
+            canvas->wakeFrames(); // as a release of the canvas lock by another thread does
+        }
+    };
+    FrameLoop loop(*canvas, clock);
+    loop.begin();
+    std::vector<int64_t> starts;
+    while (clock.now() < 6000) {
+        starts.push_back(clock.now());
+        loop.pass();
+    }
+    // The first change wakes the sleeping loop; from then on a frame every period, each after
+    // one wait that the changes do not end.
+    ASSERT_GE(starts.size(), 3u);
+    for (size_t i = 2; i < starts.size(); ++i)
+        EXPECT_EQ(starts[i] - starts[i - 1], 40) << "frame " << i;
+    EXPECT_LE(waits, int(starts.size()) + 1) << "waits in " << starts.size() << " passes";
+}
+
 // ---- the render thread itself, on the program's clock replaced by a test clock
 
 constexpr auto kRealBound = std::chrono::seconds(20);
@@ -436,18 +464,14 @@ TEST_F(SleepingRenderThread, AFrameThatLeavesNothingMovingSleepsWithoutWaitingFo
     ASSERT_TRUE(clock.awaitWaiters(2, 3000)) << "the render thread waits for the main thread";
     EXPECT_TRUE(h.canvas().isRedrawQueued());
     EXPECT_EQ(h.canvas().safeUpdates.load(), draws);
-    // A second change before the main thread gets there rides on the redraw already queued.
-    // It comes within the frame period: the loop waits for the period's end, then runs a frame.
-    auto const parkedAgain = [&](int64_t parks) {
-        return tess_test::eventually([&] { return clock.parks() > parks; }) &&
-               clock.awaitWaiters(2, 3000);
-    };
-    int64_t parks = clock.parks();
+    // A second change before the main thread gets there, within the frame period: it waits
+    // for the next frame, which hands it to the redraw already queued.
+    int64_t const parks = clock.parks();
     moveTo(90);
-    ASSERT_TRUE(parkedAgain(parks));
-    parks = clock.parks();
     clock.advance(h.canvas().getFrameDelay());
-    ASSERT_TRUE(parkedAgain(parks)) << "a frame took the second change and the loop slept again";
+    ASSERT_TRUE(tess_test::eventually([&] { return clock.parks() > parks; }) &&
+                clock.awaitWaiters(2, 3000))
+        << "a frame took the second change and the loop rested again";
     uint64_t const wakes = h.canvas().frameWake().count();
     EXPECT_EQ(host::MainQueue::instance().serve(), 1) << "one redraw queued";
     EXPECT_EQ(h.canvas().safeUpdates.load(), draws + 1);
