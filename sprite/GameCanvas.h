@@ -53,11 +53,13 @@ class User;
 //
 // While nothing moves the render thread sleeps: each frame answers, in quietUntil, whether the
 // next one is needed (a sprite asked through MoreFrames, a sound fades) or when the game's
-// timed work next falls due (nextTimedWork); what a frame changed is drawn after it. Whatever
-// changes the scene from outside the frame wakes it: every release of the canvas lock by a thread
-// other than the frame thread, every changed area, and a kill. Such a thread, as it takes the
-// canvas lock, first lets the game bring what it counts on the frame clock up to now (catchUpTime),
-// so that a change made between two far-apart frames takes effect at its own time.
+// timed work next falls due (nextTimedWork); what a frame changed is drawn after it, without
+// the render thread waiting for the drawing. Whatever changes the scene from outside the frame
+// wakes it (or, while such changes go on, waits for the next frame on schedule): every release
+// of the canvas lock by a thread other than the frame thread, every changed area, and a kill.
+// Such a thread, as it takes the canvas lock, first lets the game bring what it counts on the
+// frame clock up to now (catchUpTime), so that a change made between two far-apart frames
+// takes effect at its own time.
 //
 // Ownership: one reference to each slot sprite (a slot adopts its creator's), to each sound,
 // to each entry of the name and string lists, to the user record, to its threads while they
