@@ -15,7 +15,6 @@ FrameLoop::FrameLoop(GameCanvas& canvas, FrameClock& clock) : m_canvas(canvas), 
 
 void FrameLoop::begin() {
     m_canvas.takeFrameThread();
-    m_seen = m_canvas.frameWake().count();
     m_t0 = m_clock.now();
     m_n = 0;
     m_skips = 0;
@@ -41,8 +40,6 @@ FrameLoop::Pass FrameLoop::pass() {
 FrameLoop::Pass FrameLoop::run() {
     // Read before the frame: a change made while it runs ends the sleep after it.
     uint64_t const seen = m_canvas.frameWake().count();
-    bool const changedSinceLastFrame = seen != m_seen;
-    m_seen = seen;
     m_canvas.nextFrame();
     ++m_n;
     int64_t const delay = m_canvas.getFrameDelay();
@@ -58,40 +55,32 @@ FrameLoop::Pass FrameLoop::run() {
     }
     if (d < -kRestartLateness)
         m_t0 = m_clock.now() - delay * m_n;
-    // A skipped frame leaves its drawing to the next one, which then comes on time; a redraw
-    // queued for the main thread takes it along.
+    // A skipped frame leaves its drawing to the next one, which then comes on time.
     int64_t const quietUntil = m_canvas.quietUntil();
-    if (quietUntil > m_t0 + delay * m_n &&
-        (m_canvas.isRedrawQueued() || !m_canvas.isRedrawPending()))
-        return idle(outcome, seen, changedSinceLastFrame, quietUntil, delay);
+    if (quietUntil > m_t0 + delay * m_n && !m_canvas.isRedrawPending())
+        return idle(outcome, seen, quietUntil, delay);
     if (d <= 0)
         return Pass{outcome, 0};
     m_clock.sleep(d);
     return Pass{outcome, d};
 }
 
-FrameLoop::Pass FrameLoop::idle(Outcome outcome, uint64_t seen, bool changedBefore, int64_t until,
-                                int64_t delay) {
+FrameLoop::Pass FrameLoop::idle(Outcome outcome, uint64_t seen, int64_t until, int64_t delay) {
     int64_t const start = m_clock.now();
     int64_t const next = m_t0 + delay * m_n;
-    // Changes from outside that came up to this frame (a drag, a pointer moving) are likely to
-    // go on: the next frame keeps its deadline, as it does for a change within the period.
-    if (!changedBefore) {
-        int64_t const limit = std::max(next, std::min(until, start + kLongestIdleMs));
-        m_canvas.frameWake().sleepUntil(m_clock, seen, limit);
-        int64_t const woken = m_clock.now();
-        if (woken >= next) {
-            m_t0 = woken - delay * m_n;
-            return Pass{outcome, woken - start, true};
-        }
+    int64_t const limit = std::max(next, std::min(until, start + kLongestIdleMs));
+    m_canvas.frameWake().sleepUntil(m_clock, seen, limit);
+    int64_t const woken = m_clock.now();
+    if (woken < next) {
+        // Woken within the period: the next frame keeps its deadline, unless the canvas stops.
+        FrameWake& wake = m_canvas.frameWake();
+        while (m_clock.now() < next && !m_canvas.isStopping())
+            if (!wake.sleepUntil(m_clock, wake.count(), next))
+                break; // the deadline (or a clock that does not wait)
+        return Pass{outcome, next - start, true};
     }
-    // Until that deadline changes wait for the frame (each would wake the loop for nothing);
-    // only a stop ends the rest.
-    FrameWake& wake = m_canvas.frameWake();
-    uint64_t const interrupts = wake.interrupts();
-    if (!m_canvas.isStopping())
-        wake.restUntil(m_clock, interrupts, next);
-    return Pass{outcome, next - start, true};
+    m_t0 = woken - delay * m_n;
+    return Pass{outcome, woken - start, true};
 }
 
 } // namespace sprite

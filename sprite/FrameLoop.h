@@ -18,9 +18,7 @@ class GameCanvas;
 // asked for more (GameCanvas::quietUntil), it sleeps until the game's timed work
 // falls due, something changes the scene from outside the frame (GameCanvas::wakeFrames), or
 // kLongestIdleMs have passed, whichever comes first. Woken within a frame period of the last
-// frame it keeps the period; later, the schedule restarts with a frame at once. A frame that
-// changes from outside came up to is followed by one on schedule, not by a sleep: while a drag
-// or a pointer goes on the loop wakes once a frame, not once for every change.
+// frame it keeps the period; later, the schedule restarts with a frame at once.
 //
 // Threads: used by one thread at a time (the render thread, or a test on the main thread);
 // begin makes the calling thread the canvas's frame thread.
@@ -54,16 +52,14 @@ public:
 
 private:
     Pass run();
-    // After a quiet frame: sleeps until `until`, a change or the longest idle time; after a
-    // frame that changes from outside came up to, only until the next frame's deadline.
-    Pass idle(Outcome outcome, uint64_t seen, bool changedBefore, int64_t until, int64_t delay);
+    // After a quiet frame: sleeps until `until`, a change or the longest idle time.
+    Pass idle(Outcome outcome, uint64_t seen, int64_t until, int64_t delay);
 
     GameCanvas& m_canvas;
     FrameClock& m_clock;
     int64_t m_t0 = 0;
     int64_t m_n = 0;
     int m_skips = 0;
-    uint64_t m_seen = 0; // the frame wake's count before the last frame
 };
 
 } // namespace sprite

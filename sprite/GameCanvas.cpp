@@ -44,13 +44,9 @@ struct RedrawWait {
     std::condition_variable done;
     bool finished = false;
 
-    // The notice goes out after the mutex is let go: a waiter woken while it is still held
-    // would wake a second time for it. Whoever calls finish holds the wait alive.
     void finish() {
-        {
-            std::lock_guard lock(mutex);
-            finished = true;
-        }
+        std::lock_guard lock(mutex);
+        finished = true;
         done.notify_all();
     }
     void wait() {
@@ -633,31 +629,7 @@ void GameCanvas::doUpdate() {
         safeUpdate();
         return;
     }
-    // After a frame that leaves nothing moving the loop sleeps: it need not wait for the
-    // drawing, and so wakes once, for its next frame.
-    if (m_quietUntil.load() != kNextFrame) {
-        postRedraw();
-        return;
-    }
     postRedrawAndWait();
-}
-
-void GameCanvas::postRedraw() {
-    // One queued redraw draws whatever is pending when it runs.
-    if (m_redrawQueued.exchange(true))
-        return;
-    std::lock_guard guard(m_redrawMutex);
-    if (stopping.load()) {
-        m_redrawQueued.store(false);
-        return;
-    }
-    auto run = [this] {
-        // Cleared before the drawing: a change made after it is posted again.
-        m_redrawQueued.store(false);
-        if (!stopping.load())
-            safeUpdate();
-    };
-    host::MainQueue::instance().post(&m_redrawTarget, run, [this] { m_redrawQueued.store(false); });
 }
 
 void GameCanvas::postRedrawAndWait() {

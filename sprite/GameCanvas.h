@@ -53,13 +53,11 @@ class User;
 //
 // While nothing moves the render thread sleeps: each frame answers, in quietUntil, whether the
 // next one is needed (a sprite asked through MoreFrames, a sound fades) or when the game's
-// timed work next falls due (nextTimedWork); what a frame changed is drawn after it, without
-// the render thread waiting for the drawing. Whatever changes the scene from outside the frame
-// wakes it (or, while such changes go on, waits for the next frame on schedule): every release
-// of the canvas lock by a thread other than the frame thread, every changed area, and a kill.
-// Such a thread, as it takes the canvas lock, first lets the game bring what it counts on the
-// frame clock up to now (catchUpTime), so that a change made between two far-apart frames
-// takes effect at its own time.
+// timed work next falls due (nextTimedWork); what a frame changed is drawn after it. Whatever
+// changes the scene from outside the frame wakes it: every release of the canvas lock by a thread
+// other than the frame thread, every changed area, and a kill. Such a thread, as it takes the
+// canvas lock, first lets the game bring what it counts on the frame clock up to now (catchUpTime),
+// so that a change made between two far-apart frames takes effect at its own time.
 //
 // Ownership: one reference to each slot sprite (a slot adopts its creator's), to each sound,
 // to each entry of the name and string lists, to the user record, to its threads while they
@@ -123,10 +121,8 @@ public:
                             lang::String const& dataName, int);
     virtual bool betsActive();
     // Render thread, after nextFrame: asks the main thread to redraw what changed, and waits
-    // for it while anything moves (quietUntil is kNextFrame); after a frame that leaves
-    // nothing moving it only queues the redraw. On the main thread it redraws directly.
-    // Nothing when nothing changed, once stop has begun, or on a thread that holds the canvas
-    // lock (the redraw stays pending).
+    // for it; on the main thread it redraws directly. Nothing when nothing changed, once stop
+    // has begun, or on a thread that holds the canvas lock (the redraw stays pending).
     virtual void doUpdate();
     virtual bool initGame();
     // Ends both threads (waiting as long as they take), stops every sound and drops both
@@ -243,8 +239,6 @@ public:
     // From the start of stop until the next start.
     bool isStopping() const { return stopping.load(); }
     bool isRedrawPending() const { return redrawPending.load(); }
-    // A redraw is queued for the main thread, which draws what is pending when it runs it.
-    bool isRedrawQueued() const { return m_redrawQueued.load(); }
     bool isBufferValid() const { return bufferValid.load(); }
     // Whether the calling thread holds the canvas lock.
     bool holdsCanvasLock() const;
@@ -324,10 +318,8 @@ private:
     void unlockCanvas(bool wake = true);
     // Input thread, when it ends: drops what is still queued.
     void dropQueuedEvents();
-    // The two sides of doUpdate off the main thread: with something moving it waits for the
-    // redraw; otherwise it queues one unless one is queued already.
+    // The two sides of doUpdate off the main thread.
     void postRedrawAndWait();
-    void postRedraw();
     // Joins t, saying so on standard error when it takes long; waits until it has ended.
     static void joinThread(lang::Thread& t, char const* name);
     static void releaseAll(lang::ObjectArray& array);
@@ -337,9 +329,8 @@ private:
 
     std::atomic<bool> stopping{false}; // stop has begun; cleared by start
     std::atomic<bool> m_dataFileReported{false};
-    std::mutex m_redrawMutex;                // orders a redraw's posting against stop
-    std::atomic<bool> m_redrawQueued{false}; // a redraw nobody waits for is queued, not begun
-    char m_redrawTarget = 0;                 // the main-queue target of queued redraws
+    std::mutex m_redrawMutex; // orders a redraw's posting against stop
+    char m_redrawTarget = 0;  // the main-queue target of queued redraws
     std::atomic<std::thread::id> m_lockOwner{};
     int m_lockDepth = 0; // touched only by the thread that holds the canvas lock
     std::atomic<int> m_paneWidth{0};

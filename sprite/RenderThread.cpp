@@ -11,7 +11,7 @@ RenderThread::RenderThread(GameCanvas& canvas) : m_canvas(&canvas) {
 
 void RenderThread::kill() {
     m_kill.store(true);
-    m_canvas->frameWake().interrupt();
+    m_canvas->wakeFrames();
 }
 
 void RenderThread::run() {

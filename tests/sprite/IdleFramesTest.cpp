@@ -16,7 +16,6 @@
 #include "tests/sprite/CanvasFixtures.h"
 #include "tests/sprite/SpriteFixtures.h"
 #include "tests/support/ClockStepper.h"
-#include "tests/support/Eventually.h"
 #include "tests/support/Gate.h"
 #include "tests/support/ManualFrameClock.h"
 #include "window/AudioClip.h"
@@ -311,34 +310,6 @@ TEST(LoopTimedWork, AChangeWithinAFramePeriodKeepsThePeriodAndALaterOneHasAFrame
     }
 }
 
-TEST(LoopTimedWork, ChangesFromOutsideEveryTenMillisecondsWakeTheLoopOnceAFrame) {
-    // A drag: the input thread moves a piece every 10 ms, and nothing moves by itself.
-    tess_test::ManualFrameClock clock(5000);
-    clock.setJumps(true);
-    auto canvas = lang::adoptRef(new TimedCanvas);
-    int waits = 0;
-    clock.onWait = [&](int64_t deadline) {
-        ++waits;
-        if (clock.now() + 10 <= deadline) {
-            clock.advance(10);
-            canvas->wakeFrames(); // as a release of the canvas lock by another thread does
-        }
-    };
-    FrameLoop loop(*canvas, clock);
-    loop.begin();
-    std::vector<int64_t> starts;
-    while (clock.now() < 6000) {
-        starts.push_back(clock.now());
-        loop.pass();
-    }
-    // The first change wakes the sleeping loop; from then on a frame every period, each after
-    // one wait that the changes do not end.
-    ASSERT_GE(starts.size(), 3u);
-    for (size_t i = 2; i < starts.size(); ++i)
-        EXPECT_EQ(starts[i] - starts[i - 1], 40) << "frame " << i;
-    EXPECT_LE(waits, int(starts.size()) + 1) << "waits in " << starts.size() << " passes";
-}
-
 // ---- the render thread itself, on the program's clock replaced by a test clock
 
 constexpr auto kRealBound = std::chrono::seconds(20);
@@ -443,43 +414,6 @@ TEST_F(SleepingRenderThread, WithNothingMovingItWakesOnceASecondAndDrawsNothing)
     // waits for events without one, the render thread a second at a time.
     EXPECT_LE(clock.parks() - parksBefore, 11);
     EXPECT_EQ(h.canvas().safeUpdates.load(), draws);
-}
-
-// With nothing moving the frame's redraw is queued for the main thread and the loop goes back
-// to sleep at once: waiting for the drawing would wake it a second time, for nothing.
-TEST_F(SleepingRenderThread, AFrameThatLeavesNothingMovingSleepsWithoutWaitingForItsRedraw) {
-    h.canvas().start();
-    ASSERT_TRUE(settle());
-    stepUntil([] { return false; }, 300, 10);
-    ASSERT_TRUE(settle());
-    int const draws = h.canvas().safeUpdates.load();
-    auto moveTo = [&](int x) {
-        sprite::CanvasLock lock(h.canvas());
-        picture->setPosition(x, 10);
-    };
-    auto const frameQueued = [] { return host::MainQueue::instance().hasWork(); };
-    moveTo(60); // wakes the loop, as a change from any other thread does
-    ASSERT_TRUE(tess_test::eventually(frameQueued)) << "the frame posted its redraw";
-    // Both threads park on the clock again with the main queue unserved.
-    ASSERT_TRUE(clock.awaitWaiters(2, 3000)) << "the render thread waits for the main thread";
-    EXPECT_TRUE(h.canvas().isRedrawQueued());
-    EXPECT_EQ(h.canvas().safeUpdates.load(), draws);
-    // A second change before the main thread gets there, within the frame period: it waits
-    // for the next frame, which hands it to the redraw already queued.
-    int64_t const parks = clock.parks();
-    moveTo(90);
-    clock.advance(h.canvas().getFrameDelay());
-    ASSERT_TRUE(tess_test::eventually([&] { return clock.parks() > parks; }) &&
-                clock.awaitWaiters(2, 3000))
-        << "a frame took the second change and the loop rested again";
-    uint64_t const wakes = h.canvas().frameWake().count();
-    EXPECT_EQ(host::MainQueue::instance().serve(), 1) << "one redraw queued";
-    EXPECT_EQ(h.canvas().safeUpdates.load(), draws + 1);
-    EXPECT_FALSE(h.canvas().isRedrawPending());
-    EXPECT_FALSE(h.canvas().isRedrawQueued());
-    EXPECT_EQ(h.canvas().frameWake().count(), wakes) << "the drawing does not wake the loop";
-    EXPECT_EQ(picture->getX(), 90);
-    EXPECT_TRUE(h.showsScene("both changes drawn"));
 }
 
 TEST_F(SleepingRenderThread, AFadeAskedWhileItSleepsIsSteppedFrameByFrame) {
