@@ -6,8 +6,12 @@
 
 namespace e2e {
 
+bool matches(uint32_t pixel, Look const& look) {
+    return tess_test::rgbDistance(pixel, look.rgb) <= look.tolerance;
+}
+
 bool shows(GameSession const& game, Look const& look) {
-    return tess_test::rgbDistance(game.pixel(look.at.x, look.at.y), look.rgb) <= look.tolerance;
+    return matches(game.pixel(look.at.x, look.at.y), look);
 }
 
 namespace {
@@ -49,7 +53,7 @@ PlayedGame::PlayedGame(std::string const& program, std::string const& configHome
                 seen += change;
                 last = now;
             }
-            return tess_test::rgbDistance(now, layout::kSplash.rgb) <= layout::kSplash.tolerance;
+            return matches(now, layout::kSplash);
         })) {
         char where[48];
         std::snprintf(where, sizeof where, "; window at %d,%d)", game.left(), game.top());

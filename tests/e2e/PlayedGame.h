@@ -26,6 +26,8 @@ struct Look {
     int tolerance = 14;
 };
 
+// Whether a pixel read from the screen is the look's colour, within its tolerance.
+bool matches(uint32_t pixel, Look const& look);
 bool shows(GameSession const& game, Look const& look);
 
 namespace layout {

@@ -2,6 +2,7 @@
 
 #include "tests/support/ThreadStacks.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -75,8 +76,9 @@ void writeAll(int fd, std::string const& text) {
 HangWatchdog::HangWatchdog(Stacks stacks) {
     if (!stacks)
         stacks = [](pid_t test) { return threadStacks(test); };
+    // Close-on-exec: the programs that the test and the watcher start do not hold the pipe.
     int ends[2];
-    if (pipe(ends) != 0)
+    if (pipe2(ends, O_CLOEXEC) != 0)
         return;
     pid_t const test = getpid();
     pid_t const watcher = fork();
