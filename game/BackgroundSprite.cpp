@@ -10,12 +10,7 @@ void BackgroundSprite::drawChildSprites(window::Graphics* g, util::Region* clipR
     if (!visibleNow())
         return;
     // The children that meet the region, found once: a redraw meets a few of hundreds.
-    std::vector<sprite::SpriteBase*> meeting;
-    for (int i = 0; i < children.size(); ++i) {
-        auto* child = static_cast<sprite::SpriteBase*>(children.elementAtUnsafe(i));
-        if (child && child->visibleNow() && clipRegion->inRegion(*child->getBounding()))
-            meeting.push_back(child);
-    }
+    std::vector<sprite::SpriteBase*> const meeting = childrenMeeting(*clipRegion);
     enum class Pass { kOthers, kShadows, kCarried };
     for (Pass pass : {Pass::kOthers, Pass::kShadows, Pass::kCarried}) {
         for (sprite::SpriteBase* child : meeting) {

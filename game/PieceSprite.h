@@ -82,6 +82,9 @@ public:
 
     void drawSprite(window::Graphics& g) override;
     util::RectangleNM* getBounding() override;
+    // A piece's tick is the animated sprite's, which does nothing unless the piece was stirred:
+    // the board leaves its pieces out of its ticks while they rest.
+    bool settles() const override { return true; }
     // The piece's shadow, 4 pixels down and right, at alpha balance 64.
     void drawShadow(window::Graphics& g);
     // The four sides as grey cut lines from (x, y), with the shared smoothness.

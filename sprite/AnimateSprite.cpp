@@ -79,12 +79,29 @@ void AnimateSprite::setFrameStep(int step, unsigned char loop) {
     looping = loop;
     if ((!looping || loops > 0) && !pingPong)
         animating = 1;
+    stirHolder();
+}
+
+void AnimateSprite::setLoops(int n) {
+    loops = n;
+    stirHolder();
+}
+
+void AnimateSprite::setLoopDelay(int ticks) {
+    loopDelay = ticks;
+    stirHolder();
+}
+
+void AnimateSprite::setPaused(unsigned char on) {
+    paused = on;
+    stirHolder();
 }
 
 void AnimateSprite::setFrameRate(int rate, int phase) {
     assertCanvasLock();
     frameRate = rate;
     ratePhase = phase;
+    stirHolder();
 }
 
 void AnimateSprite::setPingPong(unsigned char on) {
@@ -92,6 +109,7 @@ void AnimateSprite::setPingPong(unsigned char on) {
     pingPong = on;
     if (on)
         animating = 0;
+    stirHolder();
 }
 
 // ---- glide and fade ----
@@ -104,6 +122,7 @@ void AnimateSprite::setDestination(int dx, int dy, int steps) {
     moveSteps = steps;
     stepperX.setUp(x, dx, steps);
     stepperY.setUp(y, dy, steps);
+    stirHolder();
 }
 
 int AnimateSprite::getNextX() {
@@ -152,16 +171,19 @@ void AnimateSprite::setAlphaDestination(int alpha, int steps, int hide) {
     if (fadeSteps == 0)
         fadeSteps = 1;
     hideAtZero = hide;
+    stirHolder();
 }
 
 void AnimateSprite::setColorBalance(int alpha, int red, int green, int blue) {
     alphaDest = alpha;
     Sprite::setColorBalance(alpha, red, green, blue);
+    stirHolder();
 }
 
 void AnimateSprite::setAlpha(int a) {
     alphaDest = a;
     Sprite::setAlpha(a);
+    stirHolder();
 }
 
 // ---- the end notification ----
@@ -169,6 +191,7 @@ void AnimateSprite::setAlpha(int a) {
 void AnimateSprite::setNotify(window::Receiver* r, lang::Object* arg) {
     notifyArg = lang::retainRef(arg);
     receiver = r;
+    stirHolder();
 }
 
 void AnimateSprite::sendNotification() {
@@ -184,7 +207,8 @@ void AnimateSprite::sendNotification() {
 
 bool AnimateSprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& region) {
     if (paused) {
-        ++pausedTicks;
+        ++pausedTicks; // counted in every tick, so the holder must not leave this one out
+        stirHolder();
         return Sprite::nextFrame(tick, rect, region);
     }
     // A receiver may drop the last other reference to this sprite.

@@ -16,7 +16,8 @@ namespace sprite {
 // tells a receiver once when the finite part of that work ends.
 //
 // Everything happens in nextFrame, one tick per frame; the sprite's clock is the holder's tick
-// minus the ticks spent paused.
+// minus the ticks spent paused. Every setter stirs the holder (see SpriteBase::stirHolder), and a
+// paused sprite stirs it in each tick, so that no tick it counts on is left out.
 //
 // Ownership: one reference to the notification's argument; the receiver is not counted.
 // Threads: nextFrame, and with it every notification, runs on the render thread under the
@@ -62,7 +63,7 @@ public:
     // A null sheet changes nothing. Columns and rows below 1 count as 1; the frame is kept.
     virtual void setImage(window::Image* sheet, int cols, int rows);
     virtual bool Animating() const { return animating != 0; }
-    virtual void setPaused(unsigned char on) { paused = on; }
+    virtual void setPaused(unsigned char on);
     virtual bool isPaused() const { return paused != 0; }
     virtual void setDestination(int dx, int dy, int steps);
     // steps -1 retargets a running fade without changing its remaining ticks.
@@ -86,8 +87,8 @@ public:
     int getFrame() const { return frame; }
     void setFrameStep(int step, unsigned char loop);
     void setFrameRate(int rate, int phase);
-    void setLoops(int n) { loops = n; }
-    void setLoopDelay(int ticks) { loopDelay = ticks; }
+    void setLoops(int n);
+    void setLoopDelay(int ticks);
     void setPingPong(unsigned char on);
 
 protected:

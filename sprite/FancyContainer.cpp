@@ -18,6 +18,28 @@ bool isSprite(SpriteBase* s) {
     return s && s->typeof(Sprite::type());
 }
 
+// The box around a region; empty for an empty region.
+util::RectangleNM extentsOf(util::Region const& region) {
+    if (region.isEmpty())
+        return util::RectangleNM();
+    host::PixmanRegion::Box const b = region.getHandle()->extents();
+    return util::RectangleNM(b.left, b.top, b.right - b.left, b.bottom - b.top);
+}
+
+bool overlaps(util::RectangleNM const& a, util::RectangleNM const& b) {
+    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.x + b.width &&
+           b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Whether `outer` holds all of `inner` (an empty inner is held by anything).
+bool contains(util::RectangleNM const& outer, util::RectangleNM const& inner) {
+    if (inner.width <= 0 || inner.height <= 0)
+        return true;
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
 } // namespace
 
 FancyContainer::FancyContainer() {
@@ -100,6 +122,7 @@ bool FancyContainer::add(SpriteBase* child) {
         children.removeElement(child);
         children.addElement(child);
         child->heldBy(this);
+        listChanged();
     }
     pendingRemovals.removeElement(child);
     if (child->visible()) {
@@ -121,6 +144,7 @@ bool FancyContainer::add(SpriteBase* child, SpriteBase* above) {
         int const index = above ? children.indexOf(above) + 1 : 0;
         children.insertElementAt(child, index);
         child->heldBy(this);
+        listChanged();
     }
     if (child->visible()) {
         util::RectangleNM bounds(*child->getBounding());
@@ -153,14 +177,38 @@ SpriteBase* FancyContainer::elementAt(int i) {
     return static_cast<SpriteBase*>(children.elementAtUnsafe(i));
 }
 
-std::vector<lang::Ref<SpriteBase>> FancyContainer::snapshotOfChildren() {
+void FancyContainer::findRestless() {
+    if (m_restlessAt == m_listChanges)
+        return;
+    m_restless.clear();
+    for (int i = 0; i < children.size(); ++i) {
+        auto* child = static_cast<SpriteBase*>(children.elementAtUnsafe(i));
+        if (child && !child->settles())
+            m_restless.push_back(Placed{i, child});
+    }
+    m_restlessAt = m_listChanges;
+}
+
+std::vector<lang::Ref<SpriteBase>> FancyContainer::snapshotOfChildren(bool everyChild) {
     std::vector<lang::Ref<SpriteBase>> out;
     lang::Lock kids(children, 1);
+    findRestless();
+    if (!everyChild) {
+        out.reserve(m_restless.size());
+        for (Placed const& p : m_restless)
+            out.push_back(lang::retainRef(p.child));
+        return out;
+    }
     out.reserve(size_t(children.size()));
     for (int i = 0; i < children.size(); ++i)
         if (lang::Object* child = children.elementAtUnsafe(i))
             out.push_back(lang::retainRef(static_cast<SpriteBase*>(child)));
     return out;
+}
+
+void FancyContainer::listChanged() {
+    ++m_listChanges;
+    m_childStirred.store(true);
 }
 
 void FancyContainer::reloadAll() {
@@ -207,7 +255,9 @@ bool FancyContainer::nextFrame(int tick, util::RectangleNM& rect, util::Region& 
     util::Region collected;
     util::RectangleNM const cell(0, 0, width, height);
     bool any = false;
-    for (lang::Ref<SpriteBase> const& child : snapshotOfChildren()) {
+    bool const everyChild = m_childStirred.exchange(false);
+    MoreFrames::Collector more;
+    for (lang::Ref<SpriteBase> const& child : snapshotOfChildren(everyChild)) {
         util::RectangleNM r;
         if (!child->nextFrame(tick, r, collected))
             continue;
@@ -232,6 +282,10 @@ bool FancyContainer::nextFrame(int tick, util::RectangleNM& rect, util::Region& 
             handedOver = true;
         }
     }
+    // A sprite that asked may change in the next tick without being stirred (a frame run
+    // between its steps): the children rest only after a tick in which none asked.
+    if (everyChild && more.asked())
+        m_childStirred.store(true);
     dropPendingRemovals();
     return handedOver;
 }
@@ -258,6 +312,7 @@ void FancyContainer::dropPendingRemovals() {
         children.removeElement(child);
         static_cast<SpriteBase*>(child)->releasedBy(this);
         pendingRemovals.removeElementAt(i);
+        listChanged();
     }
 }
 
@@ -293,14 +348,48 @@ void FancyContainer::fillBackground(window::Graphics& g, util::Region& clipArea,
 }
 
 void FancyContainer::drawChildSprites(window::Graphics* g, util::Region* clipRegion) {
+    for (SpriteBase* child : childrenMeeting(*clipRegion))
+        child->drawSprite(*g);
+}
+
+std::vector<SpriteBase*> FancyContainer::childrenMeeting(util::Region const& clipRegion) {
+    findRestless();
+    util::RectangleNM const area = extentsOf(clipRegion);
+    uint64_t const stirs = m_stirs.load();
+    // A look made for a much larger area would have this redraw check children that cannot
+    // meet it: it looks again, for this area.
+    if (stirs != m_nearStirs || m_nearAt != m_listChanges || !contains(m_nearArea, area) ||
+        int64_t(m_nearArea.width) * m_nearArea.height > 4 * int64_t(area.width) * area.height)
+        lookAtEveryChild(area, stirs);
+    // The near settling children and the others, merged back into z order.
+    std::vector<SpriteBase*> meeting;
+    auto const meets = [&clipRegion](SpriteBase* child) {
+        return child->visibleNow() && clipRegion.inRegion(*child->getBounding());
+    };
+    size_t n = 0, r = 0;
+    while (n < m_near.size() || r < m_restless.size()) {
+        bool const nearFirst =
+            r == m_restless.size() || (n < m_near.size() && m_near[n].index < m_restless[r].index);
+        SpriteBase* child = nearFirst ? m_near[n++].child : m_restless[r++].child;
+        if (meets(child))
+            meeting.push_back(child);
+    }
+    return meeting;
+}
+
+void FancyContainer::lookAtEveryChild(util::RectangleNM const& area, uint64_t stirs) {
+    m_near.clear();
     for (int i = 0; i < children.size(); ++i) {
         auto* child = static_cast<SpriteBase*>(children.elementAtUnsafe(i));
-        if (!child)
-            continue;
-        util::RectangleNM* bounds = child->getBounding();
-        if (child->visibleNow() && clipRegion->inRegion(*bounds))
-            child->drawSprite(*g);
+        // A child about to be shown or hidden counts both ways: its next tick changes what it
+        // shows without a stir of its own.
+        if (child && child->settles() && (child->visible() || child->visibleNow()) &&
+            overlaps(*child->getBounding(), area))
+            m_near.push_back(Placed{i, child});
     }
+    m_nearArea = area;
+    m_nearStirs = stirs;
+    m_nearAt = m_listChanges;
 }
 
 } // namespace sprite

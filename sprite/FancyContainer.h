@@ -6,6 +6,7 @@
 #include "core/Vector.h"
 #include "sprite/Sprite.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +37,13 @@ class DataLoader;
 // the innermost of the three.
 // Children's ticks, and so their end notifications, run with no container lock held, so a
 // receiver may add, raise or remove children.
+// Resting children: a child that settles (SpriteBase::settles) is ticked only while something
+// may go on among them: after one of them was stirred, after the list changed, and after a tick
+// of every child in which a sprite asked for more frames. Otherwise a tick reaches only the
+// children that do not settle, so a still board of many pieces costs no walk over them. A redraw
+// likewise looks at every child only when a settling child was stirred or the list changed since
+// the last such look, or when it redraws outside the area of that look; otherwise it looks at
+// the children that do not settle and at the settling ones that the last look found near.
 class FancyContainer : public Sprite {
 public:
     TESS_CLASS(FancyContainer, Sprite);
@@ -47,6 +55,13 @@ public:
     bool init(window::ImageArray& images, lang::IntArray& ints) override;
     void drawSprite(window::Graphics& g) override;
     bool nextFrame(int tick, util::RectangleNM& rect, util::Region& holderRegion) override;
+    // A child that does not settle is in every tick anyway.
+    void childStirred(SpriteBase const& child) override {
+        if (!child.settles())
+            return;
+        m_childStirred.store(true);
+        m_stirs.fetch_add(1);
+    }
     void setSize(int w, int h) override;
     // Passes the balances to every child, through nested containers; the container's own
     // stay as they are.
@@ -67,6 +82,9 @@ public:
     // Draws the visible children whose bounds meet the clip (container coordinates). The
     // caller holds the children lock.
     virtual void drawChildSprites(window::Graphics* g, util::Region* clipRegion);
+    // Under the children lock: the visible children whose bounds meet the clip (container
+    // coordinates), in z order, no reference added.
+    std::vector<SpriteBase*> childrenMeeting(util::Region const& clipRegion);
 
     // Child i (no reference added), or null outside the list.
     SpriteBase* elementAt(int i);
@@ -92,13 +110,41 @@ protected:
     util::Region region;              // its monitor is the drawing lock
 
 private:
-    // The children in z order, each with a reference of its own, taken under the children lock.
-    std::vector<lang::Ref<SpriteBase>> snapshotOfChildren();
+    // The children in z order, each with a reference of its own, taken under the children lock:
+    // all of them, or only those that do not settle.
+    std::vector<lang::Ref<SpriteBase>> snapshotOfChildren(bool everyChild);
+    // Under the children lock: the list changed (an add, a raise, a drop).
+    void listChanged();
+    // Under the children lock: brings m_restless up to the list.
+    void findRestless();
+    // Under the children lock: finds the settling children near `area` (container coordinates).
+    void lookAtEveryChild(util::RectangleNM const& area, uint64_t stirs);
     // The background through the context's clip region `clipArea` (target pixels), box by box:
     // an image context's fillRect honours only its clip rectangle.
     void fillBackground(window::Graphics& g, util::Region& clipArea, int ox, int oy);
     // Drops the children removed before or during this tick from both lists.
     void dropPendingRemovals();
+
+    // Whether the next tick must reach every child (see the class comment).
+    std::atomic<bool> m_childStirred{true};
+    // How often a settling child was stirred: the resting extent holds while this stays.
+    std::atomic<uint64_t> m_stirs{0};
+    // A child and its place in the z order.
+    struct Placed {
+        int index;
+        SpriteBase* child;
+    };
+    // Under the children lock: the settling children, shown or about to be shown, that met
+    // m_nearArea at the last look at every child, and m_stirs and m_listChanges as they were then.
+    std::vector<Placed> m_near;
+    util::RectangleNM m_nearArea;
+    uint64_t m_nearStirs = UINT64_MAX;
+    uint64_t m_nearAt = UINT64_MAX;
+    // Under the children lock: the children that do not settle, in z order, as the list stood
+    // after m_restlessAt of its changes (m_listChanges).
+    std::vector<Placed> m_restless;
+    uint64_t m_listChanges = 0;
+    uint64_t m_restlessAt = UINT64_MAX;
 };
 
 extern lang::ClassOf<FancyContainer> s_FancyContainerCLASS;

@@ -51,12 +51,15 @@ void Sprite::addToBounding() {
 }
 
 void Sprite::addToBounding(util::RectangleNM& r) {
-    lang::Lock lock(dirty, 1);
-    if (dirty.width == 0)
-        dirty = r;
-    else
-        addToRect(dirty, r);
-    changed = true;
+    {
+        lang::Lock lock(dirty, 1);
+        if (dirty.width == 0)
+            dirty = r;
+        else
+            addToRect(dirty, r);
+        changed = true;
+    }
+    stirHolder();
 }
 
 void Sprite::addToRect(util::RectangleNM& target, util::RectangleNM const& r) {
@@ -128,6 +131,7 @@ void Sprite::show(unsigned char on) {
     addToBounding();
     shown = on;
     addToBounding();
+    stirHolder(); // the tick takes the new visibility over, even with nothing to mark
 }
 
 void Sprite::setClip(util::RectangleNM* r) {

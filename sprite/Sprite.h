@@ -21,8 +21,9 @@ namespace sprite {
 // an optional clip and exclude rectangle, visibility, and blitter parameters (colour and alpha
 // balance, shadow) kept in `fancy`.
 //
-// Every change of look marks the sprite's bounds before and after it into `dirty`; nextFrame
-// hands what was marked over to the holder. A hidden sprite marks nothing.
+// Every change of look marks the sprite's bounds before and after it into `dirty`, and stirs the
+// holder (SpriteBase::stirHolder); nextFrame hands what was marked over to the holder. A hidden
+// sprite marks nothing.
 //
 // Ownership: one reference to the image; owned copies of clip and exclude; the `fancy`
 // parameters are the sprite's own.

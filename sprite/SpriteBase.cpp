@@ -66,6 +66,11 @@ GameCanvas* SpriteBase::holdingCanvas() const {
     return nullptr;
 }
 
+void SpriteBase::stirHolder() const {
+    if (SpriteBase* container = m_container.load(std::memory_order_acquire))
+        container->childStirred(*this);
+}
+
 #ifndef NDEBUG
 void SpriteBase::assertCanvasLock() const {
     GameCanvas* canvas = holdingCanvas();

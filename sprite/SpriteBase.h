@@ -77,6 +77,13 @@ public:
     // The canvas this sprite belongs to through its holders, or null.
     GameCanvas* holdingCanvas() const;
 
+    // Whether this sprite's tick does nothing unless the sprite was stirred since its last tick
+    // (see stirHolder): a container may then leave it out of its ticks while it rests. False
+    // here; a kind that answers true keeps the promise for every subclass of its own.
+    virtual bool settles() const { return false; }
+    // The container's side of stirHolder: its child was stirred (any thread).
+    virtual void childStirred(SpriteBase const& /*child*/) {}
+
 protected:
 #ifdef NDEBUG
     void assertCanvasLock() const {}
@@ -85,6 +92,11 @@ protected:
     // thread does not hold.
     void assertCanvasLock() const;
 #endif
+
+    // Any thread: this sprite changed in a way that its next tick must see (a mark, a change of
+    // visibility, a glide, fade, frame run or pause set up); the container that holds it ticks
+    // it in its next tick.
+    void stirHolder() const;
 
     lang::String name;
 

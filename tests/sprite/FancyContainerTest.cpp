@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <latch>
 #include <string>
@@ -387,6 +388,304 @@ TEST(FancyContainerReentrancy, ReceiversMayRearrangeChildrenDuringTheTick) {
     EXPECT_EQ(childrenOf(*panel), (std::vector<SpriteBase*>{other, notifier, last, added, raised}));
     EXPECT_EQ(removed->refCount(), 1);
     EXPECT_EQ(notifier->refCount(), 2);
+}
+
+// ---- resting children ----
+
+// A counted child that settles, or not, as it is told.
+struct RestingChild : TickCounter {
+    explicit RestingChild(bool settling) : settling(settling) {
+        setImage(solidImage(8, 2, kChild), 4, 1);
+    }
+    bool settles() const override { return settling; }
+    bool settling;
+};
+
+// Counts end notifications.
+struct NotificationCount : window::Receiver {
+    bool action(window::Event*) override {
+        ++count;
+        return true;
+    }
+    int count = 0;
+};
+
+// A container with a settling child and one that does not settle, ticked until it rests.
+struct RestingPanel {
+    Ref<FancyContainer> panel = lang::adoptRef(new FancyContainer(200, 100));
+    Ref<RestingChild> piece = lang::adoptRef(new RestingChild(true));
+    Ref<RestingChild> gadget = lang::adoptRef(new RestingChild(false));
+    int t = 0;
+    RestingPanel() {
+        panel->add(piece);
+        panel->add(gadget);
+        piece->setPosition(10, 10);
+        gadget->setPosition(50, 10);
+        ticks(2);
+    }
+    void ticks(int n) {
+        for (int i = 0; i < n; ++i)
+            tick(*panel, ++t);
+    }
+};
+
+TEST(FancyContainerResting, AStillSettlingChildIsLeftOutAndTheOthersAreTicked) {
+    RestingPanel p;
+    int const piece = p.piece->ticks, gadget = p.gadget->ticks;
+    for (int i = 0; i < 5; ++i) {
+        p.gadget->movePosition(1, 0); // a clock that changes every second
+        p.ticks(1);
+    }
+    EXPECT_EQ(p.piece->ticks, piece);
+    EXPECT_EQ(p.gadget->ticks, gadget + 5);
+}
+
+// Each change that the next tick must see brings the resting child back into it.
+TEST(FancyContainerResting, EveryChangeThatATickMustSeeStirsTheChild) {
+    struct Case {
+        char const* name;
+        std::function<void(RestingPanel&)> change;
+    };
+    Case const cases[] = {
+        {"moved", [](RestingPanel& p) { p.piece->movePosition(1, 0); }},
+        {"hidden", [](RestingPanel& p) { p.piece->show(0); }},
+        {"a given area marked",
+         [](RestingPanel& p) {
+             RectangleNM r(0, 0, 3, 3);
+             p.piece->addToBounding(r);
+         }},
+        {"a glide set up", [](RestingPanel& p) { p.piece->setDestination(40, 40, 4); }},
+        {"a fade set up", [](RestingPanel& p) { p.piece->setAlphaDestination(0, 4, 1); }},
+        {"a frame run set up", [](RestingPanel& p) { p.piece->setFrameStep(1, 1); }},
+        {"a frame rate set", [](RestingPanel& p) { p.piece->setFrameRate(3, 0); }},
+        {"paused", [](RestingPanel& p) { p.piece->setPaused(1); }},
+        {"a receiver set", [](RestingPanel& p) { p.piece->setNotify(nullptr, nullptr); }},
+        {"another child added", [](RestingPanel& p) { p.panel->add(boxSprite(0, 0, 2, 2)); }},
+        {"raised",
+         [](RestingPanel& p) { p.panel->add(p.piece.get(), p.gadget.get()); }},
+    };
+    for (Case const& c : cases) {
+        RestingPanel p;
+        int const before = p.piece->ticks;
+        c.change(p);
+        p.ticks(1);
+        EXPECT_EQ(p.piece->ticks, before + 1) << c.name;
+    }
+}
+
+TEST(FancyContainerResting, AHiddenChildShownWithoutAnAreaIsDrawnAfterTheNextTick) {
+    RestingPanel p;
+    auto empty = lang::adoptRef(new RestingChild(true));
+    empty->setSize(0, 0);
+    p.panel->add(empty);
+    p.ticks(2);
+    empty->show(0);
+    p.ticks(2);
+    EXPECT_FALSE(empty->visibleNow());
+    empty->show(1);
+    p.ticks(1);
+    EXPECT_TRUE(empty->visibleNow());
+}
+
+// What a settling child does over a script of changes and ticks is what a child that is ticked
+// every time does: its place, frame, alpha, visibility and notifications, tick by tick.
+TEST(FancyContainerResting, ASettlingChildMovesFadesAndAnimatesAsOneTickedEveryTime) {
+    struct Side {
+        RestingPanel p;
+        Ref<RestingChild> child;
+        NotificationCount notes;
+        explicit Side(bool settling) : child(lang::adoptRef(new RestingChild(settling))) {
+            p.panel->add(child);
+            child->setNotify(&notes, nullptr);
+            p.ticks(2);
+        }
+        std::string state() const {
+            auto* c = child.get();
+            return std::to_string(c->getX()) + "," + std::to_string(c->getY()) + " frame " +
+                   std::to_string(c->getFrame()) + " alpha " + std::to_string(c->getAlpha()) +
+                   (c->visibleNow() ? " shown" : " hidden") + " notes " +
+                   std::to_string(notes.count);
+        }
+    };
+    using Step = std::function<void(RestingChild&)>;
+    std::vector<std::pair<Step, int>> const script = {
+        {[](RestingChild& c) { c.setDestination(60, 30, 5); }, 8},
+        {[](RestingChild& c) {
+             c.setFrameRate(3, 1);
+             c.setLoops(2);
+             c.setLoopDelay(2);
+             c.setFrameStep(1, 1);
+         },
+         6},
+        {[](RestingChild& c) { c.setPaused(1); }, 5},
+        {[](RestingChild& c) { c.setPaused(0); }, 20},
+        {[](RestingChild& c) { c.setAlphaDestination(0, 4, 1); }, 7},
+        {[](RestingChild& c) { c.show(1); }, 2},
+        {[](RestingChild& c) { c.setAlphaDestination(128, 3, 0); }, 6},
+    };
+    Side settling(true), ticked(false);
+    for (size_t step = 0; step < script.size(); ++step) {
+        script[step].first(*settling.child);
+        script[step].first(*ticked.child);
+        for (int i = 0; i < script[step].second; ++i) {
+            settling.p.ticks(1);
+            ticked.p.ticks(1);
+            ASSERT_EQ(settling.state(), ticked.state()) << "step " << step << ", tick " << i;
+        }
+    }
+    EXPECT_GT(settling.notes.count, 0);
+    // And at the end both rest: the settling one is no longer ticked.
+    int const ticks = settling.child->ticks;
+    settling.p.ticks(3);
+    EXPECT_EQ(settling.child->ticks, ticks);
+}
+
+// A child stirred from another thread while the container ticks is reached by the next tick at
+// the latest.
+TEST(FancyContainerResting, AStirFromAnotherThreadDuringATickIsNotLost) {
+    RestingPanel p;
+    for (int round = 0; round < 200; ++round) {
+        int const before = p.piece->ticks;
+        std::latch go(1);
+        std::thread marker([&] {
+            go.wait();
+            RectangleNM r(0, 0, 1, 1);
+            p.piece->addToBounding(r);
+        });
+        go.count_down();
+        p.ticks(1);
+        marker.join();
+        p.ticks(1);
+        EXPECT_GT(p.piece->ticks, before) << "round " << round;
+        p.ticks(2);
+    }
+}
+
+// A settling child that counts how often a redraw looks at it and draws it.
+struct WatchedPiece : RestingChild {
+    WatchedPiece() : RestingChild(true) { setImage(solidImage(40, 10, kChild), 4, 1); }
+    RectangleNM* getBounding() override {
+        ++looks;
+        return RestingChild::getBounding();
+    }
+    void drawSprite(window::Graphics& g) override {
+        ++draws;
+        RestingChild::drawSprite(g);
+    }
+    int looks = 0;
+    int draws = 0;
+};
+
+constexpr uint32_t kClock = 0xFF20E0C0u;
+
+// A 100 x 100 container with a resting piece of 10 x 10 at (10, 10) and a clock at (80, 80) that does not
+// settle, drawn once whole.
+struct ClockCorner {
+    Ref<FancyContainer> panel = lang::adoptRef(new FancyContainer(100, 100));
+    Ref<WatchedPiece> piece = lang::adoptRef(new WatchedPiece());
+    Ref<CountingSprite> clock = lang::adoptRef(new CountingSprite());
+    Ref<window::Image> target = solidImage(100, 100, kOutside);
+    ClockCorner() {
+        clock->setImage(solidImage(10, 10, kClock));
+        clock->setPosition(80, 80);
+        piece->setPosition(10, 10);
+        panel->add(piece);
+        panel->add(clock);
+        tick(*panel);
+        draw(RectangleNM(0, 0, 100, 100));
+    }
+    void draw(RectangleNM const& area) {
+        auto g = lang::adoptRef(target->getGraphics());
+        g->clipRect(area.x, area.y, area.width, area.height);
+        panel->drawSprite(*g);
+    }
+    // Draws the clock's area; answers whether the piece was drawn.
+    bool pieceDrawnWithTheClock() {
+        piece->looks = piece->draws = 0;
+        draw(RectangleNM(80, 80, 10, 10));
+        return piece->draws > 0;
+    }
+};
+
+TEST(FancyContainerResting, ARedrawAwayFromTheRestingChildrenLooksOnlyAtTheOthers) {
+    ClockCorner c;
+    c.draw(RectangleNM(80, 80, 10, 10)); // the first redraw of the clock looks at everything
+    for (int second = 0; second < 3; ++second) {
+        c.clock->movePosition(0, 0);
+        c.clock->setImage(solidImage(10, 10, kClock + uint32_t(second)));
+        tick(*c.panel);
+        int const clockDraws = c.clock->draws;
+        EXPECT_FALSE(c.pieceDrawnWithTheClock());
+        EXPECT_EQ(c.piece->looks, 0) << "second " << second;
+        EXPECT_EQ(c.clock->draws, clockDraws + 1);
+    }
+    // A redraw that meets the piece's extent still finds it.
+    c.piece->looks = 0;
+    c.draw(RectangleNM(12, 12, 2, 2));
+    EXPECT_EQ(c.piece->draws, 1);
+}
+
+// However a resting child comes into the redrawn area, the redraw draws it there.
+TEST(FancyContainerResting, ARestingChildThatComesIntoTheRedrawnAreaIsDrawn) {
+    struct Case {
+        char const* name;
+        std::function<void(ClockCorner&)> change;
+    };
+    Case const cases[] = {
+        {"moved", [](ClockCorner& c) { c.piece->setPosition(78, 78); }},
+        {"grown",
+         [](ClockCorner& c) {
+             c.piece->setImage(solidImage(300, 80, kChild), 4, 1);
+         }},
+        {"glided",
+         [](ClockCorner& c) {
+             c.piece->setDestination(76, 76, 3);
+             for (int i = 0; i < 3; ++i)
+                 tick(*c.panel);
+         }},
+        {"moved while hidden, then shown",
+         [](ClockCorner& c) {
+             c.piece->show(0);
+             tick(*c.panel);
+             c.draw(RectangleNM(0, 0, 100, 100));
+             c.piece->setPosition(78, 78);
+             c.draw(RectangleNM(0, 0, 100, 100));
+             c.piece->show(1);
+         }},
+        {"shown there, and a redraw before its tick",
+         [](ClockCorner& c) {
+             c.piece->show(0);
+             tick(*c.panel);
+             c.piece->setPosition(78, 78);
+             c.piece->show(1);
+             c.draw(RectangleNM(80, 80, 10, 10));
+         }},
+    };
+    for (Case const& k : cases) {
+        ClockCorner c;
+        ASSERT_FALSE(c.pieceDrawnWithTheClock()) << k.name;
+        k.change(c);
+        tick(*c.panel);
+        EXPECT_TRUE(c.pieceDrawnWithTheClock()) << k.name;
+    }
+    // A resting child under the clock stays under it, in the first redraw and the later ones.
+    {
+        ClockCorner c;
+        c.piece->setPosition(78, 78);
+        tick(*c.panel);
+        for (int second = 0; second < 2; ++second) {
+            EXPECT_TRUE(c.pieceDrawnWithTheClock());
+            EXPECT_EQ(sprite_test::pixelsOf(*c.target)[85 * 100 + 85], kClock) << second;
+        }
+    }
+    // A new settling child in the area.
+    ClockCorner c;
+    auto added = lang::adoptRef(new WatchedPiece());
+    added->setPosition(79, 79);
+    c.panel->add(added);
+    tick(*c.panel);
+    c.draw(RectangleNM(80, 80, 10, 10));
+    EXPECT_EQ(added->draws, 1);
 }
 
 } // namespace
