@@ -43,7 +43,8 @@ FrameLoop::Pass FrameLoop::run() {
     m_canvas.nextFrame();
     ++m_n;
     int64_t const delay = m_canvas.getFrameDelay();
-    // Measured before the drawing: the drawing time comes off the next pass's sleep.
+    // Measured before the drawing, or the wait for the last one: that time comes off the next
+    // pass's sleep.
     int64_t const d = m_t0 + delay * m_n - m_clock.now();
     Outcome outcome = kDrawn;
     if (d <= -kSkipLateness && m_canvas.getAllowSkip() && m_skips < kMaxSkips) {
@@ -57,7 +58,7 @@ FrameLoop::Pass FrameLoop::run() {
         m_t0 = m_clock.now() - delay * m_n;
     // A skipped frame leaves its drawing to the next one, which then comes on time.
     int64_t const quietUntil = m_canvas.quietUntil();
-    if (quietUntil > m_t0 + delay * m_n && !m_canvas.isRedrawPending())
+    if (quietUntil > m_t0 + delay * m_n && !m_canvas.isRedrawOwed())
         return idle(outcome, seen, quietUntil, delay);
     if (d <= 0)
         return Pass{outcome, 0};

@@ -35,11 +35,9 @@
 
 namespace sprite {
 
-namespace {
-
 // A render thread's wait for its redraw on the main thread; ended by the redraw or by its
 // withdrawal.
-struct RedrawWait {
+struct GameCanvas::RedrawWait {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
@@ -53,9 +51,11 @@ struct RedrawWait {
         std::unique_lock lock(mutex);
         done.wait(lock, [this] { return finished; });
     }
+    bool isFinished() {
+        std::lock_guard lock(mutex);
+        return finished;
+    }
 };
-
-} // namespace
 
 GameCanvas::GameCanvas() : frameClock(lang::retainRef(&FrameClock::standard())) {}
 
@@ -285,6 +285,10 @@ void GameCanvas::stop() {
     if (render) {
         joinThread(*render, "render");
         m_frameThread.store(std::thread::id()); // a later thread may reuse its id
+    }
+    {
+        std::lock_guard guard(m_redrawMutex);
+        m_postedRedraw.reset(); // withdrawn above, or drawn
     }
     dropQueuedEvents();
 
@@ -629,26 +633,39 @@ void GameCanvas::doUpdate() {
         safeUpdate();
         return;
     }
-    postRedrawAndWait();
+    postRedraw();
 }
 
-void GameCanvas::postRedrawAndWait() {
-    auto wait = std::make_shared<RedrawWait>();
+void GameCanvas::postRedraw() {
+    std::shared_ptr<RedrawWait> before;
     {
         std::lock_guard guard(m_redrawMutex);
-        if (stopping.load())
-            return;
-        auto run = [this, wait] {
-            struct Finish {
-                RedrawWait& w;
-                ~Finish() { w.finish(); }
-            } finish{*wait};
-            if (!stopping.load())
-                safeUpdate();
-        };
-        host::MainQueue::instance().post(&m_redrawTarget, run, [wait] { wait->finish(); });
+        before = std::move(m_postedRedraw);
     }
-    wait->wait();
+    if (before)
+        before->wait(); // drawn by now, mostly; stop withdraws it otherwise
+    auto wait = std::make_shared<RedrawWait>();
+    std::lock_guard guard(m_redrawMutex);
+    if (stopping.load())
+        return;
+    auto run = [this, wait] {
+        // Finished after the drawing, which clears the pending mark first.
+        struct Finish {
+            RedrawWait& w;
+            ~Finish() { w.finish(); }
+        } finish{*wait};
+        if (!stopping.load())
+            safeUpdate();
+    };
+    host::MainQueue::instance().post(&m_redrawTarget, run, [wait] { wait->finish(); });
+    m_postedRedraw = std::move(wait);
+}
+
+bool GameCanvas::isRedrawOwed() {
+    if (!redrawPending.load())
+        return false;
+    std::lock_guard guard(m_redrawMutex);
+    return !m_postedRedraw || m_postedRedraw->isFinished();
 }
 
 void* GameCanvas::RemoteCallUpdate(void* canvas) {

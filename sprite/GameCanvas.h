@@ -17,6 +17,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -53,7 +54,8 @@ class User;
 //
 // While nothing moves the render thread sleeps: each frame answers, in quietUntil, whether the
 // next one is needed (a sprite asked through MoreFrames, a sound fades) or when the game's
-// timed work next falls due (nextTimedWork); what a frame changed is drawn after it. Whatever
+// timed work next falls due (nextTimedWork); what a frame changed is drawn after it, while the
+// render thread goes on (it waits for a redraw only before it asks for the next). Whatever
 // changes the scene from outside the frame wakes it: every release of the canvas lock by a thread
 // other than the frame thread, every changed area, and a kill. Such a thread, as it takes the
 // canvas lock, first lets the game bring what it counts on the frame clock up to now (catchUpTime),
@@ -120,9 +122,11 @@ public:
     virtual void InitCanvas(lang::String const& baseFolder, User* user,
                             lang::String const& dataName, int);
     virtual bool betsActive();
-    // Render thread, after nextFrame: asks the main thread to redraw what changed, and waits
-    // for it; on the main thread it redraws directly. Nothing when nothing changed, once stop
-    // has begun, or on a thread that holds the canvas lock (the redraw stays pending).
+    // Render thread, after nextFrame: asks the main thread to redraw what changed, first
+    // waiting for the redraw it asked for before, so that at most one is queued and the
+    // drawing keeps pace with the frames without the thread waking for each redraw. On the
+    // main thread it redraws directly. Nothing when nothing changed, once stop has begun, or
+    // on a thread that holds the canvas lock (the redraw stays pending).
     virtual void doUpdate();
     virtual bool initGame();
     // Ends both threads (waiting as long as they take), stops every sound and drops both
@@ -239,6 +243,9 @@ public:
     // From the start of stop until the next start.
     bool isStopping() const { return stopping.load(); }
     bool isRedrawPending() const { return redrawPending.load(); }
+    // A redraw is pending that no redraw asked for and still to come will do: the render loop
+    // comes back for it.
+    bool isRedrawOwed();
     bool isBufferValid() const { return bufferValid.load(); }
     // Whether the calling thread holds the canvas lock.
     bool holdsCanvasLock() const;
@@ -318,8 +325,8 @@ private:
     void unlockCanvas(bool wake = true);
     // Input thread, when it ends: drops what is still queued.
     void dropQueuedEvents();
-    // The two sides of doUpdate off the main thread.
-    void postRedrawAndWait();
+    // doUpdate off the main thread.
+    void postRedraw();
     // Joins t, saying so on standard error when it takes long; waits until it has ended.
     static void joinThread(lang::Thread& t, char const* name);
     static void releaseAll(lang::ObjectArray& array);
@@ -329,7 +336,9 @@ private:
 
     std::atomic<bool> stopping{false}; // stop has begun; cleared by start
     std::atomic<bool> m_dataFileReported{false};
-    std::mutex m_redrawMutex; // orders a redraw's posting against stop
+    struct RedrawWait;
+    std::mutex m_redrawMutex; // orders a redraw's posting against stop, and guards m_postedRedraw
+    std::shared_ptr<RedrawWait> m_postedRedraw; // the last redraw that doUpdate asked for
     char m_redrawTarget = 0;  // the main-queue target of queued redraws
     std::atomic<std::thread::id> m_lockOwner{};
     int m_lockDepth = 0; // touched only by the thread that holds the canvas lock

@@ -404,6 +404,52 @@ TEST_F(SleepingRenderThread, APressWhileItSleepsIsDrawnAtOnce) {
     EXPECT_TRUE(h.showsScene("pressed"));
 }
 
+// The frame of a press is drawn on the main thread while the render thread goes back to sleep:
+// it waits for that redraw only when the next frame asks for another.
+TEST_F(SleepingRenderThread, ItSleepsWhileItsRedrawIsDrawnAndAsksForOneAtATime) {
+    h.canvas().start();
+    // Asleep for longer than a frame, so that a press has its frame at once.
+    ASSERT_TRUE(settle());
+    stepUntil([] { return false; }, 300, 10);
+    ASSERT_TRUE(settle());
+    int const draws = h.canvas().safeUpdates.load();
+    auto press = [this](int x) {
+        auto e = lang::adoptRef(new window::Event(nullptr, window::Event::kMouseDown, nullptr));
+        e->x = x;
+        return h.canvas().mouseDown(e.get(), x, 10);
+    };
+    ASSERT_TRUE(press(120));
+    // Nobody serves the main queue: the frame's redraw stays queued, and still both threads
+    // park on the clock.
+    auto const limit = std::chrono::steady_clock::now() + kRealBound;
+    bool parked = false;
+    while (!parked && std::chrono::steady_clock::now() < limit)
+        parked = h.canvas().isRedrawPending() && clock.awaitWaiters(2, 1);
+    EXPECT_TRUE(parked) << "the render thread sleeps with its redraw queued";
+    EXPECT_EQ(h.canvas().safeUpdates.load(), draws);
+    // A second press while the first redraw waits: one redraw is queued at a time, and what
+    // both frames changed is drawn.
+    int64_t const secondAt = clock.now();
+    ASSERT_TRUE(press(150));
+    bool done = false;
+    while (!done && std::chrono::steady_clock::now() < limit) {
+        EXPECT_LE(host::MainQueue::instance().serve(), 1) << "redraws queued at once";
+        if (!clock.awaitWaiters(2, 1))
+            continue;
+        // The second press came within a frame of the first: its frame keeps the schedule.
+        done = clock.now() >= secondAt + 40 && asleep();
+        if (!done)
+            clock.advance(10);
+    }
+    EXPECT_TRUE(done);
+    EXPECT_GT(h.canvas().safeUpdates.load(), draws);
+    {
+        sprite::CanvasLock lock(h.canvas());
+        EXPECT_EQ(picture->getX(), 150);
+    }
+    EXPECT_TRUE(h.showsScene("second press"));
+}
+
 TEST_F(SleepingRenderThread, WithNothingMovingItWakesOnceASecondAndDrawsNothing) {
     h.canvas().start();
     ASSERT_TRUE(settle());
