@@ -339,7 +339,7 @@ private:
     struct RedrawWait;
     std::mutex m_redrawMutex; // orders a redraw's posting against stop, and guards m_postedRedraw
     std::shared_ptr<RedrawWait> m_postedRedraw; // the last redraw that doUpdate asked for
-    char m_redrawTarget = 0;  // the main-queue target of queued redraws
+    char m_redrawTarget = 0;                    // the main-queue target of queued redraws
     std::atomic<std::thread::id> m_lockOwner{};
     int m_lockDepth = 0; // touched only by the thread that holds the canvas lock
     std::atomic<int> m_paneWidth{0};

@@ -165,6 +165,28 @@ TEST_F(Aids, ScatterKeepsGroupsAndSendsLoosePiecesInsideAndOffTheGadgets) {
     EXPECT_GT(depth(canvas->getPauseButton()), front.back());
 }
 
+// The board leaves its resting pieces out of its frames; a scatter brings them back, and they
+// glide frame by frame to their places before the board rests again.
+TEST_F(Aids, AScatterOfAStillBoardGlidesFrameByFrameToItsPlaces) {
+    play(3, 4);
+    auto moving = [&] { return canvas->quietUntil() == sprite::GameCanvas::kNextFrame; };
+    for (int i = 0; i < 100 && moving(); ++i)
+        canvas->nextFrame();
+    ASSERT_FALSE(moving()) << "the board came to rest";
+    canvas->scatterPieces();
+    int frames = 0;
+    do {
+        canvas->nextFrame();
+        ++frames;
+    } while (moving() && frames < 500);
+    EXPECT_GT(frames, 2) << "a glide over several frames";
+    EXPECT_FALSE(moving());
+    for (int i = 0; i < canvas->getPieces().size(); ++i) {
+        EXPECT_EQ(piece(i)->getX(), piece(i)->getDestinationX()) << i;
+        EXPECT_EQ(piece(i)->getY(), piece(i)->getDestinationY()) << i;
+    }
+}
+
 TEST_F(Aids, APushMovesOnlyPiecesInsideTheRingOutToIt) {
     play(3, 4);
     int const R = PieceSprite::getPieceWidth() + 71;

@@ -461,8 +461,7 @@ TEST(FancyContainerResting, EveryChangeThatATickMustSeeStirsTheChild) {
         {"paused", [](RestingPanel& p) { p.piece->setPaused(1); }},
         {"a receiver set", [](RestingPanel& p) { p.piece->setNotify(nullptr, nullptr); }},
         {"another child added", [](RestingPanel& p) { p.panel->add(boxSprite(0, 0, 2, 2)); }},
-        {"raised",
-         [](RestingPanel& p) { p.panel->add(p.piece.get(), p.gadget.get()); }},
+        {"raised", [](RestingPanel& p) { p.panel->add(p.piece.get(), p.gadget.get()); }},
     };
     for (Case const& c : cases) {
         RestingPanel p;
@@ -578,8 +577,8 @@ struct WatchedPiece : RestingChild {
 
 constexpr uint32_t kClock = 0xFF20E0C0u;
 
-// A 100 x 100 container with a resting piece of 10 x 10 at (10, 10) and a clock at (80, 80) that does not
-// settle, drawn once whole.
+// A 100 x 100 container with a resting piece of 10 x 10 at (10, 10) and a clock at (80, 80) that
+// does not settle, drawn once whole.
 struct ClockCorner {
     Ref<FancyContainer> panel = lang::adoptRef(new FancyContainer(100, 100));
     Ref<WatchedPiece> piece = lang::adoptRef(new WatchedPiece());
@@ -633,10 +632,7 @@ TEST(FancyContainerResting, ARestingChildThatComesIntoTheRedrawnAreaIsDrawn) {
     };
     Case const cases[] = {
         {"moved", [](ClockCorner& c) { c.piece->setPosition(78, 78); }},
-        {"grown",
-         [](ClockCorner& c) {
-             c.piece->setImage(solidImage(300, 80, kChild), 4, 1);
-         }},
+        {"grown", [](ClockCorner& c) { c.piece->setImage(solidImage(300, 80, kChild), 4, 1); }},
         {"glided",
          [](ClockCorner& c) {
              c.piece->setDestination(76, 76, 3);
