@@ -271,11 +271,11 @@ void OptionsDatabase::mendJournalFiles() {
 }
 
 // Opens the file for reading alone. A reader of a database in WAL mode makes a missing log or
-// shared-memory index beside it, with the file's read-only mode, and leaves them there, where
-// they would refuse later writes. So unless both are there already (a copy of the program has
-// the file open, or a crash left them and the log may hold changes), and wherever they cannot
-// be used from here (a read-only folder), the file is opened as immutable, which makes nothing
-// and reads it as it stands (changes still in a log stay unread, and untouched).
+// shared-memory index beside it, with the file's read-only mode, and leaves it there to refuse
+// later writes. So the file is opened as immutable, which makes nothing and reads the file as
+// it stands (changes still in a log stay unread, and untouched), unless both are there already
+// (a copy of the program has it open, or a crash left them and the log may hold changes) and
+// can be read from here.
 OptionsDatabase::Found OptionsDatabase::openReadOnly(int busyTimeoutMs) {
     bool const journalFiles = exists(m_path + "-wal") && exists(m_path + "-shm");
     Found found = Found::kUnusable;
