@@ -77,8 +77,15 @@ void JigsawCanvas::savePuzzle(bool withNotice) {
     lang::ByteArray bytes(int(record.size()));
     std::copy(record.begin(), record.end(), static_cast<unsigned char*>(bytes));
     // A store that cannot be written said so once when the game started.
-    if (!user->setLargeDataOption(key, bytes) && !user->isReadOnly())
-        tellPlayer("This puzzle could not be saved.");
+    if (!user->setLargeDataOption(key, bytes) && !user->isReadOnly()) {
+        lang::String text("This puzzle could not be saved.");
+        lang::String const why = user->getWriteFailure();
+        if (why.length() > 0) {
+            text += " ";
+            text += why;
+        }
+        tellPlayer(text);
+    }
 }
 
 bool JigsawCanvas::loadPuzzle(lang::String const& path) {

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -75,6 +76,50 @@ bool exists(std::string const& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+// What a failed SQLite call means for the one who wanted to write, from its result code and the
+// system's error number behind it.
+OptionsDatabase::Failure failureOf(int rc, int systemError) {
+    using Failure = OptionsDatabase::Failure;
+    switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return Failure::kBusy;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return Failure::kReadOnly;
+    case SQLITE_FULL:
+        return Failure::kFull;
+    default:
+        break;
+    }
+    if (systemError == ENOSPC || systemError == EDQUOT)
+        return Failure::kFull;
+    if (systemError == EROFS || systemError == EACCES || systemError == EPERM)
+        return Failure::kReadOnly;
+    return Failure::kOther;
+}
+
+// The reason in a line on standard error.
+char const* reasonOf(OptionsDatabase::Failure failure) {
+    using Failure = OptionsDatabase::Failure;
+    switch (failure) {
+    case Failure::kBusy:
+        return "it is busy";
+    case Failure::kReadOnly:
+        return "it cannot be written";
+    case Failure::kFull:
+        return "the disk is full";
+    case Failure::kTooLarge:
+        return "the value is too large";
+    case Failure::kNoStore:
+        return "there is no store";
+    case Failure::kNone:
+    case Failure::kOther:
+        break;
+    }
+    return "SQLite refused it";
+}
+
 // An SQLite "file:" URI of an absolute path.
 std::string fileUri(std::string const& path) {
     return "file:" + percentEncodedPath(path);
@@ -131,6 +176,7 @@ std::string OptionsDatabase::pathFor(std::string_view domain) {
 }
 
 void OptionsDatabase::openFile(int busyTimeoutMs) {
+    mendJournalFiles();
     Found found = openAndCheck(busyTimeoutMs);
     if (found == Found::kUsable) {
         m_access = Access::kWritable;
@@ -185,16 +231,57 @@ OptionsDatabase::Found OptionsDatabase::openAndCheck(int busyTimeoutMs) {
         return found;
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
-    return hasTable || createTable() ? Found::kUsable : Found::kUnusable;
+    if (!hasTable && !createTable())
+        return Found::kUnusable;
+    // Journal files that refuse writes (another user's, left read-only) let the file be read
+    // alone, which only a write shows; another copy of the program writing is no refusal.
+    if (!exec("BEGIN IMMEDIATE"))
+        return failureOf(sqlite3_errcode(m_db), sqlite3_system_errno(m_db)) == Failure::kReadOnly
+                   ? Found::kUnwritable
+                   : Found::kUsable;
+    rollback();
+    return Found::kUsable;
 }
 
-// Opens the file for reading alone. A database in WAL mode needs its shared-memory index
-// beside it, which a read-only folder cannot hold: it is then opened as immutable, which reads
-// the file as it stands (changes still in a write-ahead log left by a crash stay unread, and
-// untouched).
+// A run that could not write the file may have left its journal files beside it with the
+// file's read-only mode, which SQLite gives them when it makes them; they would refuse every
+// later write. Once the file's mode lets its owner write, the user's own journal files get that
+// mode again. Nothing is removed or read here: at open SQLite itself replays a log that holds
+// changes, and checkpoints it into the file and removes both files once the last connection
+// closes, under its own locks, so that a copy of the program that has the file open loses
+// nothing.
+void OptionsDatabase::mendJournalFiles() {
+    struct stat file;
+    if (stat(m_path.c_str(), &file) != 0 || !S_ISREG(file.st_mode) || !(file.st_mode & S_IWUSR))
+        return;
+    bool mended = false;
+    for (char const* suffix : {"-wal", "-shm"}) {
+        std::string const journal = m_path + suffix;
+        struct stat st;
+        if (lstat(journal.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) ||
+            st.st_uid != geteuid())
+            continue;
+        mended = chmod(journal.c_str(), file.st_mode & 0777) == 0 || mended;
+    }
+    if (mended)
+        std::fprintf(stderr,
+                     "tessaloon: the journal files of the options database %s were left "
+                     "read-only by a run that could not write it; they can be written again\n",
+                     m_path.c_str());
+}
+
+// Opens the file for reading alone. A reader of a database in WAL mode makes a missing log or
+// shared-memory index beside it, with the file's read-only mode, and leaves it there to refuse
+// later writes. So the file is opened as immutable, which makes nothing and reads the file as
+// it stands (changes still in a log stay unread, and untouched), unless both are there already
+// (a copy of the program has it open, or a crash left them and the log may hold changes) and
+// can be read from here.
 OptionsDatabase::Found OptionsDatabase::openReadOnly(int busyTimeoutMs) {
+    bool const journalFiles = exists(m_path + "-wal") && exists(m_path + "-shm");
     Found found = Found::kUnusable;
     for (bool immutable : {false, true}) {
+        if (!immutable && !journalFiles)
+            continue;
         close();
         std::string const name = immutable ? fileUri(m_path) + "?immutable=1" : m_path;
         int const flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
@@ -202,6 +289,8 @@ OptionsDatabase::Found OptionsDatabase::openReadOnly(int busyTimeoutMs) {
             return Found::kUnusable;
         sqlite3_busy_timeout(m_db, busyTimeoutMs);
         sqlite3_extended_result_codes(m_db, 0);
+        // A reader never checkpoints the log of another copy into a file it cannot write.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         bool hasTable = false;
         found = check(hasTable);
         if (found != Found::kUnusable)
@@ -303,18 +392,41 @@ bool OptionsDatabase::exec(char const* sql) {
 bool OptionsDatabase::begin() {
     if (exec("BEGIN IMMEDIATE"))
         return true;
-    std::fprintf(stderr, "tessaloon: the options database %s is busy; a change was not saved\n",
-                 m_path.empty() ? "in memory" : m_path.c_str());
+    failed();
+    std::fprintf(stderr, "tessaloon: a change to the options database %s was not saved: %s\n",
+                 m_path.empty() ? "in memory" : m_path.c_str(), reasonOf(m_lastFailure));
     return false;
 }
 
 bool OptionsDatabase::commit() {
     if (exec("COMMIT"))
         return true;
+    failed();
     rollback();
-    std::fprintf(stderr, "tessaloon: a change to the options database %s was not saved\n",
-                 m_path.c_str());
+    std::fprintf(stderr, "tessaloon: a change to the options database %s was not saved: %s\n",
+                 m_path.c_str(), reasonOf(m_lastFailure));
     return false;
+}
+
+bool OptionsDatabase::failed() {
+    return failed(failureOf(sqlite3_errcode(m_db), sqlite3_system_errno(m_db)));
+}
+
+bool OptionsDatabase::failed(Failure why) {
+    m_lastFailure = why;
+    return false;
+}
+
+// Whether writes can be tried; records why not.
+bool OptionsDatabase::canWrite() {
+    if (writable())
+        return true;
+    return failed(m_db ? Failure::kReadOnly : Failure::kNoStore);
+}
+
+OptionsDatabase::Failure OptionsDatabase::lastFailure() {
+    std::lock_guard lock(m_mutex);
+    return m_lastFailure;
 }
 
 void OptionsDatabase::rollback() {
@@ -343,8 +455,10 @@ std::optional<OptionsDatabase::Stored> OptionsDatabase::read(std::string_view ke
 bool OptionsDatabase::write(std::string_view key, Kind kind, void const* value, size_t length,
                             int64_t integer) {
     std::lock_guard lock(m_mutex);
-    if (!writable() || (m_batchDepth > 0 && m_batchFailed))
+    // In a batch that failed, its failure stands.
+    if (!canWrite() || (m_batchDepth > 0 && m_batchFailed))
         return false;
+    m_lastFailure = Failure::kNone;
     auto stored = read(key);
     if (stored && stored->kind == kind &&
         (kind == kInteger ? stored->type == SQLITE_INTEGER && stored->integer == integer
@@ -369,6 +483,8 @@ bool OptionsDatabase::write(std::string_view key, Kind kind, void const* value, 
             sqlite3_bind_blob(insert.get(), 3, value, int(length), SQLITE_TRANSIENT);
         ok = insert.step() == SQLITE_DONE;
     }
+    if (!ok)
+        failed();
     if (!own) {
         m_batchFailed = m_batchFailed || !ok;
         return ok;
@@ -420,6 +536,10 @@ std::optional<std::vector<uint8_t>> OptionsDatabase::getData(std::string_view ke
 
 bool OptionsDatabase::setData(std::string_view key, uint8_t const* bytes, size_t length) {
     if (length > size_t(kMaxDataBytes)) {
+        {
+            std::lock_guard lock(m_mutex);
+            failed(Failure::kTooLarge);
+        }
         std::fprintf(stderr, "tessaloon: an option of %zu bytes is too large to be saved\n",
                      length);
         return false;
@@ -431,23 +551,25 @@ bool OptionsDatabase::setData(std::string_view key, uint8_t const* bytes, size_t
 
 bool OptionsDatabase::remove(std::vector<std::string> const& keys) {
     std::lock_guard lock(m_mutex);
-    if (!writable() || (m_batchDepth > 0 && m_batchFailed))
+    if (!canWrite() || (m_batchDepth > 0 && m_batchFailed))
         return false;
+    m_lastFailure = Failure::kNone;
     bool own = m_batchDepth == 0;
     if (own && !begin())
         return false;
     bool ok = true;
     for (auto const& key : keys) {
         Statement erase(m_db, "DELETE FROM options WHERE key = ?");
-        if (!erase) {
-            ok = false;
+        ok = bool(erase);
+        if (!ok)
             break;
-        }
         erase.bindKey(1, key);
         ok = erase.step() == SQLITE_DONE;
         if (!ok)
             break;
     }
+    if (!ok)
+        failed();
     if (!own) {
         m_batchFailed = m_batchFailed || !ok;
         return ok;
@@ -473,8 +595,10 @@ std::vector<std::string> OptionsDatabase::keys() {
 }
 
 OptionsDatabase::Batch::Batch(OptionsDatabase& db) : m_db(db), m_lock(db.m_mutex) {
-    if (m_db.m_batchDepth++ == 0)
-        m_db.m_batchFailed = !m_db.writable() || !m_db.begin();
+    if (m_db.m_batchDepth++ == 0) {
+        m_db.m_lastFailure = Failure::kNone;
+        m_db.m_batchFailed = !m_db.canWrite() || !m_db.begin();
+    }
 }
 
 OptionsDatabase::Batch::~Batch() {

@@ -19,7 +19,7 @@ namespace host {
 // Durability: every write is its own transaction, committed with a full sync, unless it runs
 // inside a Batch, which commits once at its end. A write of the value already stored commits
 // nothing. A busy database (another copy of the program writing) is waited for a few seconds;
-// then the write fails with a line on standard error.
+// then the write fails with a line on standard error. lastFailure() tells why a write failed.
 //
 // Damage: at open, a file that SQLite calls no database or malformed, that fails a quick
 // integrity check, or that holds anything but the options table in its shape is renamed to
@@ -30,7 +30,10 @@ namespace host {
 // file system) is read as it stands: every read answers what it holds and every write fails at
 // once without touching it. A file that cannot be opened at all, a damaged one that cannot be
 // moved aside, and no path at all leave the store in memory for the run. Each of these says so
-// in one line on standard error; access() tells the caller which it is.
+// in one line on standard error; access() tells the caller which it is. A file that cannot be
+// written is read without making the journal files beside it that SQLite would otherwise leave
+// with its read-only mode; journal files that an earlier run left so are given the file's mode
+// again at open once the file can be written, so that they do not refuse every later write.
 //
 // Threads: any thread. One connection behind one recursive mutex; a Batch holds the mutex for
 // its whole length, so other threads' writes wait for it.
@@ -43,6 +46,17 @@ public:
         kReadOnly, // the file as it stands; every write fails
         kMemory,   // kept in memory for the run only
         kNone,     // nothing can be kept: reads answer nothing and writes fail
+    };
+
+    // Why a write failed.
+    enum class Failure {
+        kNone,     // it did not
+        kReadOnly, // the file, its journal files, folder or file system cannot be written
+        kFull,     // no room is left on the disk (or in the user's quota)
+        kBusy,     // another copy of the program held the file past the wait
+        kTooLarge, // the value is above kMaxDataBytes
+        kNoStore,  // nothing can be kept at all
+        kOther,    // anything else SQLite reports
     };
 
     // Opens the file at path, or an in-memory store when path is empty.
@@ -75,6 +89,9 @@ public:
     // The path of the file, "" in memory.
     std::string const& path() const { return m_path; }
     Access access() const { return m_access; }
+    // Why the latest write or removal failed, kNone when it succeeded; with writers on several
+    // threads, the latest of any of them.
+    Failure lastFailure();
 
     // Runs the writes of its scope as one transaction, committed at its end (rolled back when
     // one of them failed).
@@ -98,11 +115,13 @@ private:
     struct Stored;
 
     void openFile(int busyTimeoutMs);
+    void mendJournalFiles();
     Found openAndCheck(int busyTimeoutMs);
     Found openReadOnly(int busyTimeoutMs);
     Found check(bool& hasTable);
     // The file can take writes (not read-only, not closed).
     bool writable() const { return m_db && m_access != Access::kReadOnly; }
+    bool canWrite();
     void openInMemory();
     bool moveAside();
     void close();
@@ -114,6 +133,9 @@ private:
     bool commit();
     void rollback();
     bool exec(char const* sql);
+    // Records why the connection's latest call failed; answers false.
+    bool failed();
+    bool failed(Failure why);
 
     std::string m_path;
     sqlite3* m_db = nullptr;
@@ -121,6 +143,7 @@ private:
     std::recursive_mutex m_mutex;
     int m_batchDepth = 0;
     bool m_batchFailed = false;
+    Failure m_lastFailure = Failure::kNone;
 };
 
 } // namespace host

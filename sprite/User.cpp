@@ -84,6 +84,14 @@ lang::String fromPascal(unsigned char const* p) {
     return stringOf(std::string_view(reinterpret_cast<char const*>(p + 1), p[0]));
 }
 
+// what, followed by the path in brackets when it has a Windows-1252 form.
+std::string named(std::string const& what, std::string const& utf8) {
+    std::string shown;
+    if (utf8.empty() || !host::Windows1252::fromUtf8(utf8, shown))
+        return what;
+    return what + " (" + shown + ")";
+}
+
 } // namespace
 
 User::User() : m_scores(lang::adoptRef(new util::Hashtable)) {}
@@ -126,12 +134,6 @@ bool User::isReadOnly() const {
 // The notice for a domain that cannot keep every change; a path is named when it has a
 // Windows-1252 form.
 void User::noteStorage(std::string const& path) {
-    auto named = [](std::string const& what, std::string const& utf8) {
-        std::string shown;
-        if (utf8.empty() || !host::Windows1252::fromUtf8(utf8, shown))
-            return what;
-        return what + " (" + shown + ")";
-    };
     std::string const lost = " Puzzles you play and options you change now are kept only until "
                              "you quit.";
     std::string text;
@@ -156,6 +158,37 @@ void User::noteStorage(std::string const& path) {
         break;
     }
     m_storageNotice = text.c_str();
+}
+
+lang::String User::getWriteFailure() {
+    using Failure = host::OptionsDatabase::Failure;
+    if (!m_domain)
+        return "";
+    std::string const file = named("The file that keeps your saved puzzles", m_domain->path());
+    std::string text;
+    switch (m_domain->lastFailure()) {
+    case Failure::kNone:
+        break;
+    case Failure::kReadOnly:
+        text = file + " cannot be written: it, its folder or its disk is read-only.";
+        break;
+    case Failure::kFull:
+        text = "The disk that keeps your saved puzzles is full.";
+        break;
+    case Failure::kBusy:
+        text = "Another copy of the game is using the file that keeps your saved puzzles.";
+        break;
+    case Failure::kTooLarge:
+        text = "The puzzle is too large to be kept.";
+        break;
+    case Failure::kNoStore:
+        text = "Your saved puzzles cannot be kept at all in this game.";
+        break;
+    case Failure::kOther:
+        text = file + " could not be written.";
+        break;
+    }
+    return text.c_str();
 }
 
 lang::String User::fullKey(lang::String const& key) const {

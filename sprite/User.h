@@ -93,6 +93,9 @@ public:
     lang::String const& getStorageNotice() const { return m_storageNotice; }
     // The domain is read as stored and every write fails.
     virtual bool isReadOnly() const;
+    // Why the latest write to the domain failed, in one sentence for the player (Windows-1252);
+    // empty when it did not fail. With writers on several threads, the latest of any of them.
+    virtual lang::String getWriteFailure();
 
     // The domain's name ("quarnvale." and the application part) and the key prefix.
     lang::String const& getDomainName() const { return m_domainName; }

@@ -99,6 +99,11 @@ public:
         std::lock_guard<std::mutex> hold(dataLock);
         return readOnly;
     }
+    // A failed write gives the reason of a full disk.
+    lang::String getWriteFailure() override {
+        std::lock_guard<std::mutex> hold(dataLock);
+        return failWrites ? "The disk that keeps your saved puzzles is full." : "";
+    }
 
     lang::String getStringOption(lang::String const& key, lang::String const& def) override {
         auto it = strings.find(std::string(static_cast<char const*>(key)));

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,7 +42,9 @@ constexpr char const* kKey = "Animals:grey.jig";
 class SavedGame : public board_testing::Board {
 protected:
     void SetUp() override {
-        host::Alert::setStandInForTesting([this](host::Alert::Request const&) {
+        host::Alert::setStandInForTesting([this](host::Alert::Request const& r) {
+            std::lock_guard hold(toldLock);
+            told = r.message;
             ++alerts;
             return 1;
         });
@@ -130,6 +133,8 @@ protected:
     }
 
     std::atomic<int> alerts{0};
+    std::mutex toldLock;
+    std::string told; // the latest alert's text
 };
 
 TEST_F(SavedGame, AGameIsStoredFieldByFieldInTheBoardsStackingOrder) {
@@ -411,6 +416,11 @@ TEST_F(SavedGame, AFailingStoreKeepsTheOldRecordTellsThePlayerOnceAndTheNoticeFi
     canvas->savePuzzle(true);
     EXPECT_EQ(stored(), old);
     EXPECT_EQ(alerts.load(), 1);
+    {
+        std::lock_guard hold(toldLock);
+        EXPECT_EQ(told, "This puzzle could not be saved. The disk that keeps your saved puzzles "
+                        "is full.");
+    }
     EXPECT_EQ(canvas->getPercent(), 101);
     EXPECT_TRUE(noticeFinishes());
     EXPECT_TRUE(canvas->getBoard()->visible());

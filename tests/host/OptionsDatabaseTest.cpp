@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,6 +110,7 @@ TEST(OptionsDatabaseValues, RefusesDataAboveTheLimitAndKeepsTheOldValue) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(db.setData("D", huge.data(), huge.size()));
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(db.lastFailure(), OptionsDatabase::Failure::kTooLarge);
     EXPECT_EQ(db.getData("D"), old);
 }
 
@@ -141,6 +144,7 @@ TEST(OptionsDatabaseBusy, AWriteAgainstAnotherWriterFailsAfterItsWaitAndMovesNot
     OptionsDatabase second(path, 50);
     EXPECT_EQ(second.getInt("A"), 1);
     EXPECT_FALSE(second.setInt("A", 3));
+    EXPECT_EQ(second.lastFailure(), OptionsDatabase::Failure::kBusy);
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("busy"), std::string::npos) << said;
     EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
@@ -263,6 +267,7 @@ TEST_P(OptionsDatabaseReadOnly, AnIntactFileIsReadAsStoredAndNoWriteTouchesIt) {
         EXPECT_FALSE(db.setInt("NEW", 1));
         EXPECT_FALSE(db.setData("Animals:grey.jig", other.data(), other.size()));
         EXPECT_FALSE(db.remove({"BACKGROUND"}));
+        EXPECT_EQ(db.lastFailure(), OptionsDatabase::Failure::kReadOnly);
         {
             OptionsDatabase::Batch batch(db);
             EXPECT_FALSE(db.setInt("BACKGROUND", 4));
@@ -287,6 +292,148 @@ INSTANTIATE_TEST_SUITE_P(Files, OptionsDatabaseReadOnly,
                                                     ? "InAReadOnlyFolder"
                                                     : "InAWritableFolder");
                          });
+
+namespace {
+
+// Leaves the -wal and -shm files that a plain read-only SQLite connection makes beside a
+// read-only file, with that file's mode.
+void readWithPlainReadOnlyConnection(std::string const& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "SELECT count(*) FROM options", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// Commits a change that stays in the write-ahead log: the connection does not checkpoint it
+// into the file when it closes.
+void commitIntoTheLogOnly(std::string const& path, char const* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+bool ownerCanWrite(std::string const& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) != 0;
+}
+
+} // namespace
+
+// The exact sequence of an ordinary user: a store, a run on the file made read-only (its folder
+// writable), the file writable again, a run that stores, and the values read back.
+TEST(OptionsDatabaseReadOnly, ARunOnAReadOnlyFileLeavesNothingThatStopsLaterWrites) {
+    TempFolder tmp;
+    StoredGame game(tmp);
+    std::vector<std::string> const names = namesIn(game.folder);
+    ReadOnlyFolder ordinaryUser(game.folder);
+    if (std::string why = ordinaryUser.stillWritable(); !why.empty())
+        GTEST_SKIP() << "no read-only folder can be made here: " << why;
+    std::filesystem::permissions(game.folder, std::filesystem::perms(0755));
+    testing::internal::CaptureStderr();
+    {
+        OptionsDatabase db(game.path);
+        EXPECT_EQ(db.access(), OptionsDatabase::Access::kReadOnly);
+        EXPECT_EQ(db.getData("Animals:grey.jig"), game.record);
+        EXPECT_FALSE(db.setInt("BACKGROUND", 3));
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(namesIn(game.folder), names);
+
+    std::filesystem::permissions(game.path, std::filesystem::perms(0644));
+    std::vector<uint8_t> const played{6, 2, 0x74};
+    testing::internal::CaptureStderr();
+    {
+        OptionsDatabase db(game.path);
+        EXPECT_EQ(db.access(), OptionsDatabase::Access::kWritable);
+        EXPECT_TRUE(db.setData("Animals:grey.jig", played.data(), played.size()));
+        EXPECT_TRUE(db.setInt("BACKGROUND", 3));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    OptionsDatabase db(game.path);
+    EXPECT_EQ(db.getData("Animals:grey.jig"), played);
+    EXPECT_EQ(db.getInt("BACKGROUND"), 3);
+}
+
+// Journal files that an earlier run left read-only are mended at the next start on a writable
+// file: a change they hold is kept, and writes work again.
+TEST(OptionsDatabaseReadOnly, JournalFilesLeftReadOnlyAreMendedAndKeepWhatTheyHold) {
+    struct Case {
+        char const* what;
+        bool changeInLog;
+    } const cases[] = {
+        {"left by a read-only connection", false},
+        {"holding a committed change", true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        StoredGame game(tmp);
+        if (c.changeInLog)
+            commitIntoTheLogOnly(game.path,
+                                 "UPDATE options SET value = 8 WHERE key = CAST('BACKGROUND' AS "
+                                 "BLOB)");
+        ReadOnlyFolder ordinaryUser(game.folder); // the journal files too, when there are any
+        if (std::string why = ordinaryUser.stillWritable(); !why.empty())
+            GTEST_SKIP() << "no read-only folder can be made here: " << why;
+        std::filesystem::permissions(game.folder, std::filesystem::perms(0755));
+        if (!c.changeInLog)
+            readWithPlainReadOnlyConnection(game.path);
+        ASSERT_TRUE(std::filesystem::exists(game.path + "-wal"));
+        ASSERT_TRUE(std::filesystem::exists(game.path + "-shm"));
+        ASSERT_FALSE(ownerCanWrite(game.path + "-wal"));
+        ASSERT_EQ(std::filesystem::file_size(game.path + "-wal") > 0, c.changeInLog);
+
+        std::filesystem::permissions(game.path, std::filesystem::perms(0644));
+        int const background = c.changeInLog ? 8 : 7;
+        std::vector<uint8_t> const played{6, 2, 0x74};
+        testing::internal::CaptureStderr();
+        {
+            OptionsDatabase db(game.path);
+            EXPECT_EQ(db.access(), OptionsDatabase::Access::kWritable);
+            EXPECT_EQ(db.getInt("BACKGROUND"), background);
+            EXPECT_TRUE(db.setData("Animals:grey.jig", played.data(), played.size()));
+        }
+        std::string const said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("can be written again"), std::string::npos) << said;
+        OptionsDatabase db(game.path);
+        EXPECT_EQ(db.getData("Animals:grey.jig"), played);
+        EXPECT_EQ(db.getInt("BACKGROUND"), background);
+    }
+}
+
+// Journal files of another user that refuse writes cannot be mended: the store is read as it
+// stands, and says so at open rather than failing each write later.
+TEST(OptionsDatabaseReadOnly, JournalFilesOfAnotherUserMakeTheStoreReadOnlyFromTheStart) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving files to another user needs root";
+    TempFolder tmp;
+    StoredGame game(tmp);
+    commitIntoTheLogOnly(game.path,
+                         "UPDATE options SET value = 8 WHERE key = CAST('BACKGROUND' AS BLOB)");
+    uid_t const nobody = 65534;
+    for (char const* suffix : {"-wal", "-shm"})
+        ASSERT_EQ(chown((game.path + suffix).c_str(), nobody, nobody), 0);
+    ReadOnlyFolder ordinaryUser(game.folder);
+    if (std::string why = ordinaryUser.stillWritable(); !why.empty())
+        GTEST_SKIP() << "no read-only folder can be made here: " << why;
+    std::filesystem::permissions(game.folder, std::filesystem::perms(0755));
+    std::filesystem::permissions(game.path, std::filesystem::perms(0644));
+    testing::internal::CaptureStderr();
+    {
+        OptionsDatabase db(game.path);
+        EXPECT_EQ(db.access(), OptionsDatabase::Access::kReadOnly);
+        EXPECT_EQ(db.getInt("BACKGROUND"), 8);
+        EXPECT_FALSE(db.setInt("BACKGROUND", 3));
+        EXPECT_EQ(db.lastFailure(), OptionsDatabase::Failure::kReadOnly);
+    }
+    std::string const said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot be written"), std::string::npos) << said;
+    EXPECT_EQ(said.find("busy"), std::string::npos) << said;
+    EXPECT_TRUE(std::filesystem::exists(game.path + "-wal"));
+}
 
 // Neither a damaged file that cannot be moved aside nor a file that cannot be made is lost or
 // called what it is not: the store lives in memory, and the folder keeps what it held.
@@ -334,7 +481,10 @@ TEST(OptionsDatabaseReadOnlyFolder, WhatCannotBeUsedIsLeftAsItIsAndTheStoreLives
 
 TEST(OptionsDatabaseAccess, AFileThatCanBeWrittenIsWritableAndNoPathLivesInMemory) {
     TempFolder tmp;
-    EXPECT_EQ(OptionsDatabase(tmp.path("o.sqlite")).access(), OptionsDatabase::Access::kWritable);
+    OptionsDatabase file(tmp.path("o.sqlite"));
+    EXPECT_EQ(file.access(), OptionsDatabase::Access::kWritable);
+    EXPECT_TRUE(file.setInt("A", 1));
+    EXPECT_EQ(file.lastFailure(), OptionsDatabase::Failure::kNone);
     EXPECT_EQ(OptionsDatabase("").access(), OptionsDatabase::Access::kMemory);
 }
 

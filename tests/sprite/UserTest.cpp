@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using lang::String;
@@ -134,6 +135,48 @@ TEST_F(UserTest, AStoreThatCannotBeWrittenShowsWhatItHoldsKeepsItAndSaysSoForThe
     EXPECT_NE(notice.find("cannot be written"), std::string::npos) << notice;
     EXPECT_NE(notice.find(folder + "/quarnvale.Jigsaw.sqlite"), std::string::npos) << notice;
     EXPECT_NE(notice.find("will not be kept"), std::string::npos) << notice;
+}
+
+// As an ordinary user: a puzzle stored, a run on the file made read-only (its folder writable),
+// the file writable again, a puzzle stored and read back.
+TEST_F(UserTest, AfterARunOnAReadOnlyFileTheNextRunStoresAgain) {
+    auto save = [](User& user, unsigned char second) {
+        lang::ByteArray record(3);
+        unsigned char const bytes[] = {6, second, 0x74};
+        std::copy(bytes, bytes + 3, static_cast<unsigned char*>(record));
+        return user.setLargeDataOption("Animals:grey.jig", record);
+    };
+    auto stored = [&] {
+        lang::ByteArray read;
+        EXPECT_TRUE(loadedUser()->getLargeDataOption("Animals:grey.jig", read));
+        return read.length() == 3 ? int(static_cast<unsigned char*>(read)[1]) : -1;
+    };
+    ASSERT_TRUE(save(*loadedUser(), 15));
+    std::string const folder = m_tmp.path("cfg/tessaloon");
+    std::string const file = folder + "/quarnvale.Jigsaw.sqlite";
+    ReadOnlyFolder ordinaryUser(folder);
+    if (std::string why = ordinaryUser.stillWritable(); !why.empty())
+        GTEST_SKIP() << "no read-only folder can be made here: " << why;
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    testing::internal::CaptureStderr();
+    {
+        auto user = loadedUser();
+        EXPECT_TRUE(user->isReadOnly());
+        EXPECT_FALSE(save(*user, 2));
+        std::string const why = stringOf(user->getWriteFailure());
+        EXPECT_NE(why.find(file + ") cannot be written"), std::string::npos) << why;
+    }
+    testing::internal::GetCapturedStderr();
+
+    std::filesystem::permissions(file, std::filesystem::perms(0644));
+    {
+        auto user = loadedUser();
+        EXPECT_FALSE(user->isReadOnly());
+        EXPECT_EQ(user->getStorageNotice().length(), 0);
+        EXPECT_TRUE(save(*user, 3));
+        EXPECT_EQ(user->getWriteFailure().length(), 0);
+    }
+    EXPECT_EQ(stored(), 3);
 }
 
 TEST_F(UserTest, WithoutAFolderTheOptionsLiveForTheRunAndThePlayerIsToldWhy) {
