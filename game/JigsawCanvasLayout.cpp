@@ -422,6 +422,8 @@ void JigsawCanvas::resizeGameArea(bool pull) {
     }
     if (pull)
         pullPieces();
+    if (picturePreview)
+        picturePreview->setRoom(W, H);
     pin(picturePreview.get());
     pin(completionPicture.get());
 }

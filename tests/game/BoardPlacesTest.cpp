@@ -1,17 +1,20 @@
-// Where the pieces lie on the board: the first layout, the scatter and every resize to a
-// smaller window keep each piece and group wholly on the board and off the gadgets, turned
-// pieces included.
+// Where the pieces and the picture preview lie on the board: the first layout, the scatter and
+// every resize to a smaller window keep each piece and group wholly on the board and off the
+// gadgets, turned pieces included; the preview fits the smallest window.
 #include "game/JigsawCanvas.h"
 
 #include "core/CRand.h"
 #include "core/Math.h"
 #include "core/RectangleNM.h"
 #include "game/MenuSprite.h"
+#include "game/PictureSprite.h"
 #include "game/PieceSprite.h"
 #include "game/StartDialog.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
 #include "tests/game/BoardTesting.h"
+#include "tests/game/PieceTesting.h"
+#include "window/Event.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,61 @@ TEST_F(Places, AShrinkLeavesThePiecesThatStillFitWhereTheyAre) {
     EXPECT_EQ(std::make_pair(near.getX(), near.getY()), std::make_pair(40, 50));
     EXPECT_NE(std::make_pair(far.getX(), far.getY()), std::make_pair(900, 500));
     expectEveryPieceOnTheBoard("resize to 800 x 600");
+}
+
+// A panorama's preview, shown in a large window, still fits when the window is made the
+// smallest, with its size button on the board, at every size the button steps to.
+TEST_F(Places, ThePanoramasPreviewFitsTheSmallestWindow) {
+    play(kShapes[2], false);
+    jigsaw::PictureSprite* preview = canvas->getPicturePreview();
+    ASSERT_TRUE(preview->visible());
+    canvas->resize(621, 360);
+    int const W = canvas->getCanvasWidth(), H = canvas->getCanvasHeight();
+    auto fits = [&](util::RectangleNM const& r) {
+        return r.x >= 0 && r.y >= 0 && r.x + r.width <= W && r.y + r.height <= H;
+    };
+    EXPECT_TRUE(fits(boxOf(preview))) << text(boxOf(preview));
+    sprite::ButtonSprite& sizeButton = preview->getSizeButton();
+    util::RectangleNM button = boxOf(&sizeButton);
+    button.move(preview->getX(), preview->getY());
+    EXPECT_TRUE(fits(button)) << text(button);
+    for (int press = 0; press < 3; ++press) {
+        auto e = lang::adoptRef(new window::Event(nullptr, window::Event::kMouseDown, nullptr));
+        e->x = preview->getX() + 3;
+        e->y = preview->getY() + 3;
+        ASSERT_EQ(preview->mouseDown(*e), jigsaw::PictureSprite::kPictureResize);
+        EXPECT_LE(preview->getWidth(), W) << press;
+        EXPECT_LE(preview->getHeight(), H) << press;
+    }
+}
+
+// The preview's sizes in a room: the steps that fit as they are, the largest that fits in
+// place of one that does not, and a picture shrunk to the room when no step fits.
+TEST(PreviewRoom, ThePreviewTakesItsLargestSizeThatFitsTheRoom) {
+    piece_testing::PieceStaticsGuard guard;
+    auto image = piece_testing::picture(1600, 400, [](int, int) { return 0xFF336699u; });
+    PieceSprite::setPuzzleImage(image.get());
+    auto buttons = piece_testing::picture(12, 24, [](int, int) { return 0xFF808080u; });
+    struct Case {
+        int roomWidth, roomHeight;
+        int width, height;
+    } const cases[] = {
+        {5000, 5000, 736, 184}, // size 2, as chosen
+        {740, 188, 736, 184},   // just room for it
+        {621, 360, 368, 92},    // size 1, the largest that fits
+        {300, 200, 296, 74},    // below size 1: the room's width
+        {2000, 60, 224, 56},    // below size 1: the room's height
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.roomWidth) + " x " + std::to_string(c.roomHeight));
+        auto preview = lang::adoptRef(new jigsaw::PictureSprite(buttons.get(), buttons.get()));
+        preview->setupImage();
+        preview->setRoom(c.roomWidth, c.roomHeight);
+        EXPECT_EQ(preview->getPicture().getWidth(), c.width);
+        EXPECT_EQ(preview->getPicture().getHeight(), c.height);
+        EXPECT_LE(preview->getWidth(), c.roomWidth);
+        EXPECT_LE(preview->getHeight(), c.roomHeight);
+    }
 }
 
 } // namespace
