@@ -3,6 +3,7 @@
 #include "core/ClassDecl.h"
 #include "core/Point.h"
 #include "core/Random.h"
+#include "core/RectangleNM.h"
 #include "core/Ref.h"
 #include "core/String.h"
 #include "core/Vector.h"
@@ -388,7 +389,17 @@ private:
     bool pushRingMoves() const;
     // Canvas lock held: the cut preview goes and the gallery shows its thumbnails again.
     void backToGallery();
+    // Canvas lock held: every group that no longer lies wholly on the board, clear of the
+    // gadgets, goes whole to a random place that is; the others stay where they are.
     void pullPieces();
+    // Canvas lock held: whether the box meets the rectangle of the timer panel, the pause
+    // button or the menu.
+    bool boxUnderSomething(util::RectangleNM const& box);
+    // Whether the box lies wholly inside the canvas and under no gadget.
+    bool fitsOnBoard(util::RectangleNM const& box);
+    // Pins the box inside the canvas, then moves it up by step (at least 1) until it is under
+    // no gadget or reaches the top.
+    void placeOnBoard(util::RectangleNM& box, int step);
     void setPauseLook(bool paused);
     void setMenuIndicator(int item, int frame);
     // Whether the player wants the picture preview ("SHOWPREVIEW", shown by default).
@@ -445,8 +456,8 @@ private:
     // ---- the board aids' own steps, under the canvas lock
     // Entry i of the piece list when it is loose, else null.
     PieceSprite* looseAt(int i);
-    // Pins a glide destination inside the canvas, then moves it up by step (at least 1)
-    // until its top-left corner is under no gadget or it reaches the top.
+    // Pins a glide destination of the piece's whole sprite inside the canvas, then moves it up
+    // by step (at least 1) until the sprite is under no gadget or it reaches the top.
     void keepOnBoard(PieceSprite& piece, int& x, int& y, int step);
     // The pack's JPEG bytes; false when the pack or its whole picture cannot be read.
     bool readPackPicture(lang::ByteArray& bytes);

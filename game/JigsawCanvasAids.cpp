@@ -136,14 +136,12 @@ PieceSprite* JigsawCanvas::looseAt(int i) {
 }
 
 void JigsawCanvas::keepOnBoard(PieceSprite& piece, int& x, int& y, int step) {
-    int const W = size().width;
-    int const H = size().height;
-    x = std::max(std::min(x, W - 2 * halfWidth(piece)), 0);
-    y = std::max(std::min(y, H - 2 * halfHeight(piece)), 0);
-    // Up and out from under the gadgets, at least a pixel a step and never above the top.
-    step = std::max(step, 1);
-    while (y > 0 && isLocationUnderSomething(x, y))
-        y = std::max(y - step, 0);
+    // The whole sprite, as a turned piece fills it: up and out from under the gadgets, at least
+    // a pixel a step and never above the top.
+    util::RectangleNM box(x, y, piece.getWidth(), piece.getHeight());
+    placeOnBoard(box, step);
+    x = box.x;
+    y = box.y;
 }
 
 void JigsawCanvas::scatterPieces() {

@@ -200,6 +200,8 @@ bool JigsawCanvas::picturePress(window::Event* e, int code) {
         grabOffsetY = e->y - picturePreview->getY();
         return true;
     case PictureSprite::kPictureResize:
+        // A larger preview may reach past the board's edge.
+        pin(picturePreview.get());
         board->add(picturePreview.get());
         return true;
     case PictureSprite::kPictureClose:

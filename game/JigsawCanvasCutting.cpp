@@ -196,9 +196,13 @@ void JigsawCanvas::newPuzzle() {
                 return;
             sprite::CanvasLock lock(*this);
             auto piece = lang::adoptRef(new PieceSprite(r, c, true));
-            int y = random.getInt(H - PieceSprite::getHeightWithLobe());
-            int x = random.getInt(W - PieceSprite::getWidthWithLobe());
-            piece->setPosition(x, y);
+            // The whole sprite on the board and off the gadgets: a turnable piece's sprite is
+            // square, wider or taller than the cell and its lobes.
+            util::RectangleNM box(0, 0, piece->getWidth(), piece->getHeight());
+            box.y = random.getInt(H - box.height);
+            box.x = random.getInt(W - box.width);
+            placeOnBoard(box, box.height / 2);
+            piece->setPosition(box.x, box.y);
             pieces.addElement(piece.detach());
             ++made;
             percent.store(100 * made / std::max(1, n));

@@ -17,6 +17,7 @@
 #include "game/JigsawCanvas.h"
 
 #include "core/Dimension.h"
+#include "core/Math.h"
 #include "core/PlatformIndependent.h"
 #include "game/BackgroundSprite.h"
 #include "game/CircleSprite.h"
@@ -46,6 +47,8 @@
 #include "window/ImageArray.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace jigsaw {
 
@@ -419,28 +422,71 @@ void JigsawCanvas::resizeGameArea(bool pull) {
     }
     if (pull)
         pullPieces();
+    if (picturePreview)
+        picturePreview->setRoom(W, H);
     pin(picturePreview.get());
     pin(completionPicture.get());
 }
 
 void JigsawCanvas::pullPieces() {
-    if (!board)
-        return;
-    int W = size().width;
-    int H = size().height;
-    for (int i = board->getChildCount() - 1; i >= 0; --i) {
-        sprite::SpriteBase* child = board->elementAt(i);
-        if (child == nullptr || !child->typeof("PieceSprite"))
-            continue;
-        auto* piece = static_cast<PieceSprite*>(child);
-        int cx = piece->getX() + piece->getWidth() / 2;
-        int cy = piece->getY() + piece->getHeight() / 2;
-        if (cx > W || cy > H)
-            piece->moveGroupTo(std::min(cx, W) - piece->getWidth() / 2,
-                               std::min(cy, H) - piece->getHeight() / 2);
-        if (isPieceUnderSomething(*piece))
-            PieceSprite::moveGroupBy(piece->getGroup(), 0, -pauseButton->getHeight());
+    // Each group's box from its pieces' glide destinations: where the group comes to rest.
+    std::map<int, util::RectangleNM> boxes;
+    for (int i = 0; i < pieces.size(); ++i) {
+        auto* piece = static_cast<PieceSprite*>(pieces.elementAt(i));
+        util::RectangleNM const r(piece->getDestinationX(), piece->getDestinationY(),
+                                  piece->getWidth(), piece->getHeight());
+        auto [at, fresh] = boxes.emplace(piece->getGroup(), r);
+        if (!fresh)
+            at->second.add(r);
     }
+    int const W = size().width;
+    int const H = size().height;
+    int const step = std::max(PieceSprite::getPieceHeight() / 2, 1);
+    // A group that no longer fits goes where a scatter would put it: spread, not piled on the
+    // edge it fell off.
+    std::map<int, std::pair<int, int>> shifts;
+    for (auto const& [group, box] : boxes) {
+        if (fitsOnBoard(box))
+            continue;
+        util::RectangleNM place = box;
+        place.x = int(lang::Math::random() * std::max(W - box.width + 1, 0));
+        place.y = int(lang::Math::random() * std::max(H - box.height + 1, 0));
+        placeOnBoard(place, step);
+        shifts[group] = {place.x - box.x, place.y - box.y};
+    }
+    for (int i = 0; i < pieces.size(); ++i) {
+        auto* piece = static_cast<PieceSprite*>(pieces.elementAt(i));
+        auto const shift = shifts.find(piece->getGroup());
+        if (shift != shifts.end())
+            piece->setPosition(piece->getDestinationX() + shift->second.first,
+                               piece->getDestinationY() + shift->second.second);
+    }
+}
+
+bool JigsawCanvas::boxUnderSomething(util::RectangleNM const& box) {
+    sprite::Sprite* const gadgets[] = {timerPanel.get(), pauseButton.get(), menu.get()};
+    for (sprite::Sprite* gadget : gadgets) {
+        if (gadget == nullptr)
+            continue;
+        util::RectangleNM const r(gadget->getX(), gadget->getY(), gadget->getWidth(),
+                                  gadget->getHeight());
+        if (!box.intersection(r).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool JigsawCanvas::fitsOnBoard(util::RectangleNM const& box) {
+    return box.x >= 0 && box.y >= 0 && box.x + box.width <= size().width &&
+           box.y + box.height <= size().height && !boxUnderSomething(box);
+}
+
+void JigsawCanvas::placeOnBoard(util::RectangleNM& box, int step) {
+    box.x = std::max(std::min(box.x, size().width - box.width), 0);
+    box.y = std::max(std::min(box.y, size().height - box.height), 0);
+    step = std::max(step, 1);
+    while (box.y > 0 && boxUnderSomething(box))
+        box.y = std::max(box.y - step, 0);
 }
 
 } // namespace jigsaw

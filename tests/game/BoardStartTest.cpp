@@ -4,12 +4,14 @@
 // fed to the program's own window.
 #include "core/CRand.h"
 #include "core/Lock.h"
+#include "core/RectangleNM.h"
 #include "core/Ref.h"
 #include "core/String.h"
 #include "game/BackgroundSprite.h"
 #include "game/CircleSprite.h"
 #include "game/GallerySprite.h"
 #include "game/JigsawCanvas.h"
+#include "game/MenuSprite.h"
 #include "game/MyFrame.h"
 #include "game/PictureSprite.h"
 #include "game/PieceSprite.h"
@@ -293,10 +295,20 @@ TEST_F(Board, PullingBringsPiecesBackAndOutFromUnderTheGadgets) {
     int const pauseY = centreY(*pause);
 
     canvas->resizeGameArea(true);
-    EXPECT_EQ(centreX(*outside), 1024);
-    EXPECT_EQ(centreY(*outside), 768);
-    EXPECT_EQ(centreX(*underPause), centreX(*pause));
-    EXPECT_EQ(centreY(*underPause), pauseY - pause->getHeight());
+    // Both come wholly onto the board and out from under every gadget.
+    for (PieceSprite* p : {outside, underPause}) {
+        util::RectangleNM const box(p->getX(), p->getY(), p->getWidth(), p->getHeight());
+        EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.width <= 1024 &&
+                    box.y + box.height <= 768)
+            << box.x << ", " << box.y;
+        for (sprite::Sprite* gadget : {static_cast<sprite::Sprite*>(pause), canvas->getTimerPanel(),
+                                       static_cast<sprite::Sprite*>(canvas->getMenu())}) {
+            util::RectangleNM const g(gadget->getX(), gadget->getY(), gadget->getWidth(),
+                                      gadget->getHeight());
+            EXPECT_TRUE(box.intersection(g).isEmpty()) << box.x << ", " << box.y;
+        }
+    }
+    EXPECT_LT(underPause->getY() + underPause->getHeight(), pauseY);
 
     // Without pull the pieces stay where they are.
     outside->setPosition(1100 - outside->getWidth() / 2, 900 - outside->getHeight() / 2);
