@@ -1,7 +1,7 @@
 // Reads any bytes as a puzzle pack file and, when they pass for one, its thumbnail and its
-// picture, as the gallery does. The thumbnail decodes within its own budget; the picture must
-// come back at its declared size, equal to the stored bytes except bytes 4 to 7, with the
-// bytes that the file lacks zero.
+// picture, as the gallery does. Both lie within the file; the thumbnail decodes within its own
+// budget; the picture must come back at its declared size, equal to the stored bytes except
+// bytes 4 to 7.
 #include "core/ByteArray.h"
 #include "core/Exception.h"
 #include "core/TRelease.h"
@@ -29,6 +29,10 @@ void check(uint8_t const* data, size_t size, lang::String const& path) {
         return;
     if (info.thumbOffset < 16 || info.pictureOffset < 16 || info.thumbSize < 0 ||
         info.pictureSize < 0 || info.pictureSize > jighandler::JigInfo::kMaxChunkSize)
+        __builtin_trap();
+    // A pack's chunks lie whole within the file.
+    if (size_t(info.thumbOffset) + size_t(info.thumbSize) > size ||
+        size_t(info.pictureOffset) + size_t(info.pictureSize) > size)
         __builtin_trap();
     {
         lang::TRelease<window::Image> thumb(info.ReadThumb(path));

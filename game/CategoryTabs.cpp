@@ -1,10 +1,12 @@
 #include "game/CategoryTabs.h"
 
+#include "host/RegularFile.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/FancyContainer.h"
 #include "window/Image.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace jigsaw {
 
@@ -25,10 +27,22 @@ void CategoryTabs::build(sprite::FancyContainer& gallery, std::vector<lang::Stri
         std::string const label =
             puzzlesFolder + "/" + static_cast<char const*>(names[size_t(i)]) + "/categoryName.png";
         auto picture = lang::adoptRef(new window::Image(lang::String(label.c_str())));
+        if (!picture->valid())
+            reportBrokenLabel(label);
         tabLabels[i] = lang::adoptRef(new sprite::Sprite);
         tabLabels[i]->setImage(picture.get());
         gallery.add(tabLabels[i].get());
     }
+}
+
+void CategoryTabs::reportBrokenLabel(std::string const& path) {
+    // A category without a label is allowed; a label file that is there and does not show is
+    // a broken file the player would otherwise never hear of.
+    host::RegularFile file;
+    if (!file.open(path.c_str()))
+        return;
+    std::fprintf(stderr, "Tessaloon: category label %s %s; the tab shows no name\n", path.c_str(),
+                 file.size() == 0 ? "is empty" : "is not a picture that can be read");
 }
 
 int CategoryTabs::endOfWindow() const {

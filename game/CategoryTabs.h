@@ -60,6 +60,8 @@ public:
     sprite::Sprite* getTabLabel(int i) const;
 
 private:
+    // Names a label file that is there but shows nothing (empty or undecodable) on stderr.
+    static void reportBrokenLabel(std::string const& path);
     // The end of the shown window.
     int endOfWindow() const;
     void placeTab(int i, int x, int y, int index);

@@ -379,9 +379,13 @@ void GallerySprite::scanPictures(lang::String const& name) {
     std::vector<host::Folders::Entry> entries;
     if (!folder.empty())
         host::Folders::list(static_cast<char const*>(categoryPath), entries);
-    for (auto const& e : entries)
+    for (auto const& e : entries) {
         if (PictureFilter(e.name, e.isFolder))
             fileNames.emplace_back(e.name.c_str());
+        else if (e.isFolder && isValidPictureFile(lang::String(e.name.c_str())))
+            std::fprintf(stderr, "Tessaloon: puzzle %s/%s skipped: it is a folder, not a pack\n",
+                         static_cast<char const*>(categoryPath), e.name.c_str());
+    }
     buildThumbnails();
     scrollPage(0);
 }

@@ -57,7 +57,7 @@ Chunk chunkOf(lang::String const& tag) {
 }
 
 // What reading one chunk's data came to.
-enum class Step { kNext, kEnd, kFail };
+enum class Step { kNext, kFail };
 
 // Reads the data of one chunk into info and advances offset past what was read or skipped.
 Step readChunk(JigInfo& info, io::FileInputStream& in, Chunk chunk, int length, int64_t& offset) {
@@ -66,10 +66,9 @@ Step readChunk(JigInfo& info, io::FileInputStream& in, Chunk chunk, int length, 
     switch (chunk) {
     case kVersion:
     case kDesktopPicture:
-        // Four bytes whatever the length field says; the next tag follows them. A value cut
-        // short by the end of the file is no value: the walk ends without it.
+        // Four bytes whatever the length field says; the next tag follows them.
         if (ReadInt(in, value) < 4)
-            return Step::kEnd;
+            return Step::kFail;
         consumed = 4;
         if (chunk == kDesktopPicture)
             info.desktopPicture = uint8_t(value & 0xFF);
@@ -106,6 +105,10 @@ Step readChunk(JigInfo& info, io::FileInputStream& in, Chunk chunk, int length, 
         break;
     }
     offset += consumed;
+    // A chunk that the end of the file cuts short would be played and saved with the missing
+    // bytes as zeros: such a file is not a pack.
+    if (chunk != kVersion && chunk != kDesktopPicture && consumed < length)
+        return Step::kFail;
     return Step::kNext;
 }
 
@@ -126,19 +129,20 @@ bool JigInfo::ReadInfo(lang::String const& path) {
     int64_t offset = 8;
     unsigned seen = 0;
     for (;;) {
-        // A tag or a length cut short by the end of the file ends the walk like the end itself.
-        int length;
-        if (ReadFourCC(in, tag) < 4 || ReadInt(in, length) < 4)
+        // The end of the file ends the walk only between chunks: a tag or a length cut short
+        // is a chunk that does not lie within the file.
+        int const tagBytes = ReadFourCC(in, tag);
+        if (tagBytes == 0)
             break;
+        int length;
+        if (tagBytes < 4 || ReadInt(in, length) < 4)
+            return false;
         if (length < 0 || length > kMaxChunkSize)
             return false;
         offset += 8;
         Chunk chunk = chunkOf(tag);
-        Step step = readChunk(*this, in, chunk, length, offset);
-        if (step == Step::kFail)
+        if (readChunk(*this, in, chunk, length, offset) == Step::kFail)
             return false;
-        if (step == Step::kEnd)
-            break;
         seen |= chunk;
         if (offset > kMaxPackSize)
             return false;

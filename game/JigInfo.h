@@ -45,7 +45,8 @@ public:
     ~JigInfo() = default;
 
     // Reads the header of the file at path into the fields, which start from their initial
-    // values. True when the file is a complete puzzle pack. A file that cannot be opened throws
+    // values. True when the file is a complete puzzle pack, every chunk of it lying whole within
+    // the file (the end of the file falls between chunks). A file that cannot be opened throws
     // the stream's lang::Exception ("Error Opening " and the path).
     bool ReadInfo(lang::String const& path);
 
@@ -56,7 +57,7 @@ public:
     window::Image* ReadThumb(lang::String const& path);
 
     // After a successful ReadInfo of the same path: the picture's JPEG bytes, as they were
-    // before they were stored. Bytes that the file lacks stay zero.
+    // before they were stored. Bytes that the file lacks (it was cut short since) stay zero.
     void ReadJPEG(lang::String const& path, lang::ByteArray& bytes);
     // The same bytes decoded; the caller owns the image.
     window::Image* ReadJPEG(lang::String const& path);

@@ -11,7 +11,8 @@
 // Lock: the canvas lock guards the sprites, the piece list, the state stack (the state changes
 // together with it) and the game clock. While it is held nothing waits for the main thread:
 // sounds and messages are posted, and no message box is shown under it. state, percent, loading,
-// completed, hover, resumeFailed and the stop flag are atomic, as they are read without the lock.
+// completed, hover, resumeFailed, resumePackChanged and the stop flag are atomic, as they are
+// read without the lock.
 // Owns: the piece thread and the completion picture, one reference each; g_canvas is set by the
 // constructor and cleared by the destructor, which lets go of the pieces and of the statics the
 // pieces and thumbnails share.

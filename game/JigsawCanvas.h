@@ -235,10 +235,16 @@ public:
     void savePuzzle(bool withNotice);
     // Piece thread: rebuilds the puzzle stored under the puzzle's key, the picture read from
     // path. The whole record is read and checked first: a refused one changes nothing and
-    // answers false. Answers false too when the stop flag ends the rebuild.
+    // answers false. Answers false too when the stop flag ends the rebuild, and when the pack's
+    // picture is no longer the one the record was cut from (packChanged then answers true).
     bool loadPuzzle(lang::String const& path);
+    // Whether the last loadPuzzle refused its record because the pack had changed.
+    bool packChanged() const { return resumePackChanged.load(); }
     // Piece thread: a saved puzzle could not be read; back to the gallery with one message.
     void failedResume();
+    // Piece thread: the saved puzzle's pack has changed; the player is told and the start panel
+    // offers a new cut of the pack's picture as it is now.
+    void startAfresh();
 
     // ---- picture choice, cut preview and new cut ----
     void checkAndStart(int x, int y);
@@ -449,6 +455,7 @@ private:
     bool puzzleOnBoard() const;
     std::vector<uint8_t> recordOfBoard();
     bool rebuildPieces(SavedPuzzle const& record);
+    bool pictureDiffers(SavedPuzzle const& record, lang::String const& path);
     void completeResumedPieces(SavedPuzzle const& record);
     // Shows the player a message (Windows-1252 text), never under the canvas lock: at once on
     // the main thread, posted from another thread.
@@ -510,6 +517,7 @@ private:
     bool noKeyboard = false;
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> resumeFailed{false};
+    std::atomic<bool> resumePackChanged{false};
 };
 
 } // namespace jigsaw

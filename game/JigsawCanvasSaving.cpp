@@ -3,8 +3,8 @@
 // record's form and its checks).
 //
 // Threads: savePuzzle runs on its caller's thread (input, or main when the program ends) and
-// must not be called with the canvas lock held; loadPuzzle, the rebuild steps it takes and
-// failedResume run on the piece thread; the puzzle key's accessors on any thread.
+// must not be called with the canvas lock held; loadPuzzle, the rebuild steps it takes,
+// failedResume and startAfresh run on the piece thread; the puzzle key's accessors on any thread.
 // Lock: the canvas lock guards the puzzle key, the piece list, the seed and the game clock. The
 // record is taken under it and written outside it; a rebuild takes it once for each piece, so
 // that the render thread draws the progress between them. percent is atomic and reads 101 once
@@ -53,6 +53,24 @@ void JigsawCanvas::failedResume() {
     tellPlayer("This saved puzzle could not be read.");
 }
 
+void JigsawCanvas::startAfresh() {
+    {
+        sprite::CanvasLock lock(*this);
+        showSlot(kSlotLoadingPicture, false);
+        showSlot(kSlotProgressBar, false);
+        loading.store(false);
+        stackTop = -1;
+        state.store(kStateIdle);
+        resumeFailed.store(true);
+        normalCursor();
+        if (gallery)
+            gallery->show(0);
+        showStartDialog();
+    }
+    tellPlayer("This puzzle's pack has changed since the puzzle was saved, so the puzzle starts "
+               "afresh.");
+}
+
 void JigsawCanvas::savePuzzle(bool withNotice) {
     // However the save ends, the notice (and the way back to the gallery behind it) finishes.
     struct Finish {
@@ -89,6 +107,7 @@ void JigsawCanvas::savePuzzle(bool withNotice) {
 }
 
 bool JigsawCanvas::loadPuzzle(lang::String const& path) {
+    resumePackChanged.store(false);
     lang::String const key = getPuzzleKey();
     lang::ByteArray bytes;
     if (!user || key.length() == 0 ||
@@ -106,6 +125,10 @@ bool JigsawCanvas::loadPuzzle(lang::String const& path) {
     }
     SavedPuzzle const& s = *parsed.record;
     try {
+        if (pictureDiffers(s, path)) {
+            resumePackChanged.store(true);
+            return false;
+        }
         {
             sprite::CanvasLock lock(*this);
             if (s.version >= 5) {
@@ -169,6 +192,19 @@ std::vector<uint8_t> JigsawCanvas::recordOfBoard() {
             bottomUp.push_back(static_cast<PieceSprite*>(child));
     }
     return SavedPuzzle::capture(seed, bottomUp, elapsed).write();
+}
+
+// Piece thread: whether the pack's picture is another than the one the record was cut from, by
+// its size (version 6) and its checksum (records that keep one). Older records cannot tell.
+bool JigsawCanvas::pictureDiffers(SavedPuzzle const& record, lang::String const& path) {
+    if (record.version < 6 && !record.pictureChecksum)
+        return false;
+    sprite::CanvasLock lock(*this);
+    PieceSprite::PictureIdentity const now =
+        PieceSprite::pictureOf(path, practicalWidth, practicalHeight);
+    if (record.version >= 6 && (now.width != record.origWidth || now.height != record.origHeight))
+        return true;
+    return record.pictureChecksum && *record.pictureChecksum != now.checksum;
 }
 
 // Piece thread: the pieces of the record in their saved stacking order, each under its own

@@ -1,5 +1,6 @@
 #include "game/PieceSprite.h"
 
+#include "core/ByteArray.h"
 #include "core/CRand.h"
 #include "core/Exception.h"
 #include "core/Lock.h"
@@ -8,6 +9,7 @@
 #include "game/BitmapScaler.h"
 #include "game/JigInfo.h"
 #include "game/PieceImageMaker.h"
+#include "game/SavedPuzzle.h"
 #include "sprite/FancyContainer.h"
 #include "window/AlphaBalanceGuard.h"
 #include "window/Color.h"
@@ -36,6 +38,7 @@ lang::Ref<window::Image> PieceSprite::gImage;
 lang::String PieceSprite::gImagePath;
 int32_t PieceSprite::gImageWidth = 0;
 int32_t PieceSprite::gImageHeight = 0;
+std::optional<uint32_t> PieceSprite::gImageChecksum;
 
 namespace {
 
@@ -501,7 +504,11 @@ void PieceSprite::keptSize(int w0, int h0, int boxWidth, int boxHeight, int orig
 
 void PieceSprite::load(lang::String const& path, int boxWidth, int boxHeight, int origWidth,
                        int origHeight) {
-    auto picture = lang::Ref<window::Image>::adopt(jighandler::JigInfo::GetJPEG(path));
+    lang::ByteArray bytes;
+    jighandler::JigInfo::GetJPEG(path, bytes);
+    uint32_t const checksum =
+        SavedPuzzle::checksumOf(static_cast<unsigned char const*>(bytes), size_t(bytes.length()));
+    auto picture = lang::Ref<window::Image>::adopt(new window::Image(bytes, bytes.length()));
     if (!picture || !picture->validAfterReload())
         throw new lang::Exception("The puzzle picture cannot be read");
     int const w0 = picture->getWidth(), h0 = picture->getHeight();
@@ -521,7 +528,15 @@ void PieceSprite::load(lang::String const& path, int boxWidth, int boxHeight, in
     gImagePath = path;
     gImageWidth = w0;
     gImageHeight = h0;
+    gImageChecksum = checksum;
     Side::start();
+}
+
+PieceSprite::PictureIdentity PieceSprite::pictureOf(lang::String const& path, int boxWidth,
+                                                    int boxHeight) {
+    if (!gImage || !gImageChecksum || !path.equals(gImagePath))
+        load(path, boxWidth, boxHeight, 0, 0);
+    return {gImageWidth, gImageHeight, *gImageChecksum};
 }
 
 void PieceSprite::start(lang::String const& path, int boxWidth, int boxHeight) {
@@ -547,6 +562,7 @@ void PieceSprite::startAgain(lang::String const& path, int boxWidth, int boxHeig
 void PieceSprite::setPuzzleImage(window::Image* image) {
     gImage = lang::retainRef(image);
     gImagePath = lang::String();
+    gImageChecksum.reset();
     if (image && !image->valid())
         image->reload();
 }

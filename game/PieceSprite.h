@@ -11,6 +11,7 @@
 #include "sprite/SpriteArray.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace window {
@@ -180,6 +181,18 @@ public:
     // picture again.
     static void startAgain(lang::String const& path, int boxWidth, int boxHeight, int origWidth = 0,
                            int origHeight = 0);
+    // What a saved puzzle checks its pack against: the pack picture's own size and the
+    // checksum of its bytes (SavedPuzzle::checksumOf).
+    struct PictureIdentity {
+        int32_t width = 0;
+        int32_t height = 0;
+        uint32_t checksum = 0;
+    };
+    // The identity of the pack's picture as it is now. Loads it into the box as start does,
+    // unless start last loaded it from that pack. Throws as start does.
+    static PictureIdentity pictureOf(lang::String const& path, int boxWidth, int boxHeight);
+    // The checksum of the puzzle picture when it was loaded from a pack; none otherwise.
+    static std::optional<uint32_t> getPictureChecksum() { return gImageChecksum; }
     // Holds the picture (null allowed), reloading its pixels when they were flushed.
     static void setPuzzleImage(window::Image* image);
     static window::Image* getPuzzleImage() { return gImage.get(); }
@@ -251,6 +264,7 @@ private:
     static lang::String gImagePath;
     static int32_t gImageWidth;
     static int32_t gImageHeight;
+    static std::optional<uint32_t> gImageChecksum;
 
     // The size start or startAgain keeps of a w0 x h0 picture (see startAgain).
     static void keptSize(int w0, int h0, int boxWidth, int boxHeight, int origWidth, int origHeight,

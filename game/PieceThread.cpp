@@ -15,7 +15,11 @@ void PieceThread::run() {
     // A saved puzzle that cannot be read goes back to the gallery instead of into play.
     if (canvas->loadPuzzle(packPath) && !canvas->isStopRequested())
         canvas->startedGame();
-    else if (!canvas->isStopRequested())
+    else if (canvas->isStopRequested())
+        return;
+    else if (canvas->packChanged())
+        canvas->startAfresh();
+    else
         canvas->failedResume();
 }
 

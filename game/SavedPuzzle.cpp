@@ -91,6 +91,7 @@ void putPiece(Bytes& b, SavedPuzzle::PieceRecord const& p, int version) {
 
 // Position, group, cell and turns of a version 5 or 6 record; version 4 adds the sides.
 constexpr size_t kMinPieceBytes = 11;
+constexpr size_t kChecksumBytes = 4;
 
 SavedPuzzle::PieceRecord readPiece(Cursor& in, int version) {
     SavedPuzzle::PieceRecord p;
@@ -215,6 +216,8 @@ SavedPuzzle::Parsed SavedPuzzle::parse(uint8_t const* data, size_t size) {
     int const end = in.byte();
     if (in.ranShort())
         return {std::nullopt, "record cut short"};
+    if (end == kEndMark && in.left() == kChecksumBytes)
+        s.pictureChecksum = in.bytes(int(kChecksumBytes));
     if (end != kEndMark || !in.atEnd())
         return {std::nullopt, "record does not end with its end mark"};
     if (char const* why = s.problem())
@@ -270,6 +273,7 @@ SavedPuzzle SavedPuzzle::capture(uint32_t seed, std::vector<PieceSprite*> const&
         s.pieces.push_back(p);
     }
     s.elapsed = elapsed;
+    s.pictureChecksum = PieceSprite::getPictureChecksum();
     return s;
 }
 
@@ -279,7 +283,7 @@ std::vector<uint8_t> SavedPuzzle::completedRecord() {
 
 std::vector<uint8_t> SavedPuzzle::write() const {
     Bytes b;
-    b.reserve(78 + 11 * pieces.size());
+    b.reserve(82 + 11 * pieces.size());
     putByte(b, kVersion);
     putByte(b, kInProgress);
     putInt(b, seed);
@@ -291,7 +295,16 @@ std::vector<uint8_t> SavedPuzzle::write() const {
         putPiece(b, p, kVersion);
     putInt(b, std::clamp<int64_t>(elapsed, 0, kMaxElapsed));
     putByte(b, kEndMark);
+    if (pictureChecksum)
+        putInt(b, *pictureChecksum);
     return b;
+}
+
+uint32_t SavedPuzzle::checksumOf(uint8_t const* data, size_t size) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ data[i]) * 16777619u;
+    return h;
 }
 
 void SavedPuzzle::applyGlobals() const {

@@ -26,6 +26,9 @@ class PieceSprite;
 //   A piece record is x, y (2 each), group (4; one unsigned byte in version 4), row, column,
 //   rotation / 90 (1 each), and in version 4 the four sides (top, right, bottom, left), each a
 //   point count (1) and that many points of x and y (2 each).
+//   After the end mark, a record may hold the checksum of the pack's picture (4, unsigned; see
+//   pictureChecksum), so that a pack remade from another picture is not resumed with the old
+//   cut. Records written before it have none and are resumed as they were.
 //
 // Resuming (the board controller, on the piece thread):
 //   1. parse the stored bytes; a refused record changes nothing (report `reason`, answer false);
@@ -95,10 +98,16 @@ public:
     std::vector<PieceRecord> pieces;
     // Playing time in milliseconds; written clamped to 0 .. 2^31 - 1.
     int64_t elapsed = 0;
+    // The checksum of the picture the puzzle was cut from; none in older records.
+    std::optional<uint32_t> pictureChecksum;
+
+    // The checksum that a record keeps of a pack's picture: FNV-1a over its JPEG bytes.
+    static uint32_t checksumOf(uint8_t const* data, size_t size);
 
     // Reads a whole in-progress record. Refused: fewer than 2 bytes, a version other than 4 to 6,
-    // a kind other than 1 (a completed puzzle is not resumed), bytes missing or left after the
-    // end mark, rotation bytes other than 0 or 1 or unequal, and anything problem() names.
+    // a kind other than 1 (a completed puzzle is not resumed), bytes missing, or left after the
+    // end mark other than the picture's checksum, rotation bytes other than 0 or 1 or unequal, and
+    // anything problem() names.
     static Parsed parse(uint8_t const* data, size_t size);
     // Why the fields could not make a puzzle, or null when they can: rows or columns outside 1 to
     // 255, N other than rows x columns, a piece outside the grid or a cell twice, a cell below
@@ -110,13 +119,14 @@ public:
 
     // The puzzle on the board: the grid and cut statics, and for each piece given (the board's
     // pieces from the bottom child up) where it is going (its glide's destination), its group,
-    // cell and rotation. Version 6.
+    // cell and rotation; and the checksum of the pack's picture, when it came from a pack.
+    // Version 6.
     static SavedPuzzle capture(uint32_t seed, std::vector<PieceSprite*> const& bottomUp,
                                int64_t elapsed);
     // The version 6 record of a completed puzzle: 06 0F 74.
     static std::vector<uint8_t> completedRecord();
     // The version 6 bytes of the fields (a version 4 value loses its sides); N is the number of
-    // piece records written.
+    // piece records written. The picture's checksum follows the end mark when there is one.
     std::vector<uint8_t> write() const;
 
     // Sets the rotation option (from version 5), the grid fields and the cut fields from an

@@ -162,8 +162,13 @@ void ThumbnailSprite::loadImage() {
         std::fprintf(stderr, "Tessaloon: thumbnail of %s: %s\n", static_cast<char const*>(path),
                      static_cast<char const*>(e->toString()));
         e->release();
+        failed = 1;
+        return;
     }
     if (!picture || !picture->valid()) {
+        // The decoders' own complaints do not name the pack.
+        std::fprintf(stderr, "Tessaloon: thumbnail of %s is not a picture that can be read\n",
+                     static_cast<char const*>(path));
         failed = 1;
         return;
     }

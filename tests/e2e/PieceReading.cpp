@@ -93,7 +93,8 @@ std::optional<SavedRecord> parseRecord(std::vector<uint8_t> const& b) {
     }
     size_t const end = 73 + size_t(n) * 11;
     r.elapsed = uint32_t(bigEndian(b, end, 4));
-    r.whole = b.size() == end + 5 && b[end + 4] == 0x74;
+    // The checksum of the pack's picture may follow the end mark.
+    r.whole = (b.size() == end + 5 || b.size() == end + 9) && b[end + 4] == 0x74;
     return r;
 }
 

@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -332,14 +334,84 @@ TEST_F(Gallery, ACanvasTooSmallPagesOneAtATime) {
     EXPECT_EQ(gallery->getPageCount(), 3);
 }
 
+// Every file passed over is named on standard error with its path; other files say nothing.
 TEST_F(Gallery, PacksThatDoNotReadAreSkipped) {
     packs("a", 2);
     res.write("Puzzles/a/broken.jig", "JIGC damaged");
     folder("a/x.jig");
     res.write("Puzzles/a/readme.txt", "text");
     pack("a", "UPPER.JIG", "Upper");
+    // The picture is the pack's last chunk: the end of the file cuts it short.
+    std::ifstream in(writePack(res, "Puzzles/a/cut.jig", "Cut short"), std::ios::binary);
+    std::string const whole{std::istreambuf_iterator<char>(in), {}};
+    res.write("Puzzles/a/cut.jig", whole.substr(0, whole.size() - 5));
+    ::testing::internal::CaptureStderr();
     make();
+    std::string const said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(shown(), (std::vector<std::string>{"Puzzle 1", "Puzzle 2", "Upper"}));
+    std::string const a = res.path("Puzzles/a/");
+    for (char const* name : {"broken.jig", "x.jig", "cut.jig"})
+        EXPECT_NE(said.find("puzzle " + a + name + " skipped"), std::string::npos)
+            << name << " in:\n"
+            << said;
+    for (char const* name : {"readme.txt", "p1.jig", "UPPER.JIG"})
+        EXPECT_EQ(said.find(name), std::string::npos) << name << " in:\n" << said;
+}
+
+// A thumbnail that does not decode is named with its pack's path (the decoders' own complaints
+// do not name it); the pack stays listed with the placeholder.
+TEST_F(Gallery, ThumbnailsThatDoNotDecodeAreNamed) {
+    auto const png = gallery_testing::pngBytes(res, 100, 80, 0xFF3060C0u);
+    struct Case {
+        char const* file;
+        std::vector<uint8_t> thumbnail;
+    } const cases[] = {
+        {"words.jig", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}},
+        {"cut.jig", std::vector<uint8_t>(png.begin(), png.begin() + long(png.size() / 2))},
+        {"empty.jig", {}},
+    };
+    for (Case const& c : cases) {
+        makepack::PackContents p;
+        p.name = c.file;
+        p.description = "About it";
+        p.packID = "PK01";
+        p.thumbnail = c.thumbnail;
+        p.picture = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 4};
+        std::vector<uint8_t> bytes = makepack::PackWriter::bytes(p);
+        res.write(std::string("Puzzles/a/") + c.file, std::string(bytes.begin(), bytes.end()));
+    }
+    pack("a", "good.jig", "good.jig");
+    make();
+    gallery->show(1);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 4; ++i)
+        frame();
+    std::string const said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gallery->getThumbnailCount(), 4);
+    for (Case const& c : cases)
+        EXPECT_NE(said.find("thumbnail of " + res.path("Puzzles/a/") + c.file), std::string::npos)
+            << c.file << " in:\n"
+            << said;
+    EXPECT_EQ(said.find("good.jig"), std::string::npos) << said;
+}
+
+// A label file that is there and shows nothing is named; a category without one is not.
+TEST_F(Gallery, BrokenCategoryLabelsAreNamed) {
+    folder("plain");
+    res.write("Puzzles/empty/categoryName.png", "");
+    res.write("Puzzles/words/categoryName.png", "not a picture");
+    ::testing::internal::CaptureStderr();
+    make();
+    std::string const said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(
+        said.find("category label " + res.path("Puzzles/empty/categoryName.png") + " is empty"),
+        std::string::npos)
+        << said;
+    EXPECT_NE(said.find("category label " + res.path("Puzzles/words/categoryName.png") +
+                        " is not a picture"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("plain"), std::string::npos) << said;
 }
 
 TEST(GalleryFilters, PacksAndCategories) {

@@ -143,10 +143,14 @@ TEST_F(PackImages, ThumbnailAndPictureOfAToolMadePackDecode) {
     }
 }
 
+// A pack whose picture is cut short is no pack; one cut short after its header was read still
+// decodes at its size.
 TEST_F(PackImages, APictureCutShortStillDecodesAtItsSize) {
-    String path = write(contents(5), 100);
     JigInfo info;
+    EXPECT_FALSE(info.ReadInfo(write(contents(5), 100)));
+    String path = write(contents(5));
     ASSERT_TRUE(info.ReadInfo(path));
+    write(contents(5), 100);
     TRelease<Image> picture(info.ReadJPEG(path));
     ASSERT_TRUE(picture->valid());
     EXPECT_EQ(picture->getWidth(), 160);

@@ -281,8 +281,9 @@ TEST_F(PackFiles, ReadingAgainStartsFromTheInitialValues) {
     EXPECT_EQ(text(info.imageLink), "");
 }
 
-// Files cut short: a tag, a length or a four-byte value cut by the end of the file ends the walk
-// as the end itself does; a chunk's data cut short is read as far as it goes.
+// Files cut short: the end of the file may fall only between chunks. A tag, a length, a
+// four-byte value or a chunk's data cut by it is a chunk outside the file, and such a file is not
+// a pack (played, it would show the missing bytes as a grey band, and be saved so).
 TEST_F(PackFiles, FilesCutShort) {
     Required r;
     Bytes complete = header() + r.version + r.name + r.description + r.packID + r.thumb;
@@ -292,21 +293,29 @@ TEST_F(PackFiles, FilesCutShort) {
         Bytes file;
         bool reads;
     } const cases[] = {
+        {"a whole pack", complete + picture, true},
         {"inside the magic", "JIG", false},
         {"inside the header version", "JIGC\x05\x00", false},
-        {"after a whole pack, inside a tag", complete + picture + "PK", true},
-        {"after a whole pack, inside a length", complete + picture + "PKNM\x01\x00", true},
+        {"after a whole pack, inside a tag", complete + picture + "PK", false},
+        {"after a whole pack, inside a length", complete + picture + "PKNM\x01\x00", false},
         {"inside the picture's tag", complete + "PIM", false},
         {"inside the picture's length", complete + "PIMG\x14", false},
-        {"inside the picture's data", complete + picture.substr(0, 12), true},
-        {"right after the picture's length", complete + picture.substr(0, 8), true},
+        {"inside the picture's data", complete + picture.substr(0, 12), false},
+        {"one byte short of the picture's end", complete + picture.substr(0, picture.size() - 1),
+         false},
+        {"right after the picture's length", complete + picture.substr(0, 8), false},
+        {"inside the thumbnail's data",
+         header() + r.version + r.name + r.description + r.packID + r.picture +
+             r.thumb.substr(0, 10),
+         false},
         {"inside the version value",
          header() + r.name + r.description + r.packID + r.thumb + r.picture +
              "JVER\x04\x00\x00\x00\x05\x00",
          false},
-        {"inside a text", complete + picture + "DESC\x10\x00\x00\x00short", true},
+        {"inside a text", complete + picture + "DESC\x10\x00\x00\x00short", false},
+        {"inside an unknown chunk", complete + picture + chunk("XTRA", 16, "short"), false},
         {"inside a second version value", complete + picture + "JVER\x04\x00\x00\x00\x01\x00",
-         true},
+         false},
     };
     for (Case const& c : cases) {
         JigInfo info;
@@ -314,24 +323,19 @@ TEST_F(PackFiles, FilesCutShort) {
     }
 }
 
-TEST_F(PackFiles, APictureCutShortIsReadAsFarAsItGoesAndZeroFilled) {
+// A pack cut short after its header was read: the picture is read as far as it goes, the rest
+// zero-filled, never past the file.
+TEST_F(PackFiles, APictureCutShortSinceTheHeaderWasReadIsZeroFilled) {
     Required r;
-    Bytes file = header() + r.version + r.name + r.description + r.packID + r.thumb +
-                 r.picture.substr(0, 8 + 10);
-    String path = write(file);
+    Bytes whole = header() + r.version + r.name + r.description + r.packID + r.thumb + r.picture;
+    String path = write(whole);
     JigInfo info;
     ASSERT_TRUE(info.ReadInfo(path));
     EXPECT_EQ(info.pictureSize, int32_t(kPicture.size()));
+    write(whole.substr(0, whole.size() - kPicture.size() + 10));
     lang::ByteArray bytes;
     info.ReadJPEG(path, bytes);
     EXPECT_EQ(bytesOf(bytes), kPicture.substr(0, 10) + Bytes(kPicture.size() - 10, '\0'));
-}
-
-TEST_F(PackFiles, TextCutShortKeepsTheBytesThatCame) {
-    Required r;
-    JigInfo info;
-    ASSERT_TRUE(read(header() + r.all() + chunk("DESC", 16, "short"), info));
-    EXPECT_EQ(text(info.description), "short");
 }
 
 // Format version 5 stores picture bytes 4 to 7 combined with the pack identity's bytes 0 to 3,

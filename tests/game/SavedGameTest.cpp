@@ -3,6 +3,7 @@
 #include "game/BackgroundSprite.h"
 #include "game/ExitDialog.h"
 #include "game/GallerySprite.h"
+#include "game/JigInfo.h"
 #include "game/JigsawCanvas.h"
 #include "game/PieceSprite.h"
 #include "game/RestartDialog.h"
@@ -43,8 +44,10 @@ class SavedGame : public board_testing::Board {
 protected:
     void SetUp() override {
         host::Alert::setStandInForTesting([this](host::Alert::Request const& r) {
-            std::lock_guard hold(toldLock);
-            told = r.message;
+            {
+                std::lock_guard hold(toldLock);
+                told.push_back(r.message);
+            }
             ++alerts;
             return 1;
         });
@@ -132,9 +135,17 @@ protected:
         return out;
     }
 
+    // The checksum that a record keeps of the picture of the pack at path.
+    static uint32_t pictureChecksum(lang::String const& path) {
+        lang::ByteArray bytes;
+        jighandler::JigInfo::GetJPEG(path, bytes);
+        return SavedPuzzle::checksumOf(static_cast<unsigned char const*>(bytes),
+                                       size_t(bytes.length()));
+    }
+
     std::atomic<int> alerts{0};
     std::mutex toldLock;
-    std::string told; // the latest alert's text
+    std::vector<std::string> told;
 };
 
 TEST_F(SavedGame, AGameIsStoredFieldByFieldInTheBoardsStackingOrder) {
@@ -143,7 +154,7 @@ TEST_F(SavedGame, AGameIsStoredFieldByFieldInTheBoardsStackingOrder) {
     canvas->nextFrame();
     canvas->savePuzzle(false);
     Bytes const b = stored();
-    ASSERT_EQ(b.size(), 210u);
+    ASSERT_EQ(b.size(), 210u + 4u) << "the picture's checksum after the end mark";
     EXPECT_EQ(b[0], 6);
     EXPECT_EQ(b[1], 1);
     EXPECT_EQ(uint32_t(intAt(b, 2)), canvas->getSeed());
@@ -155,6 +166,7 @@ TEST_F(SavedGame, AGameIsStoredFieldByFieldInTheBoardsStackingOrder) {
     EXPECT_EQ(intAt(b, 69), kPieces);
     EXPECT_EQ(intAt(b, kTime), 4321);
     EXPECT_EQ(b[209], 0x74);
+    EXPECT_EQ(uint32_t(intAt(b, 210)), pictureChecksum(canvas->getPackPath()));
     std::vector<PieceSprite*> const pieces = bottomUp();
     ASSERT_EQ(pieces.size(), size_t(kPieces));
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -186,7 +198,7 @@ TEST_F(SavedGame, AHalfDonePuzzleLeftAndResumedAfterPreviewingAnotherSizeComesBa
     ASSERT_EQ(elapsed, 61500);
     ASSERT_TRUE(leave());
     Bytes const saved = stored();
-    ASSERT_EQ(saved.size(), 210u);
+    ASSERT_EQ(saved.size(), 214u);
 
     // The thumbnail chosen again: another size previewed, then the saved puzzle resumed.
     choose(6, 8);
@@ -258,6 +270,94 @@ TEST_F(SavedGame, PuzzlesOfOtherShapesAreResumedAsTheyWereLeft) {
         EXPECT_TRUE(PieceSprite::getPiece(1, 1)->isInSameGroup(*PieceSprite::getPiece(1, 2)));
         ASSERT_TRUE(leave());
     }
+}
+
+// A pack remade under the same name from another picture: the saved cut would fall on the new
+// picture, so the record is not resumed; the player is told and the start panel offers a new cut.
+// The record stays until the new puzzle is saved over it.
+TEST_F(SavedGame, APackRemadeFromAnotherPictureStartsAfresh) {
+    struct Case {
+        char const* what;
+        int w, h;
+        uint8_t shade;
+        bool oldRecord; // saved before records kept the picture's checksum
+    } const cases[] = {
+        {"another size", 400, 300, 128, false},
+        {"the same size, another picture", 320, 240, 60, false},
+        {"another size, a record without a checksum", 400, 300, 128, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        build(1024, 768, {{"ROTATION", 1}});
+        lang::String const path = pack(320, 240);
+        canvas->setPackPath(path);
+        canvas->setPuzzleKey(kKey);
+        playNew(kRows, kColumns);
+        ASSERT_TRUE(leave());
+        Bytes record = stored();
+        if (c.oldRecord) {
+            record.resize(record.size() - 4);
+            user->storeData(kKey, record);
+        }
+        makepack::PackContents remade = board_testing::greyPack(c.w, c.h);
+        if (c.shade != 128) {
+            makepack::Picture p(c.w, c.h);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < 3 * c.w; ++x)
+                    p.row(y)[x] = c.shade;
+            makepack::PackRequest r;
+            r.name = "Grey";
+            r.packID = "GREY";
+            remade = makepack::PackMaker::contents(r, p.encodeJpeg(90));
+        }
+        folder.write("p.jig", board_testing::packFile(remade));
+        alerts.store(0);
+        told.clear();
+
+        choose(kRows, kColumns); // the thumbnail chosen again: its picture is the new one
+        canvas->startGame(jigsaw::RestartDialog::kRestartResume);
+        EXPECT_TRUE(tess_test::eventually([&] {
+            canvas->nextFrame();
+            host::MainQueue::instance().serve();
+            return canvas->getPieceThread() == nullptr && alerts.load() == 1;
+        }));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find("pack has changed"), std::string::npos) << told[0];
+        EXPECT_EQ(canvas->getPieces().size(), 0);
+        EXPECT_TRUE(slot(JigsawCanvas::kSlotStartDialog)->visible());
+        EXPECT_FALSE(canvas->getGallery()->visible());
+        EXPECT_EQ(stored(), record);
+
+        canvas->startGame(jigsaw::StartDialog::kStartPlay);
+        ASSERT_TRUE(playUntilPlaying());
+        EXPECT_EQ(PieceSprite::getOrigWidth(), c.w);
+        canvas->savePuzzle(false);
+        auto const parsed = SavedPuzzle::parse(stored().data(), stored().size());
+        ASSERT_TRUE(parsed.record) << parsed.reason;
+        EXPECT_EQ(parsed.record->origWidth, c.w);
+        EXPECT_EQ(parsed.record->pictureChecksum, pictureChecksum(path));
+        ASSERT_TRUE(leave());
+    }
+}
+
+// Records saved before they kept the picture's checksum are resumed while the picture keeps its
+// size (a version 6 record holds it), and get the checksum at their next save.
+TEST_F(SavedGame, ARecordWithoutAChecksumIsResumed) {
+    playNew(kRows, kColumns);
+    PieceSprite::getPiece(2, 2)->moveGroupBy(30, 10);
+    auto const before = boardState();
+    ASSERT_TRUE(leave());
+    Bytes const saved = stored();
+    Bytes const old(saved.begin(), saved.end() - 4);
+    ASSERT_EQ(old.back(), 0x74);
+    user->storeData(kKey, old);
+
+    choose(2, 2);
+    ASSERT_TRUE(resume());
+    EXPECT_EQ(boardState(), before);
+    EXPECT_EQ(alerts.load(), 0);
+    canvas->savePuzzle(false);
+    EXPECT_EQ(stored(), saved);
 }
 
 TEST_F(SavedGame, OlderVersionsAreResumed) {
@@ -379,7 +479,7 @@ TEST_F(SavedGame, TheExitPanelSavesAPuzzleInPlayAndNothingFromTheGallery) {
             EXPECT_EQ(user->dataWriteCount(), writes) << "destroy with the gallery up";
         } else {
             EXPECT_EQ(user->dataWriteCount(), writes + 1);
-            EXPECT_EQ(stored().size(), 78u + 11u * 4u);
+            EXPECT_EQ(stored().size(), 78u + 11u * 4u + 4u);
         }
     }
 }
@@ -407,7 +507,7 @@ TEST_F(SavedGame, AFailingStoreKeepsTheOldRecordTellsThePlayerOnceAndTheNoticeFi
     playNew(2, 2);
     canvas->savePuzzle(false);
     Bytes const old = stored();
-    ASSERT_EQ(old.size(), 78u + 11u * 4u);
+    ASSERT_EQ(old.size(), 78u + 11u * 4u + 4u);
     PieceSprite::getPiece(1, 1)->moveGroupBy(7, 7);
     clock.advance(3000);
     canvas->nextFrame();
@@ -418,8 +518,8 @@ TEST_F(SavedGame, AFailingStoreKeepsTheOldRecordTellsThePlayerOnceAndTheNoticeFi
     EXPECT_EQ(alerts.load(), 1);
     {
         std::lock_guard hold(toldLock);
-        EXPECT_EQ(told, "This puzzle could not be saved. The disk that keeps your saved puzzles "
-                        "is full.");
+        EXPECT_EQ(told, (std::vector<std::string>{"This puzzle could not be saved. The disk that "
+                                                  "keeps your saved puzzles is full."}));
     }
     EXPECT_EQ(canvas->getPercent(), 101);
     EXPECT_TRUE(noticeFinishes());

@@ -140,6 +140,37 @@ TEST_F(SavedPuzzleTest, ARecordCutAtAnyLengthIsRefused) {
     }
 }
 
+// The checksum of the pack's picture follows the end mark: read and written back; a record
+// without it reads as before; anything else after the end mark is refused.
+TEST_F(SavedPuzzleTest, ThePicturesChecksumFollowsTheEndMark) {
+    Bytes const plain = handBuilt(6);
+    Bytes withChecksum = plain;
+    for (uint8_t b : {0xDE, 0xAD, 0xBE, 0xEF})
+        withChecksum.push_back(b);
+    auto parsed = parse(withChecksum);
+    ASSERT_TRUE(parsed.record) << parsed.reason;
+    EXPECT_EQ(parsed.record->pictureChecksum, 0xDEADBEEFu);
+    EXPECT_EQ(parsed.record->write(), withChecksum);
+    parsed = parse(plain);
+    ASSERT_TRUE(parsed.record) << parsed.reason;
+    EXPECT_FALSE(parsed.record->pictureChecksum);
+    EXPECT_EQ(parsed.record->write(), plain);
+
+    for (size_t extra : {1u, 2u, 3u, 5u, 8u}) {
+        Bytes b = plain;
+        b.resize(plain.size() + extra, 0x11);
+        EXPECT_FALSE(parse(b).record) << extra << " bytes after the end mark";
+    }
+    Bytes noMark = withChecksum;
+    noMark[plain.size() - 1] = 0x75;
+    EXPECT_FALSE(parse(noMark).record) << "a checksum without the end mark before it";
+
+    // FNV-1a, 32 bits.
+    EXPECT_EQ(SavedPuzzle::checksumOf(nullptr, 0), 0x811C9DC5u);
+    uint8_t const a = 'a';
+    EXPECT_EQ(SavedPuzzle::checksumOf(&a, 1), 0xE40C292Cu);
+}
+
 // The board's pieces, bottom up: here the grid's, columns inside rows, last row first.
 std::vector<PieceSprite*> boardPieces() {
     std::vector<PieceSprite*> pieces;

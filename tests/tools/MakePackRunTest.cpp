@@ -112,6 +112,40 @@ TEST(MakePackRun, ADescriptionLongerThanTheInformationPanelIsRefused) {
     EXPECT_EQ(r.exitCode, 0) << r.errors;
 }
 
+// A pack made over an existing one says so (a puzzle saved from the old pack starts afresh when
+// the picture changed); a new pack, or a refused one that leaves the old pack, says nothing of it.
+TEST(MakePackRun, ReplacingAnExistingPackIsSaid) {
+    TempFolder folder;
+    folder.write("pic.jpg", jpeg(640, 480));
+    folder.write("other.jpg", jpeg(800, 600));
+    ToolResult r = makePack(folder, "pic.jpg", "p.jig");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(said(r), "");
+    std::string const first = contents(folder.path("p.jig"));
+
+    r = makePack(folder, "other.jpg", "p.jig");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(said(r), "tess-makepack: replaced the existing pack " + folder.path("p.jig") + "\n");
+    std::string const second = contents(folder.path("p.jig"));
+    EXPECT_NE(second, first);
+
+    folder.write("tiny.jpg", jpeg(50, 40));
+    r = makePack(folder, "tiny.jpg", "p.jig");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(said(r).find("replaced"), std::string::npos) << r.errors;
+    EXPECT_EQ(contents(folder.path("p.jig")), second);
+}
+
+// A text that a pack cannot store is refused with the characters it cannot store.
+TEST(MakePackRun, TextOutsideWindows1252IsRefusedWithItsCharacters) {
+    TempFolder folder;
+    folder.write("pic.jpg", jpeg(640, 480));
+    ToolResult const r = makePack(folder, "pic.jpg", "p.jig", {}, "Kyoto \u4EAC\u90FD");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(said(r).find("U+4EAC \"\u4EAC\", U+90FD \"\u90FD\""), std::string::npos) << r.errors;
+    EXPECT_EQ(listing(folder.path()), std::set<std::string>{"pic.jpg"});
+}
+
 // The tab the tool makes for a sample category's name is the sample's tab without its icon.
 TEST(MakePackRun, ATabMadeForATitleIsTheSampleTabOfThatTitleWithoutItsIcon) {
     std::vector<fs::path> samples;

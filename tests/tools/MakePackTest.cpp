@@ -140,28 +140,40 @@ TEST(Windows1252Text, StorableTextConverts) {
         EXPECT_EQ(makepack::toWindows1252(c.utf8, "the name"), c.stored) << c.utf8;
 }
 
+// Text that is UTF-8 is refused with every character a pack cannot store, once each, as its code
+// point and itself; text that is not UTF-8 with the first bytes that are not.
 TEST(Windows1252Text, UnstorableTextIsRefusedByName) {
     struct Case {
         std::string utf8;
         char const* says;
     } const cases[] = {
-        {"check ✓", "(bytes E2 9C 93 at byte 6)"},
-        {"\u0080", "(bytes C2 80 at byte 0)"},
-        {"\u0100", "(bytes C4 80 at byte 0)"},
-        {"ok 😀", "(bytes F0 9F 98 80 at byte 3)"},
-        {"bad \xC3", "(bytes C3 at byte 4)"},
-        {"\xC3(", "(bytes C3 28 at byte 0)"},
-        {"\xC0\xAF", "(bytes C0 AF at byte 0)"},
-        {"\xED\xA0\x80", "(bytes ED A0 80 at byte 0)"},
-        {"\xF5\x80\x80\x80", "(bytes F5 80 80 80 at byte 0)"},
-        {"a\x80", "(bytes 80 at byte 1)"},
+        {"check ✓", "a character that a pack cannot store (pack texts are Windows-1252): "
+                    "U+2713 \"✓\""},
+        {"\u0080 and \u0080", "Windows-1252): U+0080"},
+        {"\u0100", ": U+0100 \"\u0100\""},
+        {"ok 😀", ": U+1F600 \"😀\""},
+        {"Ā ✓ and ✓ and Ā 😀",
+         "characters that a pack cannot store (pack texts are Windows-1252): U+0100 \"Ā\", "
+         "U+2713 \"✓\", U+1F600 \"😀\""},
+        {"bad \xC3", "is not UTF-8 text: bytes C3 at byte 4"},
+        {"\xC3(", "is not UTF-8 text: bytes C3 28 at byte 0"},
+        {"\xC0\xAF", "is not UTF-8 text: bytes C0 AF at byte 0"},
+        {"\xED\xA0\x80", "is not UTF-8 text: bytes ED A0 80 at byte 0"},
+        {"\xF5\x80\x80\x80", "is not UTF-8 text: bytes F5 80 80 80 at byte 0"},
+        {"\xF8\x90\x80\x80", "is not UTF-8 text: bytes F8 90 80 80 at byte 0"},
+        {"a\x80", "is not UTF-8 text: bytes 80 at byte 1"},
+        {"✓ then \xC3", "is not UTF-8 text: bytes C3 at byte 9"},
         {std::string("a\0b", 3), "zero byte"},
     };
     for (Case const& c : cases) {
         std::string message = refusal([&] { makepack::toWindows1252(c.utf8, "the pack name"); });
-        EXPECT_NE(message.find("the pack name"), std::string::npos) << message;
+        EXPECT_EQ(message.find("the pack name"), 0u) << message;
         EXPECT_NE(message.find(c.says), std::string::npos) << message;
+        EXPECT_EQ(message.find("is not UTF-8 text that"), std::string::npos) << message;
     }
+    std::string const control = refusal([] { makepack::toWindows1252("\u009B2J", "the name"); });
+    EXPECT_NE(control.find("U+009B"), std::string::npos) << control;
+    EXPECT_EQ(control.find("\u009B"), std::string::npos) << "a control character is not printed";
 }
 
 TEST(Picture, ThumbnailsFitIntoTheBoxWithTheirProportions) {

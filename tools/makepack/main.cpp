@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <getopt.h>
 #include <optional>
 #include <stdexcept>
@@ -32,6 +33,8 @@ char const kUsage[] =
     "from 4:3 or smaller than 640 x 480 gives a smaller puzzle (a warning says so), and one\n"
     "played smaller than 72 x 54 is refused. A description that does not fit the game's\n"
     "information panel is refused, with how much to shorten it.\n"
+    "\n"
+    "An existing OUTPUT is replaced, and the tool says so.\n"
     "\n"
     "When OUTPUT goes into a category folder (a folder inside the game's Puzzles folder) that\n"
     "has no categoryName.png, the category's tab picture is made there, titled with the\n"
@@ -150,7 +153,13 @@ void makePack(makepack::PackRequest const& request, Command const& command) {
         throw std::runtime_error(why);
     for (std::string const& w : shape.warnings())
         warn(w);
+    // Said, since a puzzle saved from the old pack starts afresh when its picture has changed.
+    std::error_code ignored;
+    bool const replacing = std::filesystem::is_regular_file(pack.target(), ignored);
     makepack::PackWriter::write(pack, contents);
+    if (replacing)
+        std::fprintf(stderr, "tess-makepack: replaced the existing pack %s\n",
+                     command.output.c_str());
     if (!tab.note().empty())
         warn(tab.note());
     if (tab.wanted()) {
