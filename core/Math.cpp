@@ -1,20 +1,35 @@
 #include "core/Math.h"
 
-#include "core/CRand.h"
 #include "core/System.h"
 
-namespace lang {
+#include <atomic>
+#include <cstdint>
 
-std::atomic<bool> Math::s_bInitRand{false};
+namespace lang {
+namespace {
+
+struct RandomState {
+    bool seeded = false;
+    uint32_t state = 0;
+};
+thread_local RandomState t_random;
+// Threads that start in the same millisecond still draw apart.
+std::atomic<uint32_t> s_threadsSeeded{0};
+
+} // namespace
 
 int Math::abs(int a) {
     return a < 0 ? int(0u - unsigned(a)) : a;
 }
 
 double Math::random() {
-    if (!s_bInitRand.exchange(true))
-        lang::srand(unsigned(System::currentTimeMillis()));
-    return lang::rand() / 32768.0;
+    RandomState& r = t_random;
+    if (!r.seeded) {
+        r.state = uint32_t(System::currentTimeMillis()) ^ (s_threadsSeeded++ * 0x9E3779B9u);
+        r.seeded = true;
+    }
+    r.state = r.state * 1103515245u + 12345u;
+    return int((r.state >> 16) & 0x7FFF) / 32768.0;
 }
 
 } // namespace lang

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-
 namespace lang {
 
 // Small integer helpers and the program's [0, 1) random number.
@@ -14,13 +12,11 @@ public:
     static int mmax(int a, int b) { return a > b ? a : b; }
     // The most negative int answers itself.
     static int abs(int a);
-    // rand() / 32768.0. The first call in the process seeds the calling thread's generator from
-    // the clock.
+    // A draw of the C generator's algorithm divided by 32768.0, from a state of its own per
+    // thread, seeded from the clock and the thread at its first call. It is kept apart from
+    // lang::rand, which the cuts seed with fixed values: scatter and push-away must not repeat
+    // a sequence that the cut preview set.
     static double random();
-
-    // random() has seeded the generator of the first thread that called it. Atomic because
-    // any thread may be first.
-    static std::atomic<bool> s_bInitRand;
 };
 
 } // namespace lang

@@ -14,7 +14,7 @@ class ImageArray;
 
 namespace jigsaw {
 
-// The panel that asks whether to save the puzzle and quit.
+// The panel that asks whether to quit: over a puzzle, whether to save it and quit.
 //
 // Ownership: the panel keeps its own reference to the caption and the buttons.
 // Threads: those of SmallPanel.
@@ -27,6 +27,10 @@ public:
 
     ExitDialog(JigsawCanvas* canvas, window::ImageArray& images, lang::IntArray& ints);
     ~ExitDialog() override;
+
+    // Over a puzzle the panel speaks of saving it; from the gallery only of quitting. The
+    // answers stay the same.
+    void setPuzzleOpen(bool open);
 
     sprite::AnimateSprite& getCaption() const { return *caption; }
     sprite::ButtonSprite& getSaveQuitButton() const { return *saveQuitButton; }

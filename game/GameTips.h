@@ -41,6 +41,15 @@ class GameTips : public sprite::FancyContainer {
 public:
     TESS_CLASS(GameTips, FancyContainer);
 
+    // The hints are resource strings kFirstTip to kFirstTip + kTipCount - 1; the board ties
+    // these to what the player does.
+    static constexpr int kFirstTip = 50000;
+    static constexpr int kTipCount = 16;
+    static constexpr int kTipTurn = 50001;
+    static constexpr int kTipEdgesOnly = 50003;
+    static constexpr int kTipShowPicture = 50006;
+    static constexpr int kTipMovePicture = 50007;
+
     static constexpr int kSlideSteps = 6;
     // The plate picture's corners and edges, kept as drawn when it is stretched.
     static constexpr int kPlateSlice = 12;

@@ -21,6 +21,7 @@
 
 #include "core/HostUtil.h"
 #include "game/BackgroundSprite.h"
+#include "game/ExitDialog.h"
 #include "game/GallerySprite.h"
 #include "game/GameTips.h"
 #include "game/MenuSprite.h"
@@ -139,8 +140,8 @@ void JigsawCanvas::startGame(int code) {
     if (gameTips) {
         gameTips->Reset();
         if (!noKeyboard)
-            gameTips->SetEnabled(50001, PieceSprite::getRotationAllowed());
-        gameTips->SetEnabled(50003, true);
+            gameTips->SetEnabled(GameTips::kTipTurn, PieceSprite::getRotationAllowed());
+        gameTips->SetEnabled(GameTips::kTipEdgesOnly, true);
     }
     PieceSprite::releasePieces();
     pieceThread = lang::adoptRef(new PieceThread(this, code == StartDialog::kStartPlay, packPath));
@@ -156,11 +157,15 @@ void JigsawCanvas::setMenuIndicator(int item, int frame) {
         ind->setFrame(frame);
 }
 
+int JigsawCanvas::edgesIndicator() const {
+    return edgesOnly ? MenuSprite::kIndicatorOn : MenuSprite::kIndicatorOff;
+}
+
 void JigsawCanvas::startedGame() {
     sprite::CanvasLock lock(*this);
     removePreview();
     keepGadgetsInFront();
-    setMenuIndicator(3, edgesOnly ? 1 : 0);
+    setMenuIndicator(MenuSprite::kMenuEdges, edgesIndicator());
     if (gameTips) {
         gameTips->show(1);
         gameTips->Pause(false);
@@ -325,8 +330,10 @@ void JigsawCanvas::togglePause() {
             static_cast<PieceSprite*>(pieces.elementAt(i))->show(0);
         if (picturePreview)
             picturePreview->show(0);
-        setMenuIndicator(3, 2);
-        setMenuIndicator(4, 2);
+        // The marks keep showing the view that comes back when play goes on.
+        setMenuIndicator(MenuSprite::kMenuEdges, edgesIndicator());
+        setMenuIndicator(MenuSprite::kMenuPicture,
+                         previewWanted() ? MenuSprite::kIndicatorOn : MenuSprite::kIndicatorOff);
         if (menu)
             menu->show(1);
         return;
@@ -341,8 +348,10 @@ void JigsawCanvas::togglePause() {
     }
     if (picturePreview)
         picturePreview->show(previewWanted() ? 1 : 0);
-    setMenuIndicator(3, edgesOnly ? 1 : 0);
-    setMenuIndicator(4, picturePreview && picturePreview->visible() ? 1 : 0);
+    setMenuIndicator(MenuSprite::kMenuEdges, edgesIndicator());
+    setMenuIndicator(MenuSprite::kMenuPicture, picturePreview && picturePreview->visible()
+                                                   ? MenuSprite::kIndicatorOn
+                                                   : MenuSprite::kIndicatorOff);
     lastFrameTime = now();
 }
 
@@ -365,6 +374,9 @@ void JigsawCanvas::showQuit(bool show) {
     sprite::CanvasLock lock(*this);
     if (isPlaying())
         togglePause();
+    // From the gallery no puzzle is open: the question speaks only of quitting.
+    if (auto* exit = slotAs<ExitDialog>(kSlotExitDialog); exit && show)
+        exit->setPuzzleOpen(!slotVisible(kSlotGallery));
     showSlot(kSlotExitDialog, show);
 }
 

@@ -279,6 +279,9 @@ public:
     void startPushAway(window::Event* e);
     void moveAwayFrom(window::Event* e);
     void showEdges(bool on);
+    // Edges only on or off, from the menu or the E key, with the hint that suggests it; nothing
+    // once the puzzle is completed.
+    void toggleEdges();
     bool isEdgesOnly() const { return edgesOnly; }
     void showMagnifier(int x, int y);
     void moveMagnifier(int x, int y);
@@ -408,6 +411,8 @@ private:
     void placeOnBoard(util::RectangleNM& box, int step);
     void setPauseLook(bool paused);
     void setMenuIndicator(int item, int frame);
+    // The edges-only item's mark for the view as it is.
+    int edgesIndicator() const;
     // Whether the player wants the picture preview ("SHOWPREVIEW", shown by default).
     bool previewWanted() const;
     // The menu's preview item and the preview hints for a preview shown or hidden.

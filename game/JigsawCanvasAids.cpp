@@ -23,6 +23,7 @@
 #include "game/GameTips.h"
 #include "game/InfoDialog.h"
 #include "game/JigInfo.h"
+#include "game/MenuSprite.h"
 #include "game/PictureSprite.h"
 #include "game/PieceSprite.h"
 #include "game/ThumbnailSprite.h"
@@ -232,8 +233,18 @@ void JigsawCanvas::showEdges(bool on) {
         }
     }
     edgesOnly = on;
-    setMenuIndicator(3, on ? 1 : 0);
+    setMenuIndicator(MenuSprite::kMenuEdges, edgesIndicator());
     keepGadgetsInFront();
+}
+
+void JigsawCanvas::toggleEdges() {
+    sprite::CanvasLock lock(*this);
+    if (completed.load())
+        return;
+    bool const on = !edgesOnly;
+    showEdges(on);
+    if (gameTips)
+        gameTips->SetEnabled(GameTips::kTipEdgesOnly, !on);
 }
 
 void JigsawCanvas::showMagnifier(int x, int y) {
@@ -279,10 +290,11 @@ bool JigsawCanvas::previewWanted() const {
 }
 
 void JigsawCanvas::showPreviewState(bool shown) {
-    setMenuIndicator(4, shown ? 1 : 0);
+    setMenuIndicator(MenuSprite::kMenuPicture,
+                     shown ? MenuSprite::kIndicatorOn : MenuSprite::kIndicatorOff);
     if (gameTips) {
-        gameTips->SetEnabled(50006, !shown);
-        gameTips->SetEnabled(50007, shown);
+        gameTips->SetEnabled(GameTips::kTipShowPicture, !shown);
+        gameTips->SetEnabled(GameTips::kTipMovePicture, shown);
     }
 }
 
@@ -290,7 +302,7 @@ void JigsawCanvas::closePicturePreview() {
     sprite::CanvasLock lock(*this);
     if (picturePreview)
         picturePreview->show(0);
-    setMenuIndicator(4, 0);
+    setMenuIndicator(MenuSprite::kMenuPicture, MenuSprite::kIndicatorOff);
     if (user)
         user->setIntOption("SHOWPREVIEW", 0);
 }
@@ -342,10 +354,8 @@ void JigsawCanvas::setDesktopPicture() {
             tellPlayer(desktopPictureNotSaved(t.path, t.words));
             return;
         }
-    lang::String first(temporaryPath.c_str());
-    platform_independent::SetDesktopImage(first, 0);
-    // The picture in the pictures folder is the one that stays: the player learns what became
-    // of it.
+    // The desktop is set once, to the picture in the pictures folder, which is the one that
+    // stays; the player learns what became of it.
     tellPlayer(desktopPictureSaved(picturePath, host::Desktop::setPicture(picturePath)));
 }
 

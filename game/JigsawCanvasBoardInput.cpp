@@ -121,18 +121,14 @@ void JigsawCanvas::menuItem(int item) {
     case MenuSprite::kMenuSave:
         savePuzzle(true);
         break;
-    case MenuSprite::kMenuEdges: {
-        sprite::CanvasLock lock(*this);
-        if (completed.load())
-            break;
-        bool on = !edgesOnly;
-        showEdges(on);
-        if (gameTips)
-            gameTips->SetEnabled(50003, !on);
+    case MenuSprite::kMenuEdges:
+        // The paused board shows the marks of its view but keeps it as it is.
+        if (state.load() != kStatePaused)
+            toggleEdges();
         break;
-    }
     case MenuSprite::kMenuPicture:
-        togglePicturePreview();
+        if (state.load() != kStatePaused)
+            togglePicturePreview();
         break;
     case MenuSprite::kMenuGallery:
         showGallery();
@@ -159,8 +155,9 @@ bool JigsawCanvas::piecePress(window::Event* e) {
             auto* piece = static_cast<PieceSprite*>(child);
             if (!piece->hittest(x, y) || !piece->hittestImage(x, y))
                 continue;
-            if (gameTips && gameTips->GetEnabled(50001) && gameTips->GetCount(50001) == 0)
-                gameTips->SetCurrTip(50001);
+            if (gameTips && gameTips->GetEnabled(GameTips::kTipTurn) &&
+                gameTips->GetCount(GameTips::kTipTurn) == 0)
+                gameTips->SetCurrTip(GameTips::kTipTurn);
             // Only a game in play picks pieces up: the finished puzzle's pieces stay put
             // while its picture fades in over them.
             if (!piece->Animating() && isPlaying())
@@ -431,8 +428,8 @@ void JigsawCanvas::completePuzzle() {
         completionPicture->setNotify(this, completionPicture.get());
     }
     showSlot(kSlotCompletedDialog, true);
-    setMenuIndicator(3, MenuSprite::kIndicatorDisabled);
-    setMenuIndicator(4, MenuSprite::kIndicatorDisabled);
+    setMenuIndicator(MenuSprite::kMenuEdges, MenuSprite::kIndicatorDisabled);
+    setMenuIndicator(MenuSprite::kMenuPicture, MenuSprite::kIndicatorDisabled);
     if (pauseButton)
         pauseButton->setState(0);
     if (gameTips)
@@ -483,10 +480,9 @@ bool JigsawCanvas::keyDown(window::Event* e, int key) {
 void JigsawCanvas::runKey(int key) {
     switch (state.load()) {
     case kStatePlaying:
-        if (key == 'E' || key == 'e') {
-            sprite::CanvasLock lock(*this);
-            showEdges(!edgesOnly);
-        } else if (key == 'X' || key == 'x') {
+        if (key == 'E' || key == 'e')
+            toggleEdges();
+        else if (key == 'X' || key == 'x') {
             scatterPieces();
         }
         break;

@@ -182,8 +182,12 @@ void JigsawCanvas::updateCut() {
 }
 
 void JigsawCanvas::newPuzzle() {
-    seed = uint32_t(lang::System::currentTimeMillis());
-    random.seed(long(seed));
+    {
+        // The save reads the seed under the canvas lock.
+        sprite::CanvasLock lock(*this);
+        seed = uint32_t(lang::System::currentTimeMillis());
+        random.seed(long(seed));
+    }
     int rows = PieceSprite::getRows();
     int cols = PieceSprite::getCols();
     int n = rows * cols;

@@ -187,7 +187,8 @@ void JigsawCanvas::buildBoard(window::ImageArray& images) {
     board->add(zOrderMarker.get());
     // The hint panel's plate is a named item of its own, outside the data file's lists.
     auto plate = lang::adoptRef(new window::Image(lang::String("+hintbar")));
-    gameTipsRef = lang::adoptRef(new GameTips(50000, 16, &getFrameClock(), plate.get()));
+    gameTipsRef = lang::adoptRef(
+        new GameTips(GameTips::kFirstTip, GameTips::kTipCount, &getFrameClock(), plate.get()));
     gameTips = gameTipsRef.get();
     gameTips->setUseTips(!user || user->getIntOption("SHOWTIPS", 1) != 0);
     gameTips->show(0);
@@ -312,12 +313,10 @@ void JigsawCanvas::removePieces() {
 }
 
 void JigsawCanvas::setBackgroundColor(int n) {
-    if (n == backgroundColor)
+    if (n == backgroundColor || n < 1 || n > 15)
         return;
     if (user)
         user->setIntOption("BACKGROUND", n);
-    if (n < 1 || n > 15)
-        return;
     backgroundColor = n;
     if (colorLayer) {
         colorLayer->setImage(nullptr);
@@ -327,12 +326,10 @@ void JigsawCanvas::setBackgroundColor(int n) {
 }
 
 void JigsawCanvas::setBackgroundPattern(int n) {
-    if (n == backgroundPattern)
+    if (n == backgroundPattern || n < 1 || n > 5)
         return;
     if (user)
         user->setIntOption("BACKGROUNDPATTERN", n);
-    if (n < 1 || n > 5)
-        return;
     backgroundPattern = n;
     if (!patternLayer)
         return;

@@ -21,7 +21,7 @@ namespace jigsaw {
 
 namespace {
 
-constexpr char const* kVersion = "1. 4.1";
+constexpr char const* kVersion = "1.4.1";
 
 lang::Ref<sprite::Sprite> picture(window::Image* image, int px, int py) {
     auto s = lang::adoptRef(new sprite::Sprite);

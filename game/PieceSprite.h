@@ -39,13 +39,13 @@ namespace jigsaw {
 // in gPieces, which holds one reference of its own until setPuzzleSize or releasePieces. The
 // piece owns its image and its unrotated image; gImage holds one reference to the picture.
 //
-// Threads: the statics and the grid are shared by the piece thread (new and saved puzzles),
-// the input thread (cut preview, drops, joins) and the main thread (turning with the keyboard).
-// Their callers hold the board's canvas lock while they build or rebuild the grid, move or turn
-// a group; nothing here takes that lock. A piece's own monitor guards the swap of its image in
-// rotate (rotateGroup holds it for the whole turn) and drawShadow, so the render thread never
-// draws a half-installed image. Every draw is lang::rand on the calling thread, whose state
-// belongs to that thread (the draw order is in game/Side.h).
+// Threads: the statics and the grid are shared by the piece thread (new and saved puzzles) and
+// the input thread (cut preview, drops, joins, turns with the keys). Their
+// callers hold the board's canvas lock while they build or rebuild the grid, move or turn a
+// group; nothing here takes that lock. A piece's own monitor guards the swap of its image in
+// rotate (rotateGroup holds it for the whole turn) and drawShadow, so the main thread, which
+// draws the redraws, never draws a half-installed image. Every draw is lang::rand on the calling
+// thread, whose state belongs to that thread (the draw order is in game/Side.h).
 class PieceSprite : public sprite::AnimateSprite {
 public:
     TESS_CLASS(PieceSprite, AnimateSprite);

@@ -140,8 +140,19 @@ void StartDialog::setThumbnail(lang::Object*) {
         maxColumns = int(double(columns) + 0.5);
         maxRows = int(double(rowCount) + 0.5);
     }
+    mirrorCut();
     PieceSprite::setPuzzleSize(0, 0);
     piecesFromSlider(storedPieces());
+}
+
+void StartDialog::mirrorCut() {
+    // A resumed puzzle sets the style and the rotation that the next cut uses. The panel
+    // offers no jagged cut, so a jagged style left by a resume gives way to curved tabs.
+    if (Side::gStyle == kCutStraight)
+        setStraight();
+    else
+        setSmooth();
+    checkMark->show(PieceSprite::getRotationAllowed() ? 1 : 0);
 }
 
 void StartDialog::gridFor(int x, int& rows, int& columns) const {

@@ -53,7 +53,8 @@ public:
     void show(unsigned char on) override;
 
     // Prepares the slider for the current puzzle picture and applies the stored slider
-    // position; the argument is not used.
+    // position; the cut style buttons and the rotation mark show the cut that Start will make.
+    // The argument is not used.
     void setThumbnail(lang::Object* thumbnail);
     void piecesFromSlider(int x);
     void setSmooth();
@@ -90,6 +91,7 @@ private:
     // cells whose piece masks stay within their limit.
     void gridFor(int x, int& rows, int& columns) const;
     void setStyleButtons(int smooth, int straight, int smoothness, int style);
+    void mirrorCut();
     void moveKnob(int x);
 
     JigsawCanvas* canvas; // not counted: the canvas holds the panel

@@ -29,6 +29,18 @@ bool setKey(char const* key, std::string const& value) {
     return Process::run({"gsettings", "set", kSchema, key, value}, output, kSettingsTimeoutMs);
 }
 
+// Whether the key now holds value. Without a running desktop gsettings accepts a value that it
+// does not keep, so only reading it back tells.
+bool holds(char const* key, std::string const& value) {
+    std::string output;
+    if (!Process::run({"gsettings", "get", kSchema, key}, output, kSettingsTimeoutMs))
+        return false;
+    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
+        output.pop_back();
+    // Printed as a quoted string; the URI is percent-encoded, so it holds no quote to escape.
+    return output == "'" + value + "'";
+}
+
 } // namespace
 
 bool Desktop::openUrl(std::string const& url) {
@@ -47,7 +59,7 @@ Desktop::PictureResult Desktop::setPicture(std::string const& path) {
         break;
     }
     std::string uri = fileUri(path);
-    bool set = setKey("picture-uri", uri);
+    bool set = setKey("picture-uri", uri) && holds("picture-uri", uri);
     // Newer GNOME shows a second picture under its dark style.
     if (keyState("picture-uri-dark") == Key::kWritable)
         setKey("picture-uri-dark", uri);

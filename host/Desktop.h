@@ -14,10 +14,10 @@ public:
     static bool openUrl(std::string const& url);
     // What became of a request to set the desktop picture.
     enum class PictureResult {
-        kSet,       // the desktop's background setting now names the picture
+        kSet,       // the desktop's background setting reads back the picture
         kNoSetting, // no background setting to change (no gsettings, or no GNOME background)
         kLocked,    // the setting exists but may not be changed (locked by the system)
-        kRefused,   // the setting did not take the value, or the path was not absolute
+        kRefused,   // the setting did not take or keep the value, or the path was not absolute
     };
     // Makes the image at the absolute path the desktop picture where the desktop has such a
     // setting (GNOME's background keys); does nothing elsewhere.

@@ -88,9 +88,6 @@ class GameCanvas : public window::Component {
 public:
     TESS_CLASS(GameCanvas, Component);
 
-    // How long the input thread waits on the queue before it looks at its kill flag again
-    // (kill wakes it, so the bound is only a backstop that tests may set).
-    static constexpr long kInputWaitMs = 3000;
     // quietUntil's answer when the next frame is needed on schedule.
     static constexpr int64_t kNextFrame = INT64_MIN;
     // How long stop waits for a thread before it says so (and waits on).
@@ -345,6 +342,8 @@ private:
     std::atomic<int> m_paneWidth{0};
     std::atomic<int> m_paneHeight{0};
     lang::Ref<FrameClock> frameClock;
+    // How long the input thread waits on its queue before it looks at its kill flag again: kill
+    // wakes it, so by default it waits for ever; tests may bound it.
     std::atomic<long> inputWaitBound{kWaitForever};
     FrameWake m_frameWake;
     std::atomic<int64_t> m_quietUntil{kNextFrame};

@@ -35,8 +35,8 @@ class NewFontSprite : public AnimateSprite {
 public:
     TESS_CLASS(NewFontSprite, AnimateSprite);
 
-    // Extra pixels between lines beyond a font's ascent and descent (option
-    // "nonAscentDescent"). Set once at start-up, before the sprites that read it exist.
+    // The option "nonAscentDescent" as the options store read it at start-up. Nothing in the
+    // sprite reads it: a sprite spaces its lines by its own leading.
     static inline int g_nonAscentDescent = 2;
 
     // One glyph's entry in a metrics image.

@@ -56,6 +56,33 @@ TEST(Math, RandomStaysBelowOneInSteps1Over32768) {
     }
 }
 
+std::vector<double> randomDraws(int n) {
+    std::vector<double> r;
+    for (int i = 0; i < n; ++i)
+        r.push_back(lang::Math::random());
+    return r;
+}
+
+// The cut preview seeds its thread's C generator with a fixed value; a scatter drawn on that
+// thread afterwards must not follow a sequence that the preview fixed.
+TEST(Math, RandomDoesNotRestartWhenTheThreadsCGeneratorIsSeeded) {
+    onFreshThread([] {
+        randomDraws(1);
+        lang::srand(31);
+        auto first = randomDraws(8);
+        lang::srand(31);
+        auto second = randomDraws(8);
+        EXPECT_NE(first, second);
+    });
+}
+
+TEST(Math, RandomDrawsApartOnEveryThread) {
+    std::vector<double> a, b;
+    onFreshThread([&] { a = randomDraws(8); });
+    onFreshThread([&] { b = randomDraws(8); });
+    EXPECT_NE(a, b);
+}
+
 TEST(CRand, AFreshThreadDrawsTheSequenceOfSeed1AndSrand1RestartsIt) {
     std::vector<int> first, again;
     onFreshThread([&] {

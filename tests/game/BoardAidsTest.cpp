@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,12 +67,16 @@ protected:
         host::Process::setStandInForTesting(
             [this](std::vector<std::string> const& argv, std::string* output) {
                 requests.push_back(argv);
-                bool const asksWritable = argv.size() > 1 && argv[1] == "writable";
+                std::string const verb = argv.size() > 1 ? argv[1] : "";
                 if (output)
-                    *output = !asksWritable || keysWritable ? "true\n" : "false\n";
-                if (asksWritable)
+                    *output = verb != "writable" || keysWritable ? "true\n" : "false\n";
+                if (output && verb == "get" && argv.size() == 4)
+                    *output = "'" + settings[argv[3]] + "'\n";
+                if (verb == "writable")
                     return hasSchema;
-                return !(argv.size() > 1 && argv[1] == "set") || setAccepted;
+                if (verb == "set" && setAccepted && keepsValues && argv.size() == 5)
+                    settings[argv[3]] = argv[4];
+                return verb != "set" || setAccepted;
             });
     }
     void TearDown() override {
@@ -112,9 +117,11 @@ protected:
     }
 
     std::vector<std::vector<std::string>> requests;
+    std::map<std::string, std::string> settings;
     bool hasSchema = true;
     bool keysWritable = true;
     bool setAccepted = true;
+    bool keepsValues = true;
 };
 
 TEST_F(Aids, ScatterKeepsGroupsAndSendsLoosePiecesInsideAndOffTheGadgets) {
@@ -609,7 +616,8 @@ TEST_F(DesktopPicture, BothFilesHoldExactlyThePacksJpegBytes) {
     std::string const expected(jpeg.begin(), jpeg.end());
     EXPECT_EQ(contents(picturePath()), expected) << "the pictures folder is made";
     EXPECT_EQ(contents(temporaryPath()), expected);
-    EXPECT_EQ(picturesSet(), (std::vector<std::string>{uri(temporaryPath()), uri(picturePath())}));
+    EXPECT_EQ(picturesSet(), (std::vector<std::string>{uri(picturePath())}))
+        << "set once, to the picture that stays";
 
     // Again over the files of the last time, now shorter.
     jpeg = makepack::Picture(8, 8).encodeJpeg(50);
@@ -635,7 +643,7 @@ TEST_F(DesktopPicture, APlantedLinkIsReplacedNotFollowed) {
         EXPECT_FALSE(std::filesystem::is_symlink(path)) << path;
         EXPECT_EQ(contents(path), std::string(jpeg.begin(), jpeg.end())) << path;
     }
-    EXPECT_EQ(picturesSet().size(), 2u);
+    EXPECT_EQ(picturesSet().size(), 1u);
 }
 
 TEST_F(DesktopPicture, AFailedWriteSetsNothingAndKeepsTheOldFiles) {
@@ -706,17 +714,19 @@ TEST_F(DesktopPicture, APicturesFolderThatCannotBeMadeSetsNothing) {
 TEST_F(DesktopPicture, ThePlayerIsToldWhereThePictureIsAndWhetherTheBackgroundWasSet) {
     struct Case {
         char const* what;
-        bool hasSchema, keysWritable, setAccepted;
+        bool hasSchema, keysWritable, setAccepted, keepsValues;
         char const* ending;
     } const cases[] = {
-        {"a GNOME desktop", true, true, true, " and is now your desktop background."},
-        {"no background setting", false, true, true,
+        {"a GNOME desktop", true, true, true, true, " and is now your desktop background."},
+        {"no background setting", false, true, true, true,
          ". The desktop background was not changed: this desktop has no background setting "
          "that the game can change, so choose the picture in the desktop's own settings."},
-        {"a locked setting", true, false, true,
+        {"a locked setting", true, false, true, true,
          ". The desktop background was not changed: this system does not allow it to be "
          "changed."},
-        {"a refused value", true, true, false,
+        {"a refused value", true, true, false, true,
+         ". The desktop background was not changed: the desktop did not accept the picture."},
+        {"no desktop running: the setting forgets the value", true, true, true, false,
          ". The desktop background was not changed: the desktop did not accept the picture."},
     };
     for (auto const& c : cases) {
@@ -724,6 +734,8 @@ TEST_F(DesktopPicture, ThePlayerIsToldWhereThePictureIsAndWhetherTheBackgroundWa
         hasSchema = c.hasSchema;
         keysWritable = c.keysWritable;
         setAccepted = c.setAccepted;
+        keepsValues = c.keepsValues;
+        settings.clear();
         alerts.alerts.clear();
         canvas->setDesktopPicture();
         EXPECT_EQ(contents(picturePath()), std::string(jpeg.begin(), jpeg.end()));
@@ -757,7 +769,7 @@ TEST_F(DesktopPicture, TheCompletedPanelsButtonSetsIt) {
     e->y = done->getY() + button->getY() + button->getHeight() / 2;
     EXPECT_TRUE(canvas->handleMouseDown(e.get()));
     EXPECT_EQ(contents(picturePath()), std::string(jpeg.begin(), jpeg.end()));
-    EXPECT_EQ(picturesSet().size(), 2u);
+    EXPECT_EQ(picturesSet().size(), 1u);
     EXPECT_EQ(told().size(), 1u);
     EXPECT_TRUE(done->visible());
 }

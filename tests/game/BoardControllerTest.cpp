@@ -99,9 +99,11 @@ TEST_F(Board, BackgroundColourAndPattern) {
     int writes = user->writes["BACKGROUND"];
     canvas->setBackgroundColor(7);
     EXPECT_EQ(user->writes["BACKGROUND"], writes) << "the same colour writes nothing";
-    canvas->setBackgroundColor(16);
-    EXPECT_EQ(user->ints["BACKGROUND"], 16);
-    EXPECT_EQ(canvas->getBackgroundColor(), 7) << "nothing shown for 16";
+    for (int outside : {0, 16, -3}) {
+        canvas->setBackgroundColor(outside);
+        EXPECT_EQ(user->ints["BACKGROUND"], 7) << "colour " << outside << " is not stored";
+        EXPECT_EQ(canvas->getBackgroundColor(), 7) << "nothing shown for " << outside;
+    }
 
     canvas->setBackgroundPattern(4);
     EXPECT_FALSE(canvas->getPatternLayer()->visible());
@@ -109,6 +111,9 @@ TEST_F(Board, BackgroundColourAndPattern) {
     EXPECT_TRUE(canvas->getPatternLayer()->visible());
     EXPECT_EQ(canvas->getBackgroundPattern(), 5);
     canvas->setBackgroundPattern(1);
+    EXPECT_EQ(canvas->getBackgroundPattern(), 1);
+    canvas->setBackgroundPattern(6);
+    EXPECT_EQ(user->ints["BACKGROUNDPATTERN"], 1) << "pattern 6 is not stored";
     EXPECT_EQ(canvas->getBackgroundPattern(), 1);
 }
 

@@ -983,9 +983,13 @@ protected:
     }
     void clickMenuItem(int item) {
         jigsaw::MenuSprite* menu = canvas->getMenu();
-        auto [x, y] = sprite::underCanvasLock(
-            *canvas, [&] { return centre(menu->getToggle(), menu->getX(), menu->getY()); });
-        if (!sprite::underCanvasLock(*canvas, [&] { return menu->isExpanded(); }))
+        // The toggle is read where the menu rests: a menu still sliding moves from under it.
+        ASSERT_TRUE(until([&] { return menu->getStepsLeft() == 0; }));
+        auto [expanded, x, y] = sprite::underCanvasLock(*canvas, [&] {
+            auto [tx, ty] = centre(menu->getToggle(), menu->getX(), menu->getY());
+            return std::tuple<bool, int, int>{menu->isExpanded(), tx, ty};
+        });
+        if (!expanded)
             click(x, y);
         ASSERT_TRUE(until([&] { return menu->isExpanded() && menu->getStepsLeft() == 0; }));
         std::tie(x, y) = sprite::underCanvasLock(
@@ -1253,6 +1257,99 @@ TEST_F(InputStates, TheNormalCursorIsBackAsSoonAsTheGalleryShows) {
                                   thumb->getY() + thumb->getHeight() / 2, 130)
                                 .get());
     EXPECT_EQ(host::ThemeCursor::current(), uint32_t(window::Cursor::hand));
+}
+
+// ---- the menu's marks and the hints that follow the view
+
+// The E key and the menu item switch edges only alike: the hint that suggests it goes with it.
+TEST_F(InputStates, EdgesOnlyByTheKeyEndsTheHintThatSuggestsIt) {
+    play(3, 4);
+    run();
+    jigsaw::GameTips* tips = canvas->getGameTips();
+    ASSERT_TRUE(until([&] { return tips->GetEnabled(jigsaw::GameTips::kTipEdgesOnly); }));
+    ASSERT_TRUE(keyDown('E'));
+    ASSERT_TRUE(until([&] { return canvas->isEdgesOnly(); }));
+    // The hint changes in the same step as the view.
+    EXPECT_FALSE(sprite::underCanvasLock(
+        *canvas, [&] { return tips->GetEnabled(jigsaw::GameTips::kTipEdgesOnly); }));
+    ASSERT_TRUE(keyDown('E'));
+    EXPECT_TRUE(until([&] {
+        return !canvas->isEdgesOnly() && tips->GetEnabled(jigsaw::GameTips::kTipEdgesOnly);
+    }));
+}
+
+// While paused the menu's marks show the view that play goes on with, and its items leave the
+// view as it is.
+TEST_F(InputStates, WhilePausedTheMarksFollowTheView) {
+    using jigsaw::MenuSprite;
+    struct Case {
+        char const* name;
+        bool edges;
+    } const cases[] = {{"edges only on", true}, {"edges only off", false}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(3, 4);
+        run();
+        MenuSprite* menu = canvas->getMenu();
+        if (c.edges) {
+            ASSERT_TRUE(keyDown('E'));
+            ASSERT_TRUE(until([&] { return canvas->isEdgesOnly(); }));
+        }
+        bool const preview = sprite::underCanvasLock(
+            *canvas, [&] { return canvas->getPicturePreview()->visible(); });
+        clickPauseButton();
+        ASSERT_TRUE(until([&] { return canvas->getState() == JigsawCanvas::kStatePaused; }));
+        auto mark = [&](int item) {
+            return sprite::underCanvasLock(*canvas,
+                                           [&] { return menu->getIndicator(item)->getFrame(); });
+        };
+        EXPECT_EQ(mark(MenuSprite::kMenuEdges),
+                  c.edges ? MenuSprite::kIndicatorOn : MenuSprite::kIndicatorOff);
+        EXPECT_EQ(mark(MenuSprite::kMenuPicture),
+                  preview ? MenuSprite::kIndicatorOn : MenuSprite::kIndicatorOff);
+        clickMenuItem(MenuSprite::kMenuEdges);
+        ASSERT_TRUE(handled());
+        clickMenuItem(MenuSprite::kMenuPicture);
+        ASSERT_TRUE(handled());
+        EXPECT_EQ(sprite::underCanvasLock(*canvas, [&] { return canvas->isEdgesOnly(); }), c.edges);
+        EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePaused);
+        EXPECT_EQ(mark(MenuSprite::kMenuEdges),
+                  c.edges ? MenuSprite::kIndicatorOn : MenuSprite::kIndicatorOff);
+        EXPECT_EQ(mark(MenuSprite::kMenuPicture),
+                  preview ? MenuSprite::kIndicatorOn : MenuSprite::kIndicatorOff);
+    }
+}
+
+// Quit from the gallery asks only about quitting; over a puzzle it speaks of saving it.
+TEST_F(InputStates, TheQuitQuestionSpeaksOfAPuzzleOnlyWhenOneIsOpen) {
+    play(3, 4);
+    run();
+    auto* exit = static_cast<jigsaw::ExitDialog*>(slot(JigsawCanvas::kSlotExitDialog));
+    auto looks = [&] {
+        return sprite::underCanvasLock(*canvas, [&] {
+            return std::pair<int, int>{exit->getCaption().getFrame(),
+                                       exit->getSaveQuitButton().getFrame()};
+        });
+    };
+    clickMenuItem(jigsaw::MenuSprite::kMenuQuit);
+    ASSERT_TRUE(until([&] { return exit->visible(); }));
+    EXPECT_EQ(looks(), (std::pair<int, int>{0, 0})) << "leave the puzzle, save and quit";
+    auto [cx, cy] = sprite::underCanvasLock(
+        *canvas, [&] { return centre(exit->getCancelButton(), exit->getX(), exit->getY()); });
+    click(cx, cy);
+    ASSERT_TRUE(until([&] { return !exit->visible(); }));
+    clickPauseButton();
+    ASSERT_TRUE(until([&] { return canvas->getState() == JigsawCanvas::kStatePlaying; }));
+
+    leaveByTheMenu(5, 5);
+    jigsaw::GallerySprite* gallery = canvas->getGallery();
+    auto [qx, qy] = sprite::underCanvasLock(*canvas, [&] {
+        return centre(*gallery->getButton(jigsaw::GallerySprite::kQuit), gallery->getX(),
+                      gallery->getY());
+    });
+    click(qx, qy);
+    ASSERT_TRUE(until([&] { return exit->visible(); }));
+    EXPECT_EQ(looks(), (std::pair<int, int>{1, 2})) << "quit, nothing of a puzzle";
 }
 
 } // namespace

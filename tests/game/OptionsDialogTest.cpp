@@ -4,11 +4,14 @@
 #include "game/OptionsDialog.h"
 #include "game/GameTips.h"
 #include "sprite/ButtonSprite.h"
+#include "sprite/TextSprite.h"
 #include "tests/game/PanelTesting.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
+#include <string>
 
 using jigsaw::OptionsDialog;
 
@@ -43,6 +46,12 @@ TEST_F(OptionsTest, TheShippedTrackRunsFromOneHundredToThreeHundred) {
     EXPECT_EQ(panel->getTrackLeft(), 100);
     EXPECT_EQ(panel->getTrackRight(), 300);
     EXPECT_EQ(panel->getKnob().getWidth(), 20);
+}
+
+TEST_F(OptionsTest, TheVersionReadsAsOneVersionNumber) {
+    auto panel = make();
+    std::string version(static_cast<char const*>(panel->getVersionLabel().getText()));
+    EXPECT_TRUE(std::regex_match(version, std::regex(R"(\d+\.\d+\.\d+)"))) << version;
 }
 
 TEST_F(OptionsTest, TheKnobReadsBackWhatItShows) {

@@ -6,10 +6,12 @@
 #include "core/String.h"
 #include "game/JigsawCanvas.h"
 #include "game/PieceSprite.h"
+#include "game/SavedPuzzle.h"
 #include "game/Side.h"
 #include "sprite/ButtonSprite.h"
 #include "tests/game/GalleryTesting.h"
 #include "tests/game/PieceTesting.h"
+#include "tests/game/SavedPuzzleTesting.h"
 #include "window/Graphics.h"
 #include "window/ImageArray.h"
 
@@ -228,6 +230,39 @@ TEST_F(StartPanel, CutStyles) {
         EXPECT_EQ(window::Graphics::getBezierSmoothness(), c.smoothness) << c.style;
         EXPECT_EQ(int(Side::gStyle), c.style);
         EXPECT_EQ(Side::gCornerVariability, c.variability) << c.style;
+    }
+}
+
+// A resumed puzzle sets the cut style and the rotation that the next cut uses: the panel
+// opened afterwards shows them, so that Start cuts what it shows.
+TEST_F(StartPanel, OpenedAfterAResumeItShowsTheCutThatStartMakes) {
+    make();
+    struct Case {
+        jigsaw::CutStyleT saved;
+        bool rotation;
+        int smoothFrame, straightFrame;
+        jigsaw::CutStyleT next;
+    } const cases[] = {
+        {jigsaw::kCutStraight, true, 0, 2, jigsaw::kCutStraight},
+        {jigsaw::kCutSmooth, false, 2, 0, jigsaw::kCutSmooth},
+        {jigsaw::kCutStraight, false, 0, 2, jigsaw::kCutStraight},
+        // The panel offers no jagged cut: it cuts the curved tabs that it shows.
+        {jigsaw::kCutJagged, true, 2, 0, jigsaw::kCutSmooth},
+    };
+    saved_testing::Bytes const record = saved_testing::handBuilt(6);
+    auto parsed = jigsaw::SavedPuzzle::parse(record.data(), record.size());
+    ASSERT_TRUE(parsed.record) << parsed.reason;
+    for (auto const& c : cases) {
+        jigsaw::SavedPuzzle resumed = *parsed.record;
+        resumed.style = c.saved;
+        resumed.rotationAllowed = c.rotation;
+        resumed.applyGlobals();
+        panel->setThumbnail(nullptr);
+        EXPECT_EQ(panel->getSmoothButton()->getFrame(), c.smoothFrame) << c.saved;
+        EXPECT_EQ(panel->getStraightButton()->getFrame(), c.straightFrame) << c.saved;
+        EXPECT_EQ(Side::gStyle, c.next) << c.saved;
+        EXPECT_EQ(panel->getCheckMark()->visible() != 0, c.rotation) << c.saved;
+        EXPECT_EQ(PieceSprite::getRotationAllowed(), c.rotation) << c.saved;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,26 +29,35 @@ TEST(Process, KillsAProgramThatOverrunsItsTime) {
     EXPECT_FALSE(Process::run({"sleep", "30"}, output, 50));
 }
 
-// Every request of the desktop goes to the stand-in, which records it.
+// Every request of the desktop goes to the stand-in, which records it and keeps the values
+// set, unless the test says that the setting does not keep them.
 class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Process::setStandInForTesting(
             [this](std::vector<std::string> const& argv, std::string* output) {
                 requests.push_back(argv);
-                if (output && argv.size() > 1 && argv[1] == "writable")
+                std::string const verb = argv.size() > 1 ? argv[1] : "";
+                if (output && verb == "writable")
                     *output = writable ? "true\n" : "false\n";
-                if (argv.size() > 1 && argv[1] == "set")
+                if (output && verb == "get" && argv.size() == 4)
+                    *output = "'" + settings[argv[3]] + "'\n";
+                if (verb == "set") {
+                    if (setAccepted && keepsValues && argv.size() == 5)
+                        settings[argv[3]] = argv[4];
                     return setAccepted;
-                return !(argv.size() > 1 && argv[1] == "writable") || hasSchema;
+                }
+                return verb != "writable" || hasSchema;
             });
     }
     void TearDown() override { Process::setStandInForTesting({}); }
 
     std::vector<std::vector<std::string>> requests;
+    std::map<std::string, std::string> settings;
     bool hasSchema = true;
     bool writable = true;
     bool setAccepted = true;
+    bool keepsValues = true;
 };
 
 TEST_F(DesktopTest, OpensAnAddressWithXdgOpen) {
@@ -63,6 +73,7 @@ TEST_F(DesktopTest, SetsTheGnomeBackgroundToAFileUri) {
     std::vector<std::vector<std::string>> const expected = {
         {"gsettings", "writable", "org.gnome.desktop.background", "picture-uri"},
         {"gsettings", "set", "org.gnome.desktop.background", "picture-uri", uri},
+        {"gsettings", "get", "org.gnome.desktop.background", "picture-uri"},
         {"gsettings", "writable", "org.gnome.desktop.background", "picture-uri-dark"},
         {"gsettings", "set", "org.gnome.desktop.background", "picture-uri-dark", uri},
     };
@@ -82,6 +93,14 @@ TEST_F(DesktopTest, DoesNothingWhereTheDesktopHasNoSuchSettingAndSaysWhy) {
     writable = true;
     setAccepted = false;
     EXPECT_EQ(host::Desktop::setPicture("/tmp/TessaloonTemp.jpeg"),
+              host::Desktop::PictureResult::kRefused);
+}
+
+// With no desktop running, gsettings accepts a value and forgets it: reading it back tells.
+TEST_F(DesktopTest, ASettingThatDoesNotKeepThePictureIsNotSet) {
+    keepsValues = false;
+    settings["picture-uri"] = "file:///usr/share/backgrounds/old.png";
+    EXPECT_EQ(host::Desktop::setPicture("/home/me/Pictures/Tessaloon.jpeg"),
               host::Desktop::PictureResult::kRefused);
 }
 

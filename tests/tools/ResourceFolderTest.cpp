@@ -120,7 +120,7 @@ constexpr Cut kCuts[] = {
     {70, 2, 160, 48},  {71, 2, 160, 48},    {72, 12, 440, 15}, {73, 1, 360, 120}, {74, 1, 300, 16},
     {75, 1, 360, 120}, {76, 1, 520, 320},   {77, 1, 40, 40},   {78, 2, 120, 36},  {79, 1, 20, 24},
     {80, 1, 48, 48},   {81, 1, 560, 360},   {82, 1, 1, 1},     {83, 1, 1, 1},     {84, 1, 440, 280},
-    {85, 1, 520, 320}, {86, 1, 440, 56},    {87, 1, 480, 320}, {88, 2, 160, 44},  {89, 2, 160, 44},
+    {85, 1, 520, 320}, {86, 1, 440, 56},    {87, 1, 480, 320}, {88, 4, 160, 44},  {89, 2, 160, 44},
     {90, 1, 1, 1},     {91, 17, 64, 64},    {92, 17, 64, 64},  {93, 2, 16, 16},   {94, 2, 16, 16},
     {95, 1, 20, 20},   {96, 3, 220, 36},
 };
@@ -180,9 +180,10 @@ TEST_F(ResourceFolder, EveryFrameOfAShownPictureHasVisiblePixels) {
         Rgba8 png = image(std::size_t(cut.index));
         ASSERT_TRUE(png.ok);
         if (cut.index == 72) {
-            // Transparent between its two captions: the exit panel shows frame 0 of 4, the
-            // completed panel frame 2 of 3.
+            // The exit panel shows frame 0 of 4 over a puzzle and frame 1 from the gallery,
+            // the completed panel frame 2 of 3.
             EXPECT_GT(visible(png, 1, 4, 0), 0) << "exit caption";
+            EXPECT_GT(visible(png, 1, 4, 1), 0) << "quit caption";
             EXPECT_GT(visible(png, 1, 3, 2), 0) << "completed caption";
             continue;
         }
@@ -394,7 +395,7 @@ TEST_F(PanelLayout, ExitPanel) {
     Box card = at(84, a, b);
     EXPECT_TRUE(card.inside(whole(85)));
     expectInsideAndApart(card, {{"caption", at(72, a + integer(147), b + integer(148), 4)},
-                                {"save and quit", at(88, a + integer(151), b + integer(152), 2)},
+                                {"save and quit", at(88, a + integer(151), b + integer(152), 4)},
                                 {"cancel", at(89, a + integer(149), b + integer(150), 2)}});
 }
 

@@ -307,13 +307,18 @@ Picture infoHeading() {
     return p;
 }
 
-// Image 72: the exit panel cuts it into four rows and shows the first (45 rows); the completed
-// panel cuts it into three and shows the last (60 rows), which lies over the card's band.
+// Image 72: the exit panel cuts it into four rows of 45 and shows the first over a puzzle and the
+// second from the gallery; the completed panel cuts it into three and shows the last (60 rows),
+// which lies over the card's band.
 Picture captions() {
     Picture p(kCardW, kCaptionH);
     cairo_t* cr = p.cr();
     drawText(cr, "Leave the puzzle and quit?", {0, 0, double(kCardW), 24}, headingText(19));
     drawText(cr, "It is saved, ready for next time.", {0, 24, double(kCardW), 20},
+             TextStyle{}.sized(15).coloured(kBrassLight));
+    int const galleryTop = kCaptionH / 4;
+    drawText(cr, "Quit Tessaloon?", {0, double(galleryTop), double(kCardW), 24}, headingText(19));
+    drawText(cr, "Your puzzles will be here next time.", {0, galleryTop + 24.0, double(kCardW), 20},
              TextStyle{}.sized(15).coloured(kBrassLight));
     cairo_save(cr);
     int completedTop = kCaptionH / 3 * 2;
@@ -323,6 +328,17 @@ Picture captions() {
     bandTitle(cr, "Puzzle complete!");
     cairo_restore(cr);
     return p;
+}
+
+// Image 88: "Save and quit" over a puzzle (rows 0 and 1), "Quit" from the gallery (rows 2 and
+// 3), each normal and under the pointer.
+Picture exitButtons() {
+    Look const looks[] = {Look::Normal, Look::Hover};
+    return drawSheet(kExitButtonW, kExitButtonH, 1, 4, [&](cairo_t* cr, int row) {
+        // The bottom pixel row is left for the rim shadow.
+        plateButton(cr, {0, 0, double(kExitButtonW), kExitButtonH - 1.0}, looks[row % 2],
+                    row < 2 ? "Save and quit" : "Quit", 16);
+    });
 }
 
 Picture backdrop(int w, int h, Rect const& cardAt) {
@@ -448,8 +464,8 @@ void addPanelImages(ImageSet& set) {
     set.add(87, "info-backdrop.png", 1, 1,
             backdrop(kInfoW, kInfoH,
                      {double(kInfoCardX), double(kInfoCardY), double(kCardW), double(kCardH)}));
-    set.add(88, "save-and-quit.png", 1, 2,
-            plateButtonSheet(kExitButtonW, kExitButtonH, twoLooks, "Save and quit", 16));
+    // "Save and quit" over a puzzle (rows 0 and 1), "Quit" from the gallery (rows 2 and 3).
+    set.add(88, "save-and-quit.png", 1, 4, exitButtons());
     set.add(89, "cancel.png", 1, 2,
             plateButtonSheet(kExitButtonW, kExitButtonH, twoLooks, "Cancel", 16));
     set.add(91, "star-burst.png", 1, kAnimationFrames, starBurst());
