@@ -260,8 +260,13 @@ private:
         return -1;
     }
     void take(SDL_Event const& e) {
-        if (e.type == SDL_KEYDOWN)
-            return key(e.key.keysym.sym); // whichever window has the keyboard
+        // Keys count whichever window has the keyboard; a key held since before the box
+        // (its repeats) does not answer it.
+        if (e.type == SDL_KEYDOWN) {
+            if (e.key.repeat == 0)
+                key(e.key.keysym.sym);
+            return;
+        }
         if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
             if (e.button.windowID == m_id && e.button.button == SDL_BUTTON_LEFT)
                 click(e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
