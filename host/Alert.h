@@ -6,10 +6,15 @@
 
 namespace host {
 
-// A modal alert with a few buttons. Texts are UTF-8.
+// A modal alert with a few buttons. Texts are UTF-8. The box is a window of its own, drawn with
+// the game's fonts (so it needs nothing of the X server's fonts), its text wrapped to fit the
+// screen (host::AlertLayout), under the plain arrow pointer. Return answers the default button,
+// Escape the cancel button, closing the box the cancel button (the default one when there is
+// no cancel button). While it waits, the main queue is served; input to other windows is
+// dropped, and their other events are handled once the box has closed.
 //
-// Threads: `show` runs on the main thread only (SDL's message boxes belong there); the
-// stand-in is installed by tests before the alerts they check.
+// Threads: `show` runs on the main thread only (SDL's windows belong there); the stand-in is
+// installed by tests before the alerts they check.
 class Alert {
 public:
     struct Button {
@@ -25,9 +30,10 @@ public:
     };
     using StandIn = std::function<int(Request const&)>;
 
-    // Shows the alert and answers the answer of the button pressed. With no display to show
-    // it on, writes the title and message to standard error and answers the default button's
-    // answer (the first button's when none is marked).
+    // Shows the alert and answers the answer of the button pressed. A text too long for the
+    // screen shows its start and goes whole to standard error as well. With no display to
+    // show it on (or no font to draw it), writes the title and message to standard error and
+    // answers the default button's answer (the first button's when none is marked).
     static int show(Request const& request);
     // What `show` does without a display: the title and message on standard error, and the
     // default button's answer. Any thread (for an alert that no main thread will show).
