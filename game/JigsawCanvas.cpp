@@ -204,7 +204,7 @@ void JigsawCanvas::startedGame() {
     if (timer)
         timer->setNumber(int(elapsed / 1000));
     // A resize while cutting left the board at its old size: lay it out for the window now.
-    resizeGameArea(true);
+    resizeGameArea(true, false);
 }
 
 void JigsawCanvas::setPauseLook(bool paused) {

@@ -208,7 +208,8 @@ public:
     void showGallery();
     // Main thread: lays everything out again (after the pane's own resize).
     void resized() override;
-    void resizeGameArea(bool pull);
+    // With pull, the pieces are brought onto the board (pullPieces).
+    void resizeGameArea(bool pull, bool wholly = true);
     void showGameArea(bool show);
     void keepGadgetsInFront();
     void pin(sprite::Sprite* s);
@@ -398,9 +399,12 @@ private:
     bool pushRingMoves() const;
     // Canvas lock held: the cut preview goes and the gallery shows its thumbnails again.
     void backToGallery();
-    // Canvas lock held: every group that no longer lies wholly on the board, clear of the
-    // gadgets, goes whole to a random place that is; the others stay where they are.
-    void pullPieces();
+    // Canvas lock held: every group that is off the board or under a gadget goes whole to a
+    // random place that lies wholly on the board, clear of the gadgets; the others stay where
+    // they are. Off the board is, wholly, any part beyond an edge (a window that shrank);
+    // otherwise the middle of a piece beyond one (play that starts or resumes keeps a group
+    // that a drop left hanging over an edge).
+    void pullPieces(bool wholly);
     // Canvas lock held: whether the box meets the rectangle of the timer panel, the pause
     // button or the menu.
     bool boxUnderSomething(util::RectangleNM const& box);

@@ -48,6 +48,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace jigsaw {
@@ -390,7 +391,7 @@ bool JigsawCanvas::layOut() {
     return readable;
 }
 
-void JigsawCanvas::resizeGameArea(bool pull) {
+void JigsawCanvas::resizeGameArea(bool pull, bool wholly) {
     sprite::CanvasLock lock(*this);
     int W = size().width;
     int H = size().height;
@@ -418,16 +419,20 @@ void JigsawCanvas::resizeGameArea(bool pull) {
                               timerPanel->getHeight());
     }
     if (pull)
-        pullPieces();
+        pullPieces(wholly);
     if (picturePreview)
         picturePreview->setRoom(W, H);
     pin(picturePreview.get());
     pin(completionPicture.get());
 }
 
-void JigsawCanvas::pullPieces() {
+void JigsawCanvas::pullPieces(bool wholly) {
+    int const W = size().width;
+    int const H = size().height;
     // Each group's box from its pieces' glide destinations: where the group comes to rest.
     std::map<int, util::RectangleNM> boxes;
+    // The groups with a piece whose middle lies off the board.
+    std::set<int> lost;
     for (int i = 0; i < pieces.size(); ++i) {
         auto* piece = static_cast<PieceSprite*>(pieces.elementAt(i));
         util::RectangleNM const r(piece->getDestinationX(), piece->getDestinationY(),
@@ -435,15 +440,18 @@ void JigsawCanvas::pullPieces() {
         auto [at, fresh] = boxes.emplace(piece->getGroup(), r);
         if (!fresh)
             at->second.add(r);
+        int const cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+        if (cx < 0 || cy < 0 || cx >= W || cy >= H)
+            lost.insert(piece->getGroup());
     }
-    int const W = size().width;
-    int const H = size().height;
     int const step = std::max(PieceSprite::getPieceHeight() / 2, 1);
     // A group that no longer fits goes where a scatter would put it: spread, not piled on the
     // edge it fell off.
     std::map<int, std::pair<int, int>> shifts;
     for (auto const& [group, box] : boxes) {
-        if (fitsOnBoard(box))
+        bool const stays =
+            wholly ? fitsOnBoard(box) : !lost.count(group) && !boxUnderSomething(box);
+        if (stays)
             continue;
         util::RectangleNM place = box;
         place.x = int(lang::Math::random() * std::max(W - box.width + 1, 0));

@@ -154,7 +154,8 @@ bool JigsawCanvas::loadPuzzle(lang::String const& path) {
     }
     if (stopRequested.load())
         return false;
-    resizeGameArea(true);
+    // The groups come back where they were, unless the board has shrunk away from under them.
+    resizeGameArea(true, false);
     sprite::CanvasLock lock(*this);
     percent.store(100);
     elapsed = s.elapsed;

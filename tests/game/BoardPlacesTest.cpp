@@ -206,6 +206,20 @@ TEST_F(Places, AShrinkLeavesThePiecesThatStillFitWhereTheyAre) {
     expectEveryPieceOnTheBoard("resize to 800 x 600");
 }
 
+// Play that starts or resumes keeps a group that a drop left hanging over an edge; a window
+// that shrinks brings it wholly onto the board.
+TEST_F(Places, AGroupLeftHangingOverAnEdgeStaysUntilTheWindowShrinks) {
+    play(kShapes[0], false);
+    PieceSprite& hanging = *piece(0);
+    int const x = -hanging.getWidth() / 4, y = 200;
+    hanging.setPosition(x, y);
+    canvas->resizeGameArea(true, false);
+    EXPECT_EQ(std::make_pair(hanging.getX(), hanging.getY()), std::make_pair(x, y));
+    canvas->resize(800, 600);
+    EXPECT_GE(hanging.getX(), 0);
+    expectEveryPieceOnTheBoard("resize to 800 x 600");
+}
+
 // A panorama's preview, shown in a large window, still fits when the window is made the
 // smallest, with its size button on the board, at every size the button steps to.
 TEST_F(Places, ThePanoramasPreviewFitsTheSmallestWindow) {
