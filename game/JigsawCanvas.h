@@ -238,6 +238,12 @@ public:
     bool loadPuzzle(lang::String const& path);
     // Piece thread: a saved puzzle could not be read; back to the gallery with one message.
     void failedResume();
+    // Piece thread: a new cut, or the start of its play, ended on an error; back to the gallery
+    // with one message.
+    void failedCut();
+    // Piece thread, when a puzzle cannot be made: whatever the thread built goes, the gallery comes
+    // back, the next frame joins the thread, and the player is told (posted, off the lock).
+    void giveUpPuzzle(lang::String const& message);
 
     // ---- picture choice, cut preview and new cut ----
     void checkAndStart(int x, int y);
@@ -498,7 +504,7 @@ private:
     std::atomic<bool> hover{false};
     bool noKeyboard = false;
     std::atomic<bool> stopRequested{false};
-    std::atomic<bool> resumeFailed{false};
+    std::atomic<bool> pieceThreadFailed{false}; // the piece thread went back to the gallery
 };
 
 } // namespace jigsaw

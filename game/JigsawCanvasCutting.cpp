@@ -181,6 +181,10 @@ void JigsawCanvas::updateCut() {
     }
 }
 
+void JigsawCanvas::failedCut() {
+    giveUpPuzzle("This puzzle could not be cut.");
+}
+
 void JigsawCanvas::newPuzzle() {
     seed = uint32_t(lang::System::currentTimeMillis());
     random.seed(long(seed));

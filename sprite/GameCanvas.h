@@ -279,6 +279,8 @@ protected:
     // before it changes anything: the game counts the time since the last frame under the
     // state that held until now. Nothing here.
     virtual void catchUpTime() {}
+    // Joins t, saying so on standard error when it takes long; waits until it has ended.
+    static void joinThread(lang::Thread& t, char const* name);
 
     util::Vector eventQueue{10};
     window::Event* currentEvent = nullptr; // input thread only; no reference of its own
@@ -327,8 +329,6 @@ private:
     void dropQueuedEvents();
     // doUpdate off the main thread.
     void postRedraw();
-    // Joins t, saying so on standard error when it takes long; waits until it has ended.
-    static void joinThread(lang::Thread& t, char const* name);
     static void releaseAll(lang::ObjectArray& array);
     void addToFadeList(window::AudioClip* c);
     static void clearLists(lang::StringArray& images, lang::StringArray& sounds,
