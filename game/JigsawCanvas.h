@@ -179,6 +179,12 @@ public:
     void InitCanvas(lang::String const& folder, sprite::User* user, lang::String const& name,
                     int n) override;
     bool initGame() override;
+    // The panels and the board read images up to 92 and integers up to 162 without a check;
+    // the later entries (the hints mark, the desktop-picture button) are optional.
+    static constexpr int kNeededImages = 93;
+    static constexpr int kNeededInts = 163;
+    int neededImages() const override { return kNeededImages; }
+    int neededInts() const override { return kNeededInts; }
     void setImages(window::ImageArray& images, lang::ObjectArray& sounds) override;
     void nextFrame() override;
     // While cutting and while the push ring grows: the next frame. While the clock runs: its
