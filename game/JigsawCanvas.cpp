@@ -12,8 +12,9 @@
 // together with it) and the game clock. While it is held nothing waits for the main thread:
 // sounds and messages are posted, and no message box is shown under it. state, percent, loading,
 // completed, hover, pieceThreadFailed and the stop flag are atomic, as they are read without the
-// lock. Owns: the piece thread and the completion picture, one reference each; g_canvas is set by
-// the constructor and cleared by the destructor, which lets go of the pieces and of the statics the
+// lock.
+// Owns: the piece thread and the completion picture, one reference each; g_canvas is set by the
+// constructor and cleared by the destructor, which lets go of the pieces and of the statics the
 // pieces and thumbnails share.
 
 #include "game/JigsawCanvas.h"
@@ -143,6 +144,11 @@ void JigsawCanvas::startGame(int code) {
         gameTips->SetEnabled(50003, true);
     }
     PieceSprite::releasePieces();
+    // A thread that went back to the gallery has nothing left to do, but no frame may have let
+    // it go yet; its mark must not make the next frame wait for the new one.
+    if (pieceThread)
+        joinThread(*pieceThread, "piece");
+    pieceThreadFailed.store(false);
     pieceThread = lang::adoptRef(new PieceThread(this, code == StartDialog::kStartPlay, packPath));
     showSlot(kSlotStartDialog, false);
     showSlot(kSlotPieceCount, false);

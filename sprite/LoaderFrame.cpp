@@ -281,18 +281,19 @@ void LoaderFrame::run() {
     if (!canvas->isLoaded()) {
         // A load that broke off leaves the game half built: it is not started, and the player
         // is told before the program ends.
-        lang::String failure;
+        bool broke = true;
+        lang::String failure = "an unknown error";
         try {
             startIt = loadAll();
+            broke = false;
         } catch (lang::Exception* e) {
             lang::TRelease<lang::Exception> held(e);
             failure = e->toString();
-            startIt = false;
         } catch (std::exception const& e) {
             failure = e.what();
-            startIt = false;
         }
-        if (failure.length() > 0) {
+        if (broke) {
+            startIt = false;
             std::fprintf(stderr, "Tessaloon: loading stopped: %s\n",
                          static_cast<char const*>(failure));
             if (!needsLoad.load())

@@ -103,6 +103,9 @@ TEST_F(PieceThreadEnds, AFailedCutGoesBackToTheGalleryWithOneMessage) {
         EXPECT_LT(frames, 100) << "the frames rest once the cut is given up";
         ASSERT_EQ(alerts.alerts.size(), 1u);
         EXPECT_EQ(alerts.alerts[0].message, "This puzzle could not be cut.");
+
+        startCut();
+        EXPECT_TRUE(playUntilPlaying()) << "the next cut plays";
     }
 }
 
