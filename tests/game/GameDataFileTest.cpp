@@ -91,7 +91,8 @@ TEST(GameDataFile, TheShippedFileHoldsWhatTheGameNeeds) {
     canvas->InitCanvas(lang::String(TESS_RESOURCES_DIR), nullptr, lang::String("+datfile"), -1);
     EXPECT_TRUE(alerts.alerts.empty());
     EXPECT_GE(canvas->getImageList().length(), JigsawCanvas::kNeededImages);
-    EXPECT_EQ(canvas->shortListProblem(canvas->getImageList().length()), "");
+    lang::String const problem = canvas->shortListProblem(canvas->getImageList().length());
+    EXPECT_EQ(problem.length(), 0) << static_cast<char const*>(problem);
 }
 
 } // namespace
