@@ -11,8 +11,8 @@
 // Lock: the canvas lock guards the sprites, the piece list, the state stack (the state changes
 // together with it) and the game clock. While it is held nothing waits for the main thread:
 // sounds and messages are posted, and no message box is shown under it. state, percent, loading,
-// completed, hover, resumeFailed, resumePackChanged and the stop flag are atomic, as they are
-// read without the lock.
+// completed, hover, pieceThreadFailed, resumePackChanged and the stop flag are atomic, as they
+// are read without the lock.
 // Owns: the piece thread and the completion picture, one reference each; g_canvas is set by the
 // constructor and cleared by the destructor, which lets go of the pieces and of the statics the
 // pieces and thumbnails share.
@@ -60,8 +60,9 @@ JigsawCanvas::~JigsawCanvas() {
     if (completionPicture)
         completionPicture->setNotify(nullptr, nullptr);
     if (pieceThread) {
+        // The thread holds a plain pointer to this canvas: it ends before the canvas goes.
         stopRequested.store(true);
-        pieceThread->join(0);
+        joinThread(*pieceThread, "piece");
     }
     for (int i = 0; i < pieces.size(); ++i)
         static_cast<lang::Object*>(pieces.elementAt(i))->release();
@@ -144,6 +145,11 @@ void JigsawCanvas::startGame(int code) {
         gameTips->SetEnabled(GameTips::kTipEdgesOnly, true);
     }
     PieceSprite::releasePieces();
+    // A thread that went back to the gallery has nothing left to do, but no frame may have let
+    // it go yet; its mark must not make the next frame wait for the new one.
+    if (pieceThread)
+        joinThread(*pieceThread, "piece");
+    pieceThreadFailed.store(false);
     pieceThread = lang::adoptRef(new PieceThread(this, code == StartDialog::kStartPlay, packPath));
     showSlot(kSlotStartDialog, false);
     showSlot(kSlotPieceCount, false);
@@ -227,11 +233,12 @@ void JigsawCanvas::nextFrame() {
             cuttingFrame();
         else
             clockFrame(t);
-        // The thread has ended once play has begun, or once a failed resume went back.
-        if ((state.load() == kStatePlaying || resumeFailed.load()) && pieceThread) {
-            pieceThread->join(0);
+        // The thread has nothing left to do once play has begun, or once it went back to the
+        // gallery after an error: its end is waited for, however long, before it is let go.
+        if ((state.load() == kStatePlaying || pieceThreadFailed.load()) && pieceThread) {
+            joinThread(*pieceThread, "piece");
             pieceThread = nullptr;
-            resumeFailed.store(false);
+            pieceThreadFailed.store(false);
         }
         lastFrameTime = t;
     }
@@ -425,6 +432,32 @@ void JigsawCanvas::savingDone() {
     hover.store(false);
 }
 
+void JigsawCanvas::giveUpPuzzle(lang::String const& message) {
+    {
+        sprite::CanvasLock lock(*this);
+        PieceSprite::releasePieces();
+        removePieces();
+        removePreview();
+        removeCompletionPicture();
+        // An error as play began may have shown the board already.
+        showGameArea(false);
+        for (int s : {kSlotLoadingPicture, kSlotProgressBar, kSlotStartDialog, kSlotRestartDialog,
+                      kSlotPieceCount})
+            showSlot(s, false);
+        setFillDirty(false);
+        if (gallery) {
+            gallery->show(1);
+            gallery->showThumbnails(1);
+        }
+        loading.store(false);
+        stackTop = -1;
+        state.store(kStateIdle);
+        pieceThreadFailed.store(true);
+        normalCursor();
+    }
+    tellPlayer(message);
+}
+
 // Off the canvas lock. Posted from a worker, so that no thread waits for the main thread here.
 void JigsawCanvas::tellPlayer(lang::String const& text) {
     if (host::MainThread::isCurrent())
@@ -438,7 +471,9 @@ void JigsawCanvas::destroy() {
     // A cut in progress ends at its next piece; nothing of it is saved.
     stopThreads();
     if (pieceThread) {
-        pieceThread->join(0);
+        // The main thread serves main-thread calls while it waits, so the cut can finish its
+        // piece.
+        joinThread(*pieceThread, "piece");
         pieceThread = nullptr;
     }
     // Writes nothing unless a puzzle is on the board.

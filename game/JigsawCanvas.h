@@ -180,6 +180,12 @@ public:
     void InitCanvas(lang::String const& folder, sprite::User* user, lang::String const& name,
                     int n) override;
     bool initGame() override;
+    // The panels and the board read images up to 92 and integers up to 162 without a check;
+    // the later entries (the hints mark, the desktop-picture button) are optional.
+    static constexpr int kNeededImages = 93;
+    static constexpr int kNeededInts = 163;
+    int neededImages() const override { return kNeededImages; }
+    int neededInts() const override { return kNeededInts; }
     void setImages(window::ImageArray& images, lang::ObjectArray& sounds) override;
     void nextFrame() override;
     // While cutting and while the push ring grows: the next frame. While the clock runs: its
@@ -246,6 +252,12 @@ public:
     // Piece thread: the saved puzzle's pack has changed; the player is told and the start panel
     // offers a new cut of the pack's picture as it is now.
     void startAfresh();
+    // Piece thread: a new cut, or the start of its play, ended on an error; back to the gallery
+    // with one message.
+    void failedCut();
+    // Piece thread, when a puzzle cannot be made: whatever the thread built goes, the gallery comes
+    // back, the next frame joins the thread, and the player is told (posted, off the lock).
+    void giveUpPuzzle(lang::String const& message);
 
     // ---- picture choice, cut preview and new cut ----
     void checkAndStart(int x, int y);
@@ -525,7 +537,7 @@ private:
     std::atomic<bool> hover{false};
     bool noKeyboard = false;
     std::atomic<bool> stopRequested{false};
-    std::atomic<bool> resumeFailed{false};
+    std::atomic<bool> pieceThreadFailed{false}; // the piece thread went back to the gallery
     std::atomic<bool> resumePackChanged{false};
 };
 

@@ -181,6 +181,10 @@ void JigsawCanvas::updateCut() {
     }
 }
 
+void JigsawCanvas::failedCut() {
+    giveUpPuzzle("This puzzle could not be cut.");
+}
+
 void JigsawCanvas::newPuzzle() {
     {
         // The save reads the seed under the canvas lock.

@@ -31,26 +31,7 @@
 namespace jigsaw {
 
 void JigsawCanvas::failedResume() {
-    {
-        sprite::CanvasLock lock(*this);
-        PieceSprite::releasePieces();
-        removePieces();
-        removePreview();
-        for (int s : {kSlotLoadingPicture, kSlotProgressBar, kSlotStartDialog, kSlotRestartDialog,
-                      kSlotPieceCount})
-            showSlot(s, false);
-        setFillDirty(false);
-        if (gallery) {
-            gallery->show(1);
-            gallery->showThumbnails(1);
-        }
-        loading.store(false);
-        stackTop = -1;
-        state.store(kStateIdle);
-        resumeFailed.store(true);
-        normalCursor();
-    }
-    tellPlayer("This saved puzzle could not be read.");
+    giveUpPuzzle("This saved puzzle could not be read.");
 }
 
 void JigsawCanvas::startAfresh() {
@@ -61,7 +42,7 @@ void JigsawCanvas::startAfresh() {
         loading.store(false);
         stackTop = -1;
         state.store(kStateIdle);
-        resumeFailed.store(true);
+        pieceThreadFailed.store(true);
         normalCursor();
         if (gallery)
             gallery->show(0);

@@ -10,7 +10,7 @@ class JigsawCanvas;
 
 // The thread that cuts a new puzzle (newPuzzle) or rebuilds a saved one (loadPuzzle) and then
 // makes it playable. A saved puzzle that cannot be read never reaches play: the canvas goes
-// back to the gallery instead.
+// back to the gallery instead, and so does a cut or a rebuild that ends on an error.
 //
 // Threads: made on the main thread, started by the render thread, run on its own; the canvas
 // is not counted (it joins this thread before it goes).
@@ -25,6 +25,9 @@ public:
     bool isNewCut() const { return newCut; }
 
 private:
+    // The cut or the rebuild and the start of play; throws what they throw.
+    void runSteps();
+
     JigsawCanvas* canvas;
     bool newCut;
     lang::String packPath;

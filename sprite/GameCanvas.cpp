@@ -570,9 +570,47 @@ void GameCanvas::loadDataFile(lang::String const& folder) {
         lang::TRelease<lang::Exception> held(e);
         problem = e->toString();
     }
+    if (problem.length() == 0)
+        problem = shortListProblem(namedImageCount());
     m_dataFileReported.store(problem.length() > 0);
     if (problem.length() > 0)
         MessageBox(nullptr, problem, "Quarnvale Error", MB_OK);
+}
+
+int GameCanvas::namedImageCount() const {
+    for (int i = 0; i < imageNames.length(); ++i)
+        if (imageNames.at(i) && imageNames.at(i)->endsWith(".bin"))
+            return -1;
+    return imageNames.length();
+}
+
+lang::String GameCanvas::shortListProblem(int imageCount) const {
+    lang::String what;
+    int need = 0;
+    int have = 0;
+    if (ints.length() < neededInts()) {
+        what = " integers";
+        need = neededInts();
+        have = ints.length();
+    } else if (imageCount >= 0 && imageCount < neededImages()) {
+        what = " images";
+        need = neededImages();
+        have = imageCount;
+    } else {
+        return lang::String();
+    }
+    return lang::String("The game data file ") + dataFilePath() + " holds " + have + what +
+           " where the game needs " + need + ". It is damaged or belongs to another version; " +
+           "installing the game again mends it.";
+}
+
+lang::String GameCanvas::dataFilePath() const {
+    // A "+" name is an item of the resource store, which keeps its own files in named/FILE.
+    lang::String const file =
+        dataName.startsWith("+") ? lang::String("named/FILE/") + dataName.substring(1) : dataName;
+    if (baseFolder.length() == 0 || baseFolder.endsWith("/"))
+        return baseFolder + file;
+    return baseFolder + "/" + file;
 }
 
 // ---- frames and redraw

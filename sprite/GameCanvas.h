@@ -164,10 +164,22 @@ public:
     // Main thread, before the canvas's threads exist: reads the data file named dataName
     // ("+name": an item of the resource store; otherwise a file of folder) into the four lists.
     // A file that cannot be read, or that breaks off, shows one message box; what was read
-    // stays.
+    // stays. A file that lists fewer entries than the game needs shows its message too.
     virtual void loadDataFile(lang::String const& folder);
     // Whether the last loadDataFile showed its message box.
     bool dataFileReported() const { return m_dataFileReported.load(); }
+    // The fewest images and integers that the game reads by fixed index (none here): a data file
+    // that lists fewer cannot start the game.
+    virtual int neededImages() const { return 0; }
+    virtual int neededInts() const { return 0; }
+    // "" when imageCount images (-1: not counted yet) and the integers read cover what the game
+    // needs; otherwise the player's message, which names the data file.
+    lang::String shortListProblem(int imageCount) const;
+    // The count of images that the image names give, or -1 when a compound file among them
+    // makes it known only once they are loaded.
+    int namedImageCount() const;
+    // Where the data file is, as the player can find it in the resources folder.
+    lang::String dataFilePath() const;
     // The next token as an integer: a number truncated toward zero (2^31 to 2^32 - 1 keep their
     // 32-bit pattern, anything further out is clamped), anything else 0.
     static int readNumber(io::StreamTokenizer& t);
@@ -276,6 +288,8 @@ protected:
     // before it changes anything: the game counts the time since the last frame under the
     // state that held until now. Nothing here.
     virtual void catchUpTime() {}
+    // Joins t, saying so on standard error when it takes long; waits until it has ended.
+    static void joinThread(lang::Thread& t, char const* name);
 
     util::Vector eventQueue{10};
     window::Event* currentEvent = nullptr; // input thread only; no reference of its own
@@ -324,8 +338,6 @@ private:
     void dropQueuedEvents();
     // doUpdate off the main thread.
     void postRedraw();
-    // Joins t, saying so on standard error when it takes long; waits until it has ended.
-    static void joinThread(lang::Thread& t, char const* name);
     static void releaseAll(lang::ObjectArray& array);
     void addToFadeList(window::AudioClip* c);
     static void clearLists(lang::StringArray& images, lang::StringArray& sounds,

@@ -266,7 +266,7 @@ void LoaderFrame::loaded() {
         canvas->show(1);
 }
 
-void LoaderFrame::failLoad(char const* text) {
+void LoaderFrame::failLoad(lang::String const& text) {
     if (!(canvas && canvas->dataFileReported()))
         MessageBox(nullptr, text, "Quarnvale Error", MB_OK);
     quit();
@@ -279,12 +279,27 @@ void LoaderFrame::run() {
         return;
     bool startIt = true;
     if (!canvas->isLoaded()) {
+        // A load that broke off leaves the game half built: it is not started, and the player
+        // is told before the program ends.
+        bool broke = true;
+        lang::String failure = "an unknown error";
         try {
             startIt = loadAll();
+            broke = false;
         } catch (lang::Exception* e) {
             lang::TRelease<lang::Exception> held(e);
+            failure = e->toString();
         } catch (std::exception const& e) {
-            std::fprintf(stderr, "Tessaloon: loading stopped: %s\n", e.what());
+            failure = e.what();
+        }
+        if (broke) {
+            startIt = false;
+            std::fprintf(stderr, "Tessaloon: loading stopped: %s\n",
+                         static_cast<char const*>(failure));
+            if (!needsLoad.load())
+                postToMain([this, failure] {
+                    failLoad(lang::String("The game could not be loaded: ") + failure);
+                });
         }
     }
     if (startIt)
@@ -295,6 +310,12 @@ bool LoaderFrame::loadAll() {
     lang::StringArray& names = canvas->getImageList();
     if (names.length() == 0) {
         postToMain([this] { failLoad("The game data file names no images."); });
+        return false;
+    }
+    // The game indexes its lists without checks of its own: a short one ends the load here.
+    if (lang::String const problem = canvas->shortListProblem(canvas->namedImageCount());
+        problem.length() > 0) {
+        postToMain([this, problem] { failLoad(problem); });
         return false;
     }
     util::Vector images;
@@ -308,6 +329,11 @@ bool LoaderFrame::loadAll() {
             loadImages(name->startsWith("*") ? name->substring(1) : *name, images);
     }
     updateMessage(0);
+    if (lang::String const problem = canvas->shortListProblem(images.size());
+        problem.length() > 0) {
+        postToMain([this, problem] { failLoad(problem); });
+        return false;
+    }
     if (!canvas->initGame()) {
         postToMain([this] { failLoad("The game could not be set up."); });
         return false;

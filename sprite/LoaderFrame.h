@@ -137,13 +137,14 @@ public:
     lang::Thread* getLoaderThread() const { return loaderThread.get(); }
 
 protected:
-    // The loading steps of run; answers whether the canvas may be started.
+    // The loading steps of run; answers whether the canvas may be started. A load that cannot
+    // go on has posted its failure.
     bool loadAll();
     // Ends the load thread (waiting as long as it takes) and lets it go.
     void endLoader();
     // Main thread: the message box of a load that cannot go on (none when the data file's
     // reader showed one), then quit.
-    void failLoad(char const* text);
+    void failLoad(lang::String const& text);
     // Main thread: posts the options store's notice for the player, when it has one.
     void tellStorageNotice();
 

@@ -147,8 +147,12 @@ public:
     void pause() override { ++pauses; }
     void destroy() override;
 
+    int neededImages() const override { return needImages; }
+    int neededInts() const override { return needInts; }
+
     std::function<void()> beforeImages, inInitGame, inSetImages;
     bool initGameAnswer = true;
+    int needImages = 0, needInts = 0;
     std::vector<std::string> imagesSeen, soundsSeen;
     std::atomic<int> starts{0}, quits{0}, pauses{0}, destroys{0};
     std::atomic<bool> loaderEndedAtDestroy{false};
@@ -468,9 +472,52 @@ TEST_F(LoaderFrameTest, FailedLoadShowsOneMessageAndEndsTheLoop) {
     }
 }
 
-TEST_F(LoaderFrameTest, ExceptionWhileLoadingStillStartsTheCanvas) {
+// A game that indexes more entries than the data file gives is not started: the names are
+// counted as the file is read, a compound file's images once they are loaded, and the one message
+// names the file.
+TEST_F(LoaderFrameTest, ListsShorterThanTheGameNeedsEndTheLoadWithOneMessage) {
+    m_tmp.write("res/plain.dat", "2 \"a.png\" \"pic.png\" 0 1 5 0");
+    m_tmp.write("res/packed.dat", "1 \"pack.bin\" 0 1 5 0");
+    struct Case {
+        char const* what;
+        char const* dataName;
+        int needImages, needInts;
+        bool toldAtRead;
+    } const cases[] = {
+        {"image names", "plain.dat", 3, 0, true},
+        {"integers", "game.dat", 0, 2, true},
+        {"images of a compound file", "packed.dat", 4, 0, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_alerts.alerts.clear();
+        host::EventLoop::resetQuit();
+        auto made = makeFrame();
+        TestFrame* frame = made.first;
+        LoaderCanvas* canvas = made.second;
+        canvas->needImages = c.needImages;
+        canvas->needInts = c.needInts;
+        frame->init(canvas, c.dataName, "Jigsaw");
+        EXPECT_EQ(m_alerts.alerts.size(), c.toldAtRead ? 1u : 0u);
+        frame->start();
+        ASSERT_TRUE(tess_test::pumpUntil([] { return host::EventLoop::quitRequested(); }));
+        EXPECT_EQ(canvas->starts, 0);
+        EXPECT_TRUE(canvas->imagesSeen.empty());
+        ASSERT_EQ(m_alerts.alerts.size(), 1u);
+        EXPECT_EQ(m_alerts.alerts[0].title, "Quarnvale Error");
+        EXPECT_NE(m_alerts.alerts[0].message.find(m_tmp.path(std::string("res/") + c.dataName)),
+                  std::string::npos)
+            << m_alerts.alerts[0].message;
+    }
+}
+
+// A load that breaks off leaves the game half built: the player is told, and the program ends
+// without starting it.
+TEST_F(LoaderFrameTest, ExceptionWhileLoadingTellsThePlayerAndEndsWithoutStarting) {
     for (bool standard : {false, true}) {
         SCOPED_TRACE(standard ? "std::exception" : "lang::Exception");
+        m_alerts.alerts.clear();
+        host::EventLoop::resetQuit();
         auto made = makeFrame();
         TestFrame* frame = made.first;
         LoaderCanvas* canvas = made.second;
@@ -481,9 +528,15 @@ TEST_F(LoaderFrameTest, ExceptionWhileLoadingStillStartsTheCanvas) {
             throw new lang::Exception("broken");
         };
         frame->start();
-        ASSERT_TRUE(tess_test::pumpUntil([&] { return frame->loadedCalls.load() == 1; }));
-        EXPECT_EQ(canvas->starts, 1);
+        ASSERT_TRUE(tess_test::pumpUntil([] { return host::EventLoop::quitRequested(); }));
+        EXPECT_TRUE(frame->runEnded.load());
+        EXPECT_EQ(canvas->starts, 0);
+        EXPECT_EQ(frame->loadedCalls, 0);
         EXPECT_TRUE(canvas->imagesSeen.empty()) << "no hand-over after the exception";
+        ASSERT_EQ(m_alerts.alerts.size(), 1u);
+        EXPECT_EQ(m_alerts.alerts[0].title, "Quarnvale Error");
+        EXPECT_NE(m_alerts.alerts[0].message.find("broken"), std::string::npos);
+        EXPECT_EQ(frame->getUser()->getIntOption("NORMALEXIT", -1), 1);
     }
 }
 

@@ -1,0 +1,136 @@
+// The piece thread's ends that the player must never be left waiting on: a cut that fails goes
+// back to the gallery with a message, and the canvas does not go while its piece thread runs.
+
+#include "game/PieceThread.h"
+#include "core/Exception.h"
+#include "core/Ref.h"
+#include "game/BackgroundSprite.h"
+#include "game/GallerySprite.h"
+#include "game/JigsawCanvas.h"
+#include "game/StartDialog.h"
+#include "host/MainQueue.h"
+#include "host/MainThread.h"
+#include "host/TestClock.h"
+#include "tests/game/BoardTesting.h"
+#include "tests/support/AlertRecorder.h"
+#include "tests/support/ClockStepper.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/Gate.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using board_testing::Board;
+using jigsaw::JigsawCanvas;
+
+// A board whose piece thread can be made to fail, or to hold, at a chosen step: in the cut (its
+// first look at the canvas's size) or as play begins (its focus request). Only the piece thread
+// is stopped: the test's own thread runs the frames.
+class FaultyCanvas : public JigsawCanvas {
+public:
+    enum Step { kNone, kInTheCut, kAsPlayBegins };
+
+    util::Dimension const& size() const override {
+        if (onPieceThread(kInTheCut))
+            act();
+        return JigsawCanvas::size();
+    }
+    void requestFocus() override {
+        if (onPieceThread(kAsPlayBegins))
+            act();
+        JigsawCanvas::requestFocus();
+    }
+
+    mutable std::atomic<Step> step{kNone};
+    bool hold = false; // wait at the gate instead of failing
+    mutable tess_test::Gate reached, release;
+
+private:
+    bool onPieceThread(Step s) const {
+        Step expected = s;
+        return !host::MainThread::isCurrent() && step.compare_exchange_strong(expected, kNone);
+    }
+    void act() const {
+        reached.open();
+        if (!hold)
+            throw new lang::Exception("out of memory for the pieces");
+        release.pass(std::chrono::seconds(60));
+    }
+};
+
+class PieceThreadEnds : public Board {
+protected:
+    JigsawCanvas* makeCanvas() override { return new FaultyCanvas; }
+    FaultyCanvas& faulty() { return static_cast<FaultyCanvas&>(*canvas); }
+
+    void startCut() {
+        canvas->setPackPath(pack(64, 48));
+        ASSERT_TRUE(canvas->zoomToImage(0, 0));
+        canvas->startGame(jigsaw::StartDialog::kStartPlay);
+        canvas->nextFrame(); // starts the piece thread
+    }
+};
+
+TEST_F(PieceThreadEnds, AFailedCutGoesBackToTheGalleryWithOneMessage) {
+    for (FaultyCanvas::Step step : {FaultyCanvas::kInTheCut, FaultyCanvas::kAsPlayBegins}) {
+        SCOPED_TRACE(step == FaultyCanvas::kInTheCut ? "in the cut" : "as play begins");
+        build(1024, 768);
+        AlertRecorder alerts;
+        faulty().step = step;
+        startCut();
+        ASSERT_TRUE(faulty().reached.pass());
+        EXPECT_TRUE(tess_test::eventually([&] {
+            canvas->nextFrame();
+            host::MainQueue::instance().serve();
+            return canvas->getState() == JigsawCanvas::kStateIdle &&
+                   canvas->getPieceThread() == nullptr && alerts.alerts.size() == 1;
+        }));
+        EXPECT_TRUE(canvas->getGallery()->visible());
+        EXPECT_FALSE(canvas->getBoard()->visible());
+        EXPECT_EQ(canvas->getPieces().size(), 0);
+        EXPECT_FALSE(canvas->isLoading());
+        EXPECT_FALSE(slot(JigsawCanvas::kSlotLoadingPicture)->visible());
+        EXPECT_FALSE(slot(JigsawCanvas::kSlotProgressBar)->visible());
+        // The cutting screen asked for every frame; the gallery lets them rest.
+        int frames = 0;
+        do
+            canvas->nextFrame();
+        while (canvas->quietUntil() == sprite::GameCanvas::kNextFrame && ++frames < 100);
+        EXPECT_LT(frames, 100) << "the frames rest once the cut is given up";
+        ASSERT_EQ(alerts.alerts.size(), 1u);
+        EXPECT_EQ(alerts.alerts[0].message, "This puzzle could not be cut.");
+
+        startCut();
+        EXPECT_TRUE(playUntilPlaying()) << "the next cut plays";
+    }
+}
+
+// The thread holds a plain pointer to the canvas: however long it takes, destroy waits for it.
+TEST_F(PieceThreadEnds, DestroyWaitsForAPieceThreadThatOutlastsTheJoinLimit) {
+    faulty().hold = true;
+    faulty().step = FaultyCanvas::kInTheCut;
+    host::TestClock clock;
+    startCut();
+    ASSERT_TRUE(faulty().reached.pass());
+    lang::Ref<jigsaw::PieceThread> thread = lang::retainRef(canvas->getPieceThread());
+    ASSERT_TRUE(thread && thread->isActive());
+    // Two join limits pass on the clock while destroy waits; then the thread is let go.
+    tess_test::ClockStepper stepper(clock, {JigsawCanvas::kJoinWarnMs, JigsawCanvas::kJoinWarnMs});
+    std::thread releaser([&] {
+        tess_test::eventually([&] { return clock.now() >= 2 * JigsawCanvas::kJoinWarnMs; });
+        faulty().release.open();
+    });
+    canvas->destroy();
+    bool const endedFirst = !thread->isActive();
+    faulty().release.open();
+    releaser.join();
+    stepper.finish();
+    EXPECT_TRUE(endedFirst) << "destroy returned while the piece thread still ran";
+    EXPECT_EQ(canvas->getPieceThread(), nullptr);
+}
+
+} // namespace
