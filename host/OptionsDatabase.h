@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -32,8 +33,9 @@ namespace host {
 // moved aside, and no path at all leave the store in memory for the run. Each of these says so
 // in one line on standard error; access() tells the caller which it is.
 //
-// Threads: any thread. One connection behind one recursive mutex; a Batch holds the mutex for
-// its whole length, so other threads' writes wait for it.
+// Threads: any thread but one that must not block on the disk (host::BlockingCheck: a holder of
+// the canvas lock), which writes assert in debug builds. One connection behind one recursive
+// mutex; a Batch holds the mutex for its whole length, so other threads' writes wait for it.
 class OptionsDatabase {
 public:
     static constexpr int kMaxDataBytes = 16 * 1024 * 1024;
@@ -75,6 +77,8 @@ public:
     // The path of the file, "" in memory.
     std::string const& path() const { return m_path; }
     Access access() const { return m_access; }
+    // How many transactions were committed since the open: each is one full sync of the file.
+    uint64_t commitCount() const { return m_commits.load(std::memory_order_relaxed); }
 
     // Runs the writes of its scope as one transaction, committed at its end (rolled back when
     // one of them failed).
@@ -121,6 +125,7 @@ private:
     std::recursive_mutex m_mutex;
     int m_batchDepth = 0;
     bool m_batchFailed = false;
+    std::atomic<uint64_t> m_commits{0};
 };
 
 } // namespace host
