@@ -10,6 +10,8 @@
 #include "game/ThumbnailSprite.h"
 #include "host/Folders.h"
 #include "sprite/ButtonSprite.h"
+#include "sprite/CanvasLock.h"
+#include "sprite/GameCanvas.h"
 #include "sprite/MoreFrames.h"
 #include "sprite/TextSprite.h"
 #include "sprite/TiledSprite.h"
@@ -340,23 +342,92 @@ lang::String GallerySprite::getCurPath() {
 }
 
 void GallerySprite::setCurCategory(int index) {
+    showCategory(scanCategory(index));
+    if (curCategory >= 0)
+        storeOption("category", curCategory);
+}
+
+void GallerySprite::changeCategory(int index) {
+    sprite::GameCanvas* canvas = holdingCanvas();
+    if (!canvas) {
+        setCurCategory(index);
+        return;
+    }
+    // A later change supersedes one whose scan is still running.
+    int const ticket = ++scanTicket;
+    canvas->afterCanvasLock([self = lang::retainRef(this), canvas, index, ticket] {
+        CategoryScan scan = self->scanCategory(index);
+        int const shown = scan.index;
+        {
+            sprite::CanvasLock lock(*canvas);
+            if (ticket != self->scanTicket.load())
+                return;
+            self->showCategory(std::move(scan));
+        }
+        if (shown >= 0)
+            self->storeOption("category", shown);
+    });
+}
+
+GallerySprite::CategoryScan GallerySprite::scanCategory(int index) const {
+    CategoryScan scan;
     int const count = getCategoryCount();
-    if (count == 0) {
+    if (count == 0)
+        return scan;
+    scan.index = index < 0 || index >= count ? 0 : index;
+    lang::String const& name = categoryNames[size_t(scan.index)];
+    std::string const folder = puzzlesFolder();
+    scan.path = lang::String((folder + "/").c_str()) + name;
+    std::vector<host::Folders::Entry> entries;
+    if (!folder.empty())
+        host::Folders::list(static_cast<char const*>(scan.path), entries);
+    for (auto const& e : entries) {
+        if (PictureFilter(e.name, e.isFolder))
+            scan.fileNames.emplace_back(e.name.c_str());
+        else if (e.isFolder && isValidPictureFile(lang::String(e.name.c_str())))
+            std::fprintf(stderr, "Tessaloon: puzzle %s/%s skipped: it is a folder, not a pack\n",
+                         static_cast<char const*>(scan.path), e.name.c_str());
+    }
+    for (auto const& file : scan.fileNames) {
+        try {
+            scan.thumbnails.push_back(
+                lang::adoptRef(new ThumbnailSprite(scan.path, name, file, user.get())));
+        } catch (lang::Exception* e) {
+            // One pack that does not read leaves the others listed.
+            std::fprintf(stderr, "Tessaloon: puzzle %s/%s skipped: %s\n",
+                         static_cast<char const*>(scan.path), static_cast<char const*>(file),
+                         static_cast<char const*>(e->toString()));
+            e->release();
+        }
+    }
+    return scan;
+}
+
+void GallerySprite::showCategory(CategoryScan scan) {
+    if (scan.index < 0) {
         curCategory = -1;
         return;
     }
-    if (index < 0 || index >= count)
-        index = 0;
+    int const index = scan.index;
     tabColumn.select(curCategory, index);
     curCategory = index;
     page = 1;
     scrollCategory(0);
-    for (int guard = 0; curCategory >= getFirstTab() + getVisibleTabs() && guard < count; ++guard)
+    for (int guard = 0;
+         curCategory >= getFirstTab() + getVisibleTabs() && guard < getCategoryCount(); ++guard)
         scrollCategory(1);
-    scanPictures(categoryNames[size_t(index)]);
+    categoryPath = scan.path;
+    fileNames = std::move(scan.fileNames);
+    showThumbnailsOf(scan.thumbnails);
+    scrollPage(0);
     refresh();
-    if (user)
-        user->setIntOption("category", index);
+}
+
+void GallerySprite::storeOption(char const* key, int value) {
+    if (sprite::GameCanvas* canvas = holdingCanvas())
+        canvas->storeIntOption(user.get(), key, value);
+    else if (user)
+        user->setIntOption(key, value);
 }
 
 bool GallerySprite::isValidPictureFile(lang::String const& name) {
@@ -372,40 +443,10 @@ bool GallerySprite::PictureFilter(std::string const& name, bool isFolder) {
     return !isFolder && isValidPictureFile(lang::String(name.c_str()));
 }
 
-void GallerySprite::scanPictures(lang::String const& name) {
-    std::string const folder = puzzlesFolder();
-    categoryPath = lang::String((folder + "/").c_str()) + name;
-    fileNames.clear();
-    std::vector<host::Folders::Entry> entries;
-    if (!folder.empty())
-        host::Folders::list(static_cast<char const*>(categoryPath), entries);
-    for (auto const& e : entries) {
-        if (PictureFilter(e.name, e.isFolder))
-            fileNames.emplace_back(e.name.c_str());
-        else if (e.isFolder && isValidPictureFile(lang::String(e.name.c_str())))
-            std::fprintf(stderr, "Tessaloon: puzzle %s/%s skipped: it is a folder, not a pack\n",
-                         static_cast<char const*>(categoryPath), e.name.c_str());
-    }
-    buildThumbnails();
-    scrollPage(0);
-}
-
-void GallerySprite::buildThumbnails() {
+void GallerySprite::showThumbnailsOf(std::vector<ThumbRef> const& made) {
     setCurItem(-1);
     removeThumbnails();
-    lang::String const category = getCategoryName(curCategory);
-    for (auto const& file : fileNames) {
-        ThumbRef t;
-        try {
-            t = lang::adoptRef(new ThumbnailSprite(categoryPath, category, file, user.get()));
-        } catch (lang::Exception* e) {
-            // One pack that does not read leaves the others listed.
-            std::fprintf(stderr, "Tessaloon: puzzle %s/%s skipped: %s\n",
-                         static_cast<char const*>(categoryPath), static_cast<char const*>(file),
-                         static_cast<char const*>(e->toString()));
-            e->release();
-            continue;
-        }
+    for (auto const& t : made) {
         t->show(0);
         {
             std::lock_guard hold(thumbLock);
@@ -639,8 +680,7 @@ int GallerySprite::mouseDown(window::Event* event) {
         JigsawCanvas::playClick();
         showCompleted = showCompleted ? 0 : 1;
         hideMark->show(showCompleted ? 0 : 1);
-        if (user)
-            user->setIntOption("showCompleted", showCompleted);
+        storeOption("showCompleted", showCompleted);
         scrollPage(0);
         toggled = true;
     }
@@ -662,7 +702,7 @@ int GallerySprite::mouseDown(window::Event* event) {
         }
     if (int const tab = tabColumn.tabAt(px, py); tab >= 0) {
         JigsawCanvas::playClick();
-        setCurCategory(tab);
+        changeCategory(tab);
         return 0;
     }
     return pressThumbnails(px, py);

@@ -6,6 +6,7 @@
 #include "game/CategoryTabs.h"
 #include "sprite/FancyContainer.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -49,9 +50,11 @@ class ThumbnailSprite;
 // container's (the tab column, CategoryTabs, keeps those of the tabs), to every thumbnail (in
 // `thumbnails` while it is listed, in `parked` once taken out) and to the hot spot, which is
 // not a child.
-// Threads: built on the loader thread; presses, pointer moves and scans (setCurCategory) run
-// on the input thread and nextFrame, with its decodes, on the render thread, each under the
-// canvas lock held by its caller. `thumbLock` guards `thumbnails`, `parked` and `curItem`:
+// Threads: built on the loader thread, before it takes the canvas lock (the build reads the
+// disk); presses and pointer moves run on the input thread and nextFrame, with its decodes, on
+// the render thread, each under the canvas lock held by its caller. A category's scan reads the
+// disk without the lock (changeCategory) and is shown under it; options are stored once the
+// lock is let go. `thumbLock` guards `thumbnails`, `parked` and `curItem`:
 // nextFrame holds it for its search and decode, and swaps the parked thumbnails out under it
 // before it releases them, so none is missed or released twice.
 class GallerySprite : public sprite::FancyContainer {
@@ -99,9 +102,28 @@ public:
     // True when the pointer is over a tab, a thumbnail or a button.
     bool mouseMove(window::Event* event);
 
+    using ThumbRef = lang::Ref<ThumbnailSprite>;
+    // What the disk holds of one category: its folder, its packs and a thumbnail of each pack
+    // whose header reads (made off the canvas, not yet shown).
+    struct CategoryScan {
+        int index = -1; // -1: there are no categories
+        lang::String path;
+        std::vector<lang::String> fileNames;
+        std::vector<ThumbRef> thumbnails;
+    };
+
     // An index below 0 or beyond the last category selects category 0; without categories
-    // there is no current category.
+    // there is no current category. Reads the disk where it is called.
     void setCurCategory(int index);
+    // setCurCategory for a gallery on a canvas: the category is read from the disk without the
+    // canvas lock and shown under it. A thread that holds the lock has it done once it lets go.
+    void changeCategory(int index);
+    // Reads a category from the disk: any thread, no lock needed (the categories, the folders
+    // and the store do not change once the gallery is built).
+    CategoryScan scanCategory(int index) const;
+    // Makes a scanned category the current one (under the canvas lock on a started canvas);
+    // stores nothing.
+    void showCategory(CategoryScan scan);
     int getCurCategory() const { return curCategory; }
     int getCategoryCount() const { return int(categoryNames.size()); }
     lang::String getCategoryName(int i) const;
@@ -157,8 +179,6 @@ public:
     static std::string formatPageLabel(char const* format, int page, int pages);
 
 private:
-    using ThumbRef = lang::Ref<ThumbnailSprite>;
-
     window::Image* imageAt(int n) const;
     int intAt(int n) const;
     int imageWidth(int n) const;
@@ -168,8 +188,11 @@ private:
 
     void buildChildren();
     void scanForCategories();
-    void scanPictures(lang::String const& name);
-    void buildThumbnails();
+    // Replaces the listed thumbnails with these, sorted by name.
+    void showThumbnailsOf(std::vector<ThumbRef> const& made);
+    // Stores an option once the canvas lock is let go (GameCanvas::storeIntOption); at once off
+    // a canvas.
+    void storeOption(char const* key, int value);
     void sortThumbnails(int first, int last);
     int countVisibleThumbnails();
     void recalcPages();
@@ -214,6 +237,7 @@ private:
     std::mutex thumbLock;
     std::vector<ThumbRef> thumbnails; // guarded by thumbLock
     std::vector<ThumbRef> parked;     // guarded by thumbLock
+    std::atomic<int> scanTicket{0};   // the latest changeCategory
     int rows = 0;
     int columns = 0;
 };

@@ -420,7 +420,9 @@ void JigsawCanvas::savingDone() {
     removeCompletionPicture();
     removePieces();
     if (gallery) {
-        gallery->setCurCategory(gallery->getCurCategory());
+        // The category is read again (a puzzle's badge may have changed) once the lock is let
+        // go: the disk never holds up the frame.
+        gallery->changeCategory(gallery->getCurCategory());
         gallery->show(1);
     }
     // The gallery has no puzzle in play: the state the puzzle was left in would let the

@@ -395,7 +395,9 @@ private:
     // A piece that the edges-only view hides: neither an edge piece nor joined to one.
     static bool isInnerPiece(PieceSprite& piece);
     void showSlot(int i, bool on);
-    void buildPanels(window::ImageArray& images, lang::ObjectArray& sounds);
+    // Puts the gallery (made before the lock) and the panels in their slots.
+    void buildPanels(window::ImageArray& images, lang::ObjectArray& sounds,
+                     lang::Ref<GallerySprite> made);
     void buildBoard(window::ImageArray& images);
     void buildGadgets(window::ImageArray& images);
     void cuttingFrame();

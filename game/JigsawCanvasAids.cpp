@@ -6,7 +6,8 @@
 // the render thread steps the push ring inside the frame (pushRingFrame, pushRingMoves).
 // Lock: each takes the canvas lock for what it changes, or is called with it held (the ring's
 // steps, the piece helpers); setDesktopPicture reads the pack and writes its files without it
-// and tells the player by a posted message. pushAway is atomic: the gesture's end is read
+// and tells the player by a posted message; the preview's option is stored once the lock is let
+// go (storeIntOption). pushAway is atomic: the gesture's end is read
 // without the lock.
 // Owns: nothing; the ring and the magnifier are the slots', the picture preview the canvas's.
 
@@ -275,8 +276,7 @@ void JigsawCanvas::togglePicturePreview() {
     if (!done)
         picturePreview->show(picturePreview->visible() ? 0 : 1);
     bool const shown = picturePreview->visible();
-    if (user)
-        user->setIntOption("SHOWPREVIEW", shown ? 1 : 0);
+    storeIntOption(user.get(), "SHOWPREVIEW", shown ? 1 : 0);
     // A completed puzzle keeps its preview, the menu's look and the hints as they are.
     if (done)
         return;
@@ -303,8 +303,7 @@ void JigsawCanvas::closePicturePreview() {
     if (picturePreview)
         picturePreview->show(0);
     setMenuIndicator(MenuSprite::kMenuPicture, MenuSprite::kIndicatorOff);
-    if (user)
-        user->setIntOption("SHOWPREVIEW", 0);
+    storeIntOption(user.get(), "SHOWPREVIEW", 0);
 }
 
 bool JigsawCanvas::readPackPicture(lang::ByteArray& bytes) {

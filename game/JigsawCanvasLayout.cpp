@@ -3,12 +3,14 @@
 // board's colour and pattern.
 //
 // Threads: InitCanvas and setImages run on the loader thread (setImages asks the main thread for
-// the screen before it takes the canvas lock to build); resized on the main thread;
+// the screen, and makes the gallery, which reads the disk, before it takes the canvas lock to
+// build); resized on the main thread;
 // resizeGameArea there and on the piece thread when play begins or a resume ends. The rest is
 // called by whichever thread holds the canvas lock: the piece thread as play begins, the input
 // thread for the panels' and the board's answers, the render thread on the way back to the
 // gallery.
-// Lock: resized and resizeGameArea take the canvas lock; the rest expects it held.
+// Lock: resized and resizeGameArea take the canvas lock; the rest expects it held. The board's
+// colour and pattern are stored once the lock is let go (storeIntOption).
 // Owns: one reference to each sprite of the canvas's reference fields (the colour and pattern
 // layers, the marker, the menu, the timer and its panel, the pause button and its two images, the
 // picture preview, the hint panel); the slots hold their own, and board, gallery and
@@ -123,9 +125,13 @@ void JigsawCanvas::setImages(window::ImageArray& images, lang::ObjectArray& clip
     // taking it.
     util::RectangleNM screen;
     platform_independent::GetAvailableScreenSize(screen);
+    // The gallery reads its folders and packs as it is made: before the lock, off the canvas.
+    auto galleryRef =
+        lang::adoptRef(new GallerySprite(util::Dimension(size().width, size().height), images,
+                                         baseFolder, strings, ints, user.get()));
     {
         sprite::CanvasLock lock(*this);
-        buildPanels(images, clips);
+        buildPanels(images, clips, std::move(galleryRef));
         buildBoard(images);
         buildGadgets(images);
         if (screen.height > 0 && screen.height <= 480)
@@ -140,13 +146,10 @@ void JigsawCanvas::setImages(window::ImageArray& images, lang::ObjectArray& clip
     GameCanvas::setImages(images, clips);
 }
 
-void JigsawCanvas::buildPanels(window::ImageArray& images, lang::ObjectArray& clips) {
-    int W = size().width;
-    int H = size().height;
-    auto galleryRef = lang::adoptRef(
-        new GallerySprite(util::Dimension(W, H), images, baseFolder, strings, ints, user.get()));
-    gallery = galleryRef.get();
-    putSlot(kSlotGallery, galleryRef.detach());
+void JigsawCanvas::buildPanels(window::ImageArray& images, lang::ObjectArray& clips,
+                               lang::Ref<GallerySprite> made) {
+    gallery = made.get();
+    putSlot(kSlotGallery, made.detach());
     auto start = lang::adoptRef(new StartDialog(this, images, ints));
     start->show(0);
     putSlot(kSlotStartDialog, start.detach());
@@ -316,8 +319,7 @@ void JigsawCanvas::removePieces() {
 void JigsawCanvas::setBackgroundColor(int n) {
     if (n == backgroundColor || n < 1 || n > 15)
         return;
-    if (user)
-        user->setIntOption("BACKGROUND", n);
+    storeIntOption(user.get(), "BACKGROUND", n);
     backgroundColor = n;
     if (colorLayer) {
         colorLayer->setImage(nullptr);
@@ -329,8 +331,7 @@ void JigsawCanvas::setBackgroundColor(int n) {
 void JigsawCanvas::setBackgroundPattern(int n) {
     if (n == backgroundPattern || n < 1 || n > 5)
         return;
-    if (user)
-        user->setIntOption("BACKGROUNDPATTERN", n);
+    storeIntOption(user.get(), "BACKGROUNDPATTERN", n);
     backgroundPattern = n;
     if (!patternLayer)
         return;

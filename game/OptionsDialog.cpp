@@ -155,21 +155,28 @@ void OptionsDialog::selectColor(int n) {
     centreOn(*colorMarker, squareX(n), squareY(n), colorSize);
 }
 
+void OptionsDialog::storeOption(char const* key, int value) {
+    if (canvas)
+        canvas->storeIntOption(user, key, value);
+    else if (user)
+        user->setIntOption(key, value);
+}
+
 void OptionsDialog::selectPattern(int n) {
     if (n < 1 || n > patternCount)
         return;
     centreOn(*patternMarker, patternX[n - 1], patternY[n - 1], patternSize);
 }
 
-void OptionsDialog::setAudioVolume() {
+void OptionsDialog::setAudioVolume(bool store) {
     int const travel = trackRight - trackLeft;
     if (travel <= 0)
         return;
     // Read back exactly as the knob is placed, so that both ends and reopening agree.
     int const volume = std::clamp(
         int(std::lround(double(knob->getX() - trackLeft) * 255.0 / double(travel))), 0, 255);
-    if (user)
-        user->setIntOption("VOLUMEFX", volume);
+    if (store)
+        storeOption("VOLUMEFX", volume);
     window::AudioClip::setMasterVolume(volume);
 }
 
@@ -178,10 +185,10 @@ void OptionsDialog::playSample() {
         sample->postPlay();
 }
 
-void OptionsDialog::dragKnobTo(int kx) {
+void OptionsDialog::dragKnobTo(int kx, bool store) {
     if (trackRight > trackLeft)
         knob->setPosition(std::clamp(kx, trackLeft, trackRight), knob->getY());
-    setAudioVolume();
+    setAudioVolume(store);
     playSample();
 }
 
@@ -191,8 +198,7 @@ int OptionsDialog::mouseDown(window::Event& e) {
         JigsawCanvas::playClick();
         if (GameTips* tips = canvas ? canvas->getGameTips() : nullptr)
             tips->setUseTips(hintsOn);
-        if (user)
-            user->setIntOption("SHOWTIPS", hintsOn ? 1 : 0);
+        storeOption("SHOWTIPS", hintsOn ? 1 : 0);
         return kOptionsClose;
     }
     int result = 0;
@@ -201,10 +207,10 @@ int OptionsDialog::mouseDown(window::Event& e) {
         if (holds(*knob, px, py)) {
             draggedKnob = knob.get();
             grabOffset = px - knob->getX();
-            setAudioVolume();
+            setAudioVolume(false);
             playSample();
         } else {
-            dragKnobTo(px - knob->getWidth() / 2);
+            dragKnobTo(px - knob->getWidth() / 2, true);
         }
     } else if (int const n = colorSquare(px, py)) {
         JigsawCanvas::playClick();
@@ -229,7 +235,8 @@ int OptionsDialog::mouseDown(window::Event& e) {
 bool OptionsDialog::mouseMove(window::Event& e) {
     int const px = e.x - x, py = e.y - y;
     if (draggedKnob) {
-        dragKnobTo(px - grabOffset);
+        // The volume is stored once, when the knob is let go.
+        dragKnobTo(px - grabOffset, false);
         return true;
     }
     bool const overClose = closeButton->onMouseMove(px, py);
@@ -240,7 +247,7 @@ bool OptionsDialog::mouseMove(window::Event& e) {
 int OptionsDialog::mouseUp(window::Event& e) {
     if (!draggedKnob)
         return 0;
-    dragKnobTo(e.x - x - grabOffset);
+    dragKnobTo(e.x - x - grabOffset, true);
     draggedKnob = nullptr;
     return 0;
 }

@@ -34,7 +34,8 @@ class JigsawCanvas;
 // Ownership: the container holds one reference to each child; the panel keeps its own to the
 // children it changes and to the sample clip; the options store and the canvas are not counted.
 // Threads: show, mouseDown, mouseMove and mouseUp run on the input thread with the canvas lock
-// held by the board; the panel's fields are guarded by that lock.
+// held by the board; the panel's fields are guarded by that lock. Its options are stored once
+// the lock is let go.
 class OptionsDialog : public sprite::FancyContainer {
 public:
     TESS_CLASS(OptionsDialog, FancyContainer);
@@ -61,8 +62,9 @@ public:
     // Moves the marker over square n; nothing for a number without a square.
     void selectColor(int n);
     void selectPattern(int n);
-    // The volume that the knob shows, stored and applied.
-    void setAudioVolume();
+    // The volume that the knob shows, applied, and stored unless a drag goes on (it is stored
+    // once, when the knob is let go).
+    void setAudioVolume(bool store = true);
 
     bool getHintsOn() const { return hintsOn; }
     int getTrackLeft() const { return trackLeft; }
@@ -83,7 +85,10 @@ private:
     void addPictures(window::ImageArray& images, lang::IntArray& ints);
     void readGrid(lang::IntArray& ints);
     // Moves the knob to x clamped to the track, stores the volume and plays the sample.
-    void dragKnobTo(int kx);
+    void dragKnobTo(int kx, bool store);
+    // Stores an option once the canvas lock is let go (GameCanvas::storeIntOption); at once
+    // without a canvas.
+    void storeOption(char const* key, int value);
     void playSample();
     static bool holds(sprite::Sprite& s, int px, int py);
     static void centreOn(sprite::Sprite& marker, int left, int top, int size);

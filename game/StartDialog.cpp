@@ -97,7 +97,7 @@ StartDialog::StartDialog(JigsawCanvas* owner, window::ImageArray& images, lang::
         skewButtons[i]->enable(1);
     }
     int const stored = user() ? user()->getIntOption("SKEW", 1) : 1;
-    setSkew(stored >= 0 && stored <= 2 ? stored : 1);
+    applySkew(stored >= 0 && stored <= 2 ? stored : 1);
     knob->setPosition(storedPieces(), knob->getY());
     setSmooth();
 }
@@ -106,6 +106,12 @@ StartDialog::~StartDialog() = default;
 
 sprite::User* StartDialog::user() const {
     return canvas ? canvas->GetUser() : nullptr;
+}
+
+// Presses run under the canvas lock: the store is written once the canvas lets go of it.
+void StartDialog::storeOption(char const* key, int value) {
+    if (canvas)
+        canvas->storeIntOption(user(), key, value);
 }
 
 int StartDialog::clampToTrack(int x) const {
@@ -196,17 +202,20 @@ void StartDialog::gridFor(int x, int& rows, int& columns) const {
 }
 
 void StartDialog::piecesFromSlider(int x) {
+    applySlider(x);
+    storeOption("PIECES", clampToTrack(x));
+}
+
+void StartDialog::applySlider(int x) {
     x = clampToTrack(x);
     int rows = 0, columns = 0;
     gridFor(x, rows, columns);
-    if (user())
-        user()->setIntOption("PIECES", x);
     if (rows == PieceSprite::getRows() && columns == PieceSprite::getCols())
         return;
     PieceSprite::setPuzzleSize(rows, columns);
     PieceSprite::setPieceSize(std::max(1, pictureWidth) / columns,
                               std::max(1, pictureHeight) / rows);
-    setSkew(skew);
+    applySkew(skew);
     if (canvas)
         canvas->needsUpdate();
 }
@@ -220,7 +229,7 @@ void StartDialog::setStyleButtons(int smooth, int straight, int smoothness, int 
     straightButton->setState(straight);
     window::Graphics::setBezierSmoothness(smoothness);
     Side::setStyle(CutStyleT(style));
-    setSkew(skew);
+    applySkew(skew);
     if (canvas)
         canvas->needsUpdate();
 }
@@ -238,6 +247,11 @@ void StartDialog::setJagged() {
 }
 
 void StartDialog::setSkew(int s) {
+    applySkew(s);
+    storeOption("SKEW", s);
+}
+
+void StartDialog::applySkew(int s) {
     for (int i = 0; i < 3; ++i)
         skewButtons[i]->setState(i == s ? sprite::ButtonSprite::kButtonSelected
                                         : sprite::ButtonSprite::kButtonNormal);
@@ -246,8 +260,6 @@ void StartDialog::setSkew(int s) {
         Side::skewVariability(s, Side::gStyle, PieceSprite::getPieceHeight());
     if (canvas)
         canvas->needsUpdate();
-    if (user())
-        user()->setIntOption("SKEW", s);
 }
 
 // ---- pointer ----
@@ -297,8 +309,7 @@ int StartDialog::mouseDown(window::Event* event) {
         bool const on = !PieceSprite::getRotationAllowed();
         PieceSprite::setRotationAllowed(on);
         checkMark->show(on ? 1 : 0);
-        if (user())
-            user()->setIntOption("ROTATION", on ? 1 : 0);
+        storeOption("ROTATION", on ? 1 : 0);
         return kStartRotation;
     }
     for (int i = 0; i < 3; ++i)
@@ -313,8 +324,9 @@ int StartDialog::mouseDown(window::Event* event) {
 int StartDialog::mouseMove(window::Event* event) {
     int const px = event->x - x, py = event->y - y;
     if (dragged) {
+        // The position is stored once, when the knob is let go.
         moveKnob(px - grabOffset);
-        piecesFromSlider(knob->getX());
+        applySlider(knob->getX());
         return 1;
     }
     bool over = hits(*knob, px, py);

@@ -32,7 +32,7 @@ class JigsawCanvas;
 // Threads: built on the loader thread; presses, moves and releases run on the input thread and
 // nextFrame on the render thread, all under the canvas lock; setThumbnail runs under the canvas
 // lock on the thread that shows the panel. The cut parameters it sets are the shared statics of
-// the pieces and their sides.
+// the pieces and their sides. Its options are stored once the canvas lock is let go.
 class StartDialog : public sprite::FancyContainer {
 public:
     TESS_CLASS(StartDialog, FancyContainer);
@@ -56,10 +56,12 @@ public:
     // position; the cut style buttons and the rotation mark show the cut that Start will make.
     // The argument is not used.
     void setThumbnail(lang::Object* thumbnail);
+    // Applies a knob position and stores it.
     void piecesFromSlider(int x);
     void setSmooth();
     void setStraight();
     void setJagged();
+    // Applies a skew and stores it.
     void setSkew(int skew);
     // Points relative to the panel's holder.
     int mouseDown(window::Event* event);
@@ -85,7 +87,13 @@ public:
 
 private:
     sprite::User* user() const;
+    // Stores an option once the canvas lock is let go (GameCanvas::storeIntOption).
+    void storeOption(char const* key, int value);
     int storedPieces() const;
+    // The grid of a knob position and the skew, without a store: a drag stores its position
+    // only when the knob is let go.
+    void applySlider(int x);
+    void applySkew(int skew);
     int clampToTrack(int x) const;
     // The grid for a knob position, rows and columns at least 1 and at most kMaxCount, with
     // cells whose piece masks stay within their limit.

@@ -1,5 +1,7 @@
 #include "host/Folders.h"
 
+#include "host/BlockingCheck.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -80,6 +82,7 @@ std::string& fallbackFolder() {
 } // namespace
 
 bool Folders::list(std::string const& path, std::vector<Entry>& out) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     out.clear();
     if (path.empty() || hasNul(path))
         return false;

@@ -10,8 +10,9 @@ namespace host {
 // picture's files). Paths and names are the file system's bytes (UTF-8 on this host), without
 // a trailing "/".
 //
-// Threads: any thread; nothing is kept between calls but the fallback temporary folder, which
-// a lock guards.
+// Threads: any thread but one that must not block on the disk (host::BlockingCheck: a holder of
+// the canvas lock), which list asserts in debug builds; nothing is kept between calls but the
+// fallback temporary folder, which a lock guards.
 class Folders {
 public:
     struct Entry {

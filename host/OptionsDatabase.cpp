@@ -1,5 +1,7 @@
 #include "host/OptionsDatabase.h"
 
+#include "host/BlockingCheck.h"
+
 #include "host/PercentEncoding.h"
 #include "host/Windows1252.h"
 
@@ -399,8 +401,10 @@ bool OptionsDatabase::begin() {
 }
 
 bool OptionsDatabase::commit() {
-    if (exec("COMMIT"))
+    if (exec("COMMIT")) {
+        m_commits.fetch_add(1, std::memory_order_relaxed);
         return true;
+    }
     failed();
     rollback();
     std::fprintf(stderr, "tessaloon: a change to the options database %s was not saved: %s\n",
@@ -454,6 +458,7 @@ std::optional<OptionsDatabase::Stored> OptionsDatabase::read(std::string_view ke
 
 bool OptionsDatabase::write(std::string_view key, Kind kind, void const* value, size_t length,
                             int64_t integer) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     std::lock_guard lock(m_mutex);
     // In a batch that failed, its failure stands.
     if (!canWrite() || (m_batchDepth > 0 && m_batchFailed))
@@ -550,6 +555,7 @@ bool OptionsDatabase::setData(std::string_view key, uint8_t const* bytes, size_t
 }
 
 bool OptionsDatabase::remove(std::vector<std::string> const& keys) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     std::lock_guard lock(m_mutex);
     if (!canWrite() || (m_batchDepth > 0 && m_batchFailed))
         return false;
@@ -595,6 +601,7 @@ std::vector<std::string> OptionsDatabase::keys() {
 }
 
 OptionsDatabase::Batch::Batch(OptionsDatabase& db) : m_db(db), m_lock(db.m_mutex) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     if (m_db.m_batchDepth++ == 0) {
         m_db.m_lastFailure = Failure::kNone;
         m_db.m_batchFailed = !m_db.canWrite() || !m_db.begin();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -35,8 +36,9 @@ namespace host {
 // with its read-only mode; journal files that an earlier run left so are given the file's mode
 // again at open once the file can be written, so that they do not refuse every later write.
 //
-// Threads: any thread. One connection behind one recursive mutex; a Batch holds the mutex for
-// its whole length, so other threads' writes wait for it.
+// Threads: any thread but one that must not block on the disk (host::BlockingCheck: a holder of
+// the canvas lock), which writes assert in debug builds. One connection behind one recursive
+// mutex; a Batch holds the mutex for its whole length, so other threads' writes wait for it.
 class OptionsDatabase {
 public:
     static constexpr int kMaxDataBytes = 16 * 1024 * 1024;
@@ -92,6 +94,8 @@ public:
     // Why the latest write or removal failed, kNone when it succeeded; with writers on several
     // threads, the latest of any of them.
     Failure lastFailure();
+    // How many transactions were committed since the open: each is one full sync of the file.
+    uint64_t commitCount() const { return m_commits.load(std::memory_order_relaxed); }
 
     // Runs the writes of its scope as one transaction, committed at its end (rolled back when
     // one of them failed).
@@ -144,6 +148,7 @@ private:
     int m_batchDepth = 0;
     bool m_batchFailed = false;
     Failure m_lastFailure = Failure::kNone;
+    std::atomic<uint64_t> m_commits{0};
 };
 
 } // namespace host

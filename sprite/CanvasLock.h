@@ -8,7 +8,8 @@ class GameCanvas;
 // The engine and the game take the canvas lock only through it, so that the canvas knows
 // which thread holds it and how deeply (GameCanvas::holdsCanvasLock).
 // A thread other than the frame thread that takes it lets the game catch its timed state up
-// first, and wakes a render loop asleep for want of change when it lets go (GameCanvas).
+// first, and wakes a render loop asleep for want of change when it lets go (GameCanvas). Its
+// outermost release runs the work its holder asked for under it (GameCanvas::afterCanvasLock).
 class CanvasLock {
 public:
     explicit CanvasLock(GameCanvas& canvas);

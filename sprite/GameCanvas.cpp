@@ -7,6 +7,7 @@
 #include "core/Lock.h"
 #include "core/StreamTokenizer.h"
 #include "core/TRelease.h"
+#include "host/BlockingCheck.h"
 #include "host/Clock.h"
 #include "host/MainQueue.h"
 #include "host/MainThread.h"
@@ -31,6 +32,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 namespace sprite {
@@ -93,19 +95,51 @@ void GameCanvas::lockCanvas(bool outsideChange) {
     if (m_lockDepth++ > 0)
         return;
     m_lockOwner.store(std::this_thread::get_id());
+    host::BlockingCheck::disallow();
     if (outsideChange && m_frameThread.load() != std::this_thread::get_id())
         catchUpTime();
 }
 
 void GameCanvas::unlockCanvas(bool wake) {
     bool const outermost = --m_lockDepth == 0;
-    if (outermost)
+    std::vector<std::function<void()>> after;
+    if (outermost) {
         m_lockOwner.store(std::thread::id());
+        host::BlockingCheck::allow();
+        after.swap(m_afterLock);
+    }
     unsync();
     // Every change of the scene is made under the canvas lock: its release is what wakes a
     // render loop that sleeps because nothing moves. The frame's own changes are its to see.
     if (outermost && wake && m_frameThread.load() != std::this_thread::get_id())
         m_frameWake.raise();
+    // It runs from CanvasLock's destructor: nothing it throws may leave.
+    for (auto& work : after) {
+        try {
+            work();
+        } catch (lang::Exception* e) {
+            std::fprintf(stderr, "Tessaloon: work after the canvas lock failed: %s\n",
+                         static_cast<char const*>(e->toString()));
+            e->release();
+        } catch (std::exception const& e) {
+            std::fprintf(stderr, "Tessaloon: work after the canvas lock failed: %s\n", e.what());
+        }
+    }
+}
+
+void GameCanvas::afterCanvasLock(std::function<void()> work) {
+    if (!holdsCanvasLock()) {
+        work();
+        return;
+    }
+    m_afterLock.push_back(std::move(work));
+}
+
+void GameCanvas::storeIntOption(User* store, lang::String const& key, int value) {
+    if (!store)
+        return;
+    afterCanvasLock(
+        [keep = lang::retainRef(store), key, value] { keep->setIntOption(key, value); });
 }
 
 bool GameCanvas::holdsCanvasLock() const {

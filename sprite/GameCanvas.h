@@ -17,9 +17,11 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace lang {
 class Thread;
@@ -81,6 +83,9 @@ class User;
 // posting of a redraw against stop. No thread waits for the main thread while it holds the
 // canvas lock. The flags read across threads are atomic. The frame wake's own mutex is taken
 // last, after any of these.
+// Disk: no thread works on the disk (the options store, folder scans) while it holds the canvas
+// lock; such work runs once the lock is let go (afterCanvasLock). The lock marks its holder, and
+// the store and the folder listing assert that their thread is unmarked (host::BlockingCheck).
 // Sprites: once the canvas has started, a sprite in a slot, or in a container in a slot, is
 // changed only under the canvas lock, and the sprites check it (the rule of SpriteBase). The
 // slots are set through putSlot, which names the canvas as each slot sprite's holder.
@@ -231,6 +236,15 @@ public:
     // The function that a main-thread call of safeUpdate runs.
     static void* RemoteCallUpdate(void* canvas);
 
+    // ---- work kept off the canvas lock
+    // Runs work on the calling thread as soon as it lets go of its outermost hold of the canvas
+    // lock, in the order queued; at once when it holds none. Disk work asked for under the lock
+    // (a store of an option, a folder scan) goes through here, so that frames and redraws never
+    // wait for the disk.
+    void afterCanvasLock(std::function<void()> work);
+    // Stores an integer option in store (null: nothing) through afterCanvasLock.
+    void storeIntOption(User* store, lang::String const& key, int value);
+
     // ---- events (any thread)
     // Queues e unless the canvas is not started or is stopped; the queue takes a reference.
     void setEvent(window::Event* e);
@@ -351,6 +365,7 @@ private:
     char m_redrawTarget = 0;                    // the main-queue target of queued redraws
     std::atomic<std::thread::id> m_lockOwner{};
     int m_lockDepth = 0; // touched only by the thread that holds the canvas lock
+    std::vector<std::function<void()>> m_afterLock; // canvas lock; run by the holder on release
     std::atomic<int> m_paneWidth{0};
     std::atomic<int> m_paneHeight{0};
     lang::Ref<FrameClock> frameClock;

@@ -127,6 +127,10 @@ void User::loadOptions(lang::String const& name) {
     NewFontSprite::g_nonAscentDescent = getIntOption("nonAscentDescent", 2);
 }
 
+uint64_t User::getCommitCount() const {
+    return m_domain ? m_domain->commitCount() : 0;
+}
+
 bool User::isReadOnly() const {
     return m_domain && m_domain->access() == host::OptionsDatabase::Access::kReadOnly;
 }

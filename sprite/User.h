@@ -10,6 +10,7 @@
 #include "sprite/IntOptionParam.h"
 #include "sprite/StringOptionParam.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,7 +34,10 @@ namespace sprite {
 // usable file lives in memory for the run. Either way getStorageNotice says so for the player.
 //
 // Threads: loadOptions runs at start-up before other threads use the store; afterwards the
-// option operations may be called from any thread (the database serialises them). The
+// option operations may be called from any thread (the database serialises them) but one that
+// holds the canvas lock: a write may wait for the disk, or for another copy of the game, for
+// seconds (GameCanvas::afterCanvasLock stores once the lock is let go). Writes assert it in
+// debug builds. The
 // high-score tables and credits are used by one thread at a time.
 class User : public lang::Object {
 public:
@@ -101,6 +105,8 @@ public:
     lang::String const& getDomainName() const { return m_domainName; }
     lang::String const& getKeyPrefix() const { return m_keyPrefix; }
     int getRowCount() const { return m_rowCount; }
+    // How many durable commits (each a full sync of the file) the domain made since loadOptions.
+    uint64_t getCommitCount() const;
 
 private:
     void saveScores();

@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using gallery_testing::mouse;
@@ -618,7 +619,8 @@ TEST_F(Gallery, TheRenderThreadStepsWhileTheInputThreadRescans) {
     make();
     gallery->show(1);
     // Both threads hold the canvas lock for their step, as the frame loop and the board
-    // controller do; the thumbnails and the parked ones pass between them.
+    // controller do (the input thread reads the disk before it takes it); the thumbnails and
+    // the parked ones pass between them.
     auto canvas = lang::adoptRef(new jigsaw::JigsawCanvas);
     std::atomic<bool> done{false};
     std::atomic<int> frames{0};
@@ -630,8 +632,9 @@ TEST_F(Gallery, TheRenderThreadStepsWhileTheInputThreadRescans) {
         }
     });
     for (int i = 0; i < 20; ++i) {
+        auto scan = gallery->scanCategory(0);
         sprite::CanvasLock hold(*canvas);
-        gallery->setCurCategory(0);
+        gallery->showCategory(std::move(scan));
     }
     int const afterRescans = frames.load();
     while (frames.load() < afterRescans + 1) // one step after the last rescan

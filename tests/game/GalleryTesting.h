@@ -6,6 +6,7 @@
 #include "core/ByteArray.h"
 #include "core/Ref.h"
 #include "core/String.h"
+#include "host/BlockingCheck.h"
 #include "sprite/User.h"
 #include "tests/support/PixelCheck.h"
 #include "tests/support/TempFolder.h"
@@ -32,7 +33,9 @@ public:
         auto it = m_ints.find(std::string(key));
         return it == m_ints.end() ? def : it->second;
     }
+    // Writes keep the real store's rule: never under the canvas lock.
     void setIntOption(lang::String const& key, int value) override {
+        TESS_ASSERT_BLOCKING_ALLOWED();
         std::lock_guard<std::mutex> hold(m_lock);
         m_ints[std::string(key)] = value;
     }
@@ -42,6 +45,7 @@ public:
         return it == m_strings.end() ? def : lang::String(it->second.c_str());
     }
     void setStringOption(lang::String const& key, lang::String const& value) override {
+        TESS_ASSERT_BLOCKING_ALLOWED();
         std::lock_guard<std::mutex> hold(m_lock);
         m_strings[std::string(key)] = std::string(value);
     }

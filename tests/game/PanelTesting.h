@@ -11,6 +11,7 @@
 #include "core/Region.h"
 #include "core/ResourceFile.h"
 #include "game/JigsawCanvas.h"
+#include "host/BlockingCheck.h"
 #include "sprite/FrameClock.h"
 #include "sprite/User.h"
 #include "tests/support/DataFileImages.h"
@@ -41,13 +42,16 @@ public:
         auto it = ints.find(std::string(static_cast<char const*>(key)));
         return it == ints.end() ? def : it->second;
     }
+    // Writes keep the real store's rule: never under the canvas lock.
     void setIntOption(lang::String const& key, int value) override {
+        TESS_ASSERT_BLOCKING_ALLOWED();
         ints[std::string(static_cast<char const*>(key))] = value;
         ++writes[std::string(static_cast<char const*>(key))];
     }
     // Data options (saved puzzles): one map for both kinds; any thread. With failWrites set a
     // write is refused and keeps the stored value.
     bool setDataOption(lang::String const& key, lang::ByteArray& value) override {
+        TESS_ASSERT_BLOCKING_ALLOWED();
         std::lock_guard<std::mutex> hold(dataLock);
         ++dataWrites;
         if (failWrites)
@@ -110,6 +114,7 @@ public:
         return it == strings.end() ? def : lang::String(it->second.c_str());
     }
     void setStringOption(lang::String const& key, lang::String const& value) override {
+        TESS_ASSERT_BLOCKING_ALLOWED();
         strings[std::string(static_cast<char const*>(key))] = static_cast<char const*>(value);
         ++writes[std::string(static_cast<char const*>(key))];
     }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cassert>
+
+namespace host {
+
+// Marks the stretches in which the calling thread must not block on the disk: a thread that
+// holds the canvas lock (frames and redraws wait behind it) is marked by the lock itself. The
+// options store and the folder listing assert that their thread is unmarked, so that a path
+// that does disk work under the lock stops in debug builds instead of stalling the game.
+// Stretches nest; each thread has its own mark.
+class BlockingCheck {
+public:
+    static void disallow();
+    static void allow();
+    // The calling thread is in no marked stretch.
+    static bool isAllowed();
+};
+
+} // namespace host
+
+// Opens a function that may block on the disk. A plain assert, like TESS_ASSERT_MAIN_THREAD:
+// checked in debug builds (the asan and tsan presets), compiled out where NDEBUG is set.
+#define TESS_ASSERT_BLOCKING_ALLOWED()                                                             \
+    assert(::host::BlockingCheck::isAllowed() && "disk work while the canvas lock is held")

@@ -1,0 +1,170 @@
+// The game keeps the disk off the canvas lock: the panels store their options once the lock is
+// let go (a slider drag, once, when the knob is let go), and the gallery reads a category's
+// folder and packs without the lock and shows the result under it. The options live in a real
+// store here, so that its commits (each one full sync of the file) can be counted.
+
+#include "core/Ref.h"
+#include "game/GallerySprite.h"
+#include "game/JigsawCanvas.h"
+#include "game/StartDialog.h"
+#include "sprite/ButtonSprite.h"
+#include "sprite/CanvasLock.h"
+#include "sprite/User.h"
+#include "tests/game/BoardTesting.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/LoopPump.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+#include "window/Event.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+using jigsaw::GallerySprite;
+using jigsaw::JigsawCanvas;
+using window::Event;
+
+namespace {
+
+// A canvas of the game whose options are the given store, not the one it is handed.
+class StoredCanvas : public JigsawCanvas {
+public:
+    explicit StoredCanvas(sprite::User* store) : options(store) {}
+    void InitCanvas(lang::String const& folder, sprite::User*, lang::String const& name,
+                    int n) override {
+        JigsawCanvas::InitCanvas(folder, options, name, n);
+    }
+
+private:
+    sprite::User* options; // the fixture's
+};
+
+// The shipped resources with two categories: A with one puzzle, B with two.
+class CanvasLockDisk : public board_testing::Board {
+protected:
+    void SetUp() override {
+        for (auto const& entry : std::filesystem::directory_iterator(TESS_RESOURCES_DIR))
+            if (entry.path().filename() != "Puzzles")
+                std::filesystem::create_symlink(entry.path(),
+                                                games.path() / entry.path().filename());
+        addPuzzle("A/a1.jig");
+        addPuzzle("B/b1.jig");
+        addPuzzle("B/b2.jig");
+        resources = games.path().string();
+        stored->loadOptions("Jigsaw");
+        Board::SetUp();
+    }
+    JigsawCanvas* makeCanvas() override { return new StoredCanvas(stored.get()); }
+
+    void addPuzzle(std::string const& name) {
+        games.write("Puzzles/" + name, board_testing::packFile(board_testing::greyPack(130, 100)));
+    }
+    // Starts the canvas's threads: events now go through its queue.
+    void run() {
+        canvas->show(1);
+        frame->idle();
+        canvas->start();
+    }
+    void post(int id, int x, int y, int32_t t) {
+        auto e = lang::adoptRef(new Event(nullptr, id, nullptr));
+        e->x = x;
+        e->y = y;
+        e->time = t;
+        canvas->setEvent(e.get());
+    }
+    // Runs the main loop until the condition, read under the canvas lock, holds.
+    bool until(std::function<bool()> const& done) {
+        return tess_test::pumpUntil([&] {
+            canvas->changed(nullptr);
+            return sprite::underCanvasLock(*canvas, done);
+        });
+    }
+    int thumbnailCount() { return canvas->getGallery()->getThumbnailCount(); }
+
+    TempFolder games;
+    ScopedEnv config{"XDG_CONFIG_HOME", games.path("cfg").c_str()};
+    lang::Ref<sprite::User> stored = lang::adoptRef(new sprite::User);
+};
+
+TEST_F(CanvasLockDisk, ASliderDragThroughTheInputThreadCommitsItsPositionOnce) {
+    canvas->setPackPath(pack(320, 240));
+    ASSERT_TRUE(canvas->zoomToImage(0, 0));
+    run();
+    canvas->showStartDialog();
+    auto* start = static_cast<jigsaw::StartDialog*>(slot(JigsawCanvas::kSlotStartDialog));
+    ASSERT_TRUE(
+        until([&] { return start->visible() && start->getY() == 768 - start->getHeight(); }));
+    int x = 0, y = 0, knobX = 0;
+    sprite::underCanvasLock(*canvas, [&] {
+        sprite::Sprite* knob = start->getKnob();
+        knobX = knob->getX();
+        x = start->getX() + knobX + 2;
+        y = start->getY() + knob->getY() + knob->getHeight() / 2;
+    });
+    constexpr int kSteps = 20, kStep = 4;
+    uint64_t const before = stored->getCommitCount();
+    post(Event::kMouseDown, x, y, 100);
+    for (int i = 1; i <= kSteps; ++i)
+        post(Event::kMouseDrag, x + i * kStep, y, 100 + 10 * i);
+    post(Event::kMouseUp, x + kSteps * kStep, y, 400);
+    int const end = knobX + kSteps * kStep;
+    ASSERT_TRUE(until([&] { return !start->isDragging() && start->getKnob()->getX() == end; }));
+    ASSERT_TRUE(tess_test::eventually([&] { return stored->getIntOption("PIECES", -1) == end; }));
+    EXPECT_EQ(stored->getCommitCount() - before, 1u) << "one sync for the whole drag";
+}
+
+TEST_F(CanvasLockDisk, ACategoryIsReadFromTheDiskOnlyOnceTheCanvasLockIsLetGo) {
+    struct Case {
+        char const* name;
+        int category;
+        // Before the lock is taken.
+        std::function<void()> prepare;
+        // Leads, under the canvas lock, to the category being read again.
+        std::function<void()> ask;
+    } const cases[] = {
+        {"a press on a tab", 1, nullptr,
+         [this] {
+             GallerySprite* gallery = canvas->getGallery();
+             sprite::ButtonSprite* tab = gallery->getTab(1);
+             auto e = lang::adoptRef(new Event(nullptr, Event::kMouseDown, nullptr));
+             e->x = gallery->getX() + tab->getX() + tab->getWidth() / 2;
+             e->y = gallery->getY() + tab->getY() + tab->getHeight() / 2;
+             gallery->mouseDown(e.get());
+         }},
+        {"the way back to the gallery", 0,
+         [this] {
+             // A second puzzle in the category shown, found when the gallery comes back.
+             addPuzzle("A/a2.jig");
+             canvas->showGallery();
+         },
+         [this] {
+             // The saving notice's frames end in the way back.
+             for (int i = 0; i < 100 && canvas->getState() != JigsawCanvas::kStateIdle; ++i)
+                 canvas->nextFrame();
+             ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateIdle);
+         }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        stored->setIntOption("category", 0);
+        build(1024, 768, {});
+        GallerySprite* gallery = canvas->getGallery();
+        ASSERT_EQ(gallery->getCurCategory(), 0);
+        ASSERT_EQ(thumbnailCount(), 1);
+        if (c.prepare)
+            c.prepare();
+        {
+            sprite::CanvasLock lock(*canvas);
+            c.ask();
+            EXPECT_EQ(thumbnailCount(), 1) << "nothing read while the lock is held";
+        }
+        EXPECT_EQ(gallery->getCurCategory(), c.category);
+        EXPECT_EQ(thumbnailCount(), 2);
+        EXPECT_EQ(stored->getIntOption("category", -1), c.category);
+    }
+}
+
+} // namespace
