@@ -1,6 +1,7 @@
 #include "host/SdlVideo.h"
 
 #include "host/MainThread.h"
+#include "host/XErrors.h"
 
 #include <SDL.h>
 
@@ -10,14 +11,18 @@
 namespace host {
 namespace {
 
+bool onX11() {
+    char const* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
 // Window surfaces on X11 use the server's own framebuffer: changed rectangles go to the X server
 // as they are. SDL's default puts the surface on a GL texture and uploads the whole window on
 // every update, through a software GL with threads of its own when there is no GPU. Other
 // drivers keep SDL's default: some of them have no framebuffer but the texture. A setting in
 // the environment (SDL_FRAMEBUFFER_ACCELERATION) still wins over this one.
 void preferPlainFramebuffer() {
-    char const* driver = SDL_GetCurrentVideoDriver();
-    if (driver != nullptr && std::strcmp(driver, "x11") == 0)
+    if (onX11())
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
@@ -30,6 +35,8 @@ bool startSdlVideo() {
     for (int attempt = 1;; ++attempt) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             preferPlainFramebuffer(); // before any window asks for its surface
+            if (onX11())
+                XErrors::ignoreSendsToGoneWindows(); // in front of the handler SDL has just set
             return true;
         }
         if (attempt == kVideoAttempts)
