@@ -11,9 +11,10 @@
 namespace host {
 namespace {
 
-bool onX11() {
-    char const* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && std::strcmp(driver, "x11") == 0;
+// Whether SDL's video may start on X11: X11 is asked for, or no driver is.
+bool mayChooseX11() {
+    char const* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked == nullptr || *asked == '\0' || std::strstr(asked, "x11") != nullptr;
 }
 
 // Window surfaces on X11 use the server's own framebuffer: changed rectangles go to the X server
@@ -22,7 +23,8 @@ bool onX11() {
 // drivers keep SDL's default: some of them have no framebuffer but the texture. A setting in
 // the environment (SDL_FRAMEBUFFER_ACCELERATION) still wins over this one.
 void preferPlainFramebuffer() {
-    if (onX11())
+    char const* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
@@ -32,11 +34,11 @@ constexpr Uint32 kVideoRetryMs = 50;
 } // namespace
 
 bool startSdlVideo() {
+    if (mayChooseX11())
+        XErrors::ignoreSendsToGoneWindows(); // before SDL saves the handler it finds
     for (int attempt = 1;; ++attempt) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             preferPlainFramebuffer(); // before any window asks for its surface
-            if (onX11())
-                XErrors::ignoreSendsToGoneWindows(); // in front of the handler SDL has just set
             return true;
         }
         if (attempt == kVideoAttempts)

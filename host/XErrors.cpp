@@ -4,11 +4,12 @@
 #include <X11/Xproto.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace host {
 namespace {
 
-// Written by the main thread at each install, read by any thread that meets an error.
+// Set once, by the install, before the handler can run.
 std::atomic<XErrorHandler> s_replaced{nullptr};
 
 int handleError(Display* display, XErrorEvent* error) {
@@ -21,10 +22,14 @@ int handleError(Display* display, XErrorEvent* error) {
 } // namespace
 
 void XErrors::ignoreSendsToGoneWindows() {
-    XErrorHandler previous = XSetErrorHandler(handleError);
-    // Passing errors on to ourselves would never end.
-    if (previous != handleError)
+    // Once only: a handler that passes errors on to ours (SDL's, while its video runs) must not
+    // become the one that ours passes them to, or an error would go round for ever.
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        // XSetErrorHandler answers Xlib's default handler when none was set.
+        XErrorHandler previous = XSetErrorHandler(handleError);
         s_replaced.store(previous);
+    });
 }
 
 } // namespace host

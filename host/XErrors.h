@@ -11,13 +11,15 @@ namespace host {
 // before it sends, so the next wait finds it. This handler lets that one error pass and hands
 // every other error to the handler it replaced.
 //
-// Threads: the install runs on the main thread, right after SDL's X11 video has started (SDL
-// puts back the handler that it found when its video ends, so each start installs again). The
-// handler runs on whichever thread's Xlib call reads the error.
+// It goes in before SDL's X11 video starts and stays for the life of the process: SDL puts its
+// own handler in front while its video runs, passes errors on to ours, and puts ours back when
+// its video ends, before it closes its connections (closing reads the refusals still unread).
+//
+// Threads: installed by the main thread; the handler runs on whichever thread's Xlib call reads
+// the error.
 class XErrors {
 public:
-    // Puts the handler in front of the current one; a second call while it is in place changes
-    // nothing.
+    // Puts the handler in front of the process's current one, once; later calls change nothing.
     static void ignoreSendsToGoneWindows();
 };
 

@@ -2,6 +2,7 @@
 
 #include "host/EventLoop.h"
 #include "host/MainQueue.h"
+#include "host/SdlVideo.h"
 #include "host/SdlWindow.h"
 #include "tests/support/LoopPump.h"
 #include "tests/support/ScreenCapture.h"
@@ -172,13 +173,19 @@ private:
 TEST(SdlWindowWakeUpsOnScreen, WindowsComeAndGoWhileAWorkerWakesTheLoop) {
     if (std::getenv("TESS_SCREEN_DIR") == nullptr)
         GTEST_SKIP() << "runs under tests/support/onscreen.sh";
-    OneItemOutstanding worker;
-    for (int i = 0; i < 1000; ++i) {
-        std::unique_ptr<SdlWindow> window = SdlWindow::create(0, 0, 32, 24, {});
-        ASSERT_TRUE(window) << "window " << i;
-        EventLoop::runFor(3);
+    {
+        OneItemOutstanding worker;
+        for (int i = 0; i < 1000; ++i) {
+            std::unique_ptr<SdlWindow> window = SdlWindow::create(0, 0, 32, 24, {});
+            ASSERT_TRUE(window) << "window " << i;
+            EventLoop::runFor(3);
+        }
+        EXPECT_GT(worker.ran(), 0);
     }
-    EXPECT_GT(worker.ran(), 0);
+    // Video's end closes SDL's connections, which reads the refusals that are still unread.
+    while (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_TRUE(host::startSdlVideo());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The X error handler that SDL's video start installs, on a virtual X server (run by the test
+// The X error handler that goes in as SDL's video starts, on a virtual X server (run by the test
 // program's ".onscreen" CTest test).
 
 #include "host/SdlVideo.h"
@@ -8,31 +8,10 @@
 // After GoogleTest, whose names X11's macros would replace.
 #include <SDL.h>
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 
 #include <cstdlib>
-#include <vector>
 
 namespace {
-
-struct SeenError {
-    int request;
-    int error;
-};
-
-// The errors that reached the handler in place before video started.
-std::vector<SeenError> s_passedOn;
-
-int recordError(Display*, XErrorEvent* error) {
-    s_passedOn.push_back(SeenError{error->request_code, error->error_code});
-    return 0;
-}
-
-// Ends SDL's video however many times it was started, so that the next start connects anew.
-void quitVideo() {
-    while (SDL_WasInit(SDL_INIT_VIDEO) != 0)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
 
 void sendTo(Display* display, Window window, long eventMask) {
     XEvent e{};
@@ -43,71 +22,56 @@ void sendTo(Display* display, Window window, long eventMask) {
     XSendEvent(display, window, False, eventMask, &e);
 }
 
-// SDL's video started anew while `handler` was the process's X error handler; when it goes,
-// video and the handler are as the other tests of this program found them.
-struct VideoStartedAfter {
-    explicit VideoStartedAfter(XErrorHandler handler) {
-        quitVideo();
-        before = XSetErrorHandler(handler);
-        started = host::startSdlVideo();
-    }
-    ~VideoStartedAfter() {
-        quitVideo();
-        XSetErrorHandler(before);
-        if (wasStarted)
-            host::startSdlVideo();
-    }
-
-    bool const wasStarted = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    XErrorHandler before = nullptr;
-    bool started = false;
-};
-
 struct ErrorCase {
     char const* name;
+    // Video has ended when the refusal is read, as when SDL closes its connections.
+    bool videoEnded;
     void (*request)(Display*, Window gone);
-    int requestCode;
-    int errorCode;
-    bool passedOn;
+    int exitCode;
+    char const* message; // what Xlib's default handler writes as it ends the process
 };
 
-// Only the refused send to a window that has gone is let through; other errors, of a send or
-// of any request about a gone window, still reach the handler that was there before.
-TEST(XErrorsOnScreen, OnlyASendToAGoneWindowIsIgnored) {
-    if (std::getenv("TESS_SCREEN_DIR") == nullptr)
-        GTEST_SKIP() << "runs under tests/support/onscreen.sh";
-    VideoStartedAfter restart(recordError);
-    ASSERT_TRUE(restart.started) << SDL_GetError();
+// In a process of its own: starts video, makes the request that the server refuses, reads the
+// refusal, and ends with 0 if the process is still there.
+[[noreturn]] void refuse(ErrorCase const& c) {
+    if (!host::startSdlVideo())
+        std::_Exit(2);
     Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
+    if (display == nullptr)
+        std::_Exit(3);
     Window const gone =
         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     XDestroyWindow(display, gone);
     XSync(display, False);
+    if (c.videoEnded)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    c.request(display, gone);
+    XSync(display, False);
+    std::_Exit(0);
+}
 
+// Only a send to a window that has gone is let through; other errors, of a send or of any other
+// request about a gone window, still reach Xlib's default handler, which ends the process.
+TEST(XErrorsOnScreen, OnlyASendToAGoneWindowIsLetThrough) {
+    if (std::getenv("TESS_SCREEN_DIR") == nullptr)
+        GTEST_SKIP() << "runs under tests/support/onscreen.sh";
+    // Each case starts its own process, whose video and handlers start afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ErrorCase const cases[] = {
-        {"a send to a gone window", [](Display* d, Window w) { sendTo(d, w, NoEventMask); },
-         X_SendEvent, BadWindow, false},
-        {"a send with a mask the server refuses",
-         [](Display* d, Window) { sendTo(d, DefaultRootWindow(d), 1L << 30); }, X_SendEvent,
-         BadValue, true},
-        {"a map of a gone window", [](Display* d, Window w) { XMapWindow(d, w); }, X_MapWindow,
-         BadWindow, true},
+        {"a send to a gone window", false, [](Display* d, Window w) { sendTo(d, w, NoEventMask); },
+         0, ""},
+        {"a send to a gone window once video has ended", true,
+         [](Display* d, Window w) { sendTo(d, w, NoEventMask); }, 0, ""},
+        {"a send with a mask the server refuses", false,
+         [](Display* d, Window) { sendTo(d, DefaultRootWindow(d), 1L << 30); }, 1,
+         "BadValue.*\n.*X_SendEvent"},
+        {"a map of a gone window", false, [](Display* d, Window w) { XMapWindow(d, w); }, 1,
+         "BadWindow.*\n.*X_MapWindow"},
+        {"a map of a gone window once video has ended", true,
+         [](Display* d, Window w) { XMapWindow(d, w); }, 1, "BadWindow.*\n.*X_MapWindow"},
     };
-    for (ErrorCase const& c : cases) {
-        SCOPED_TRACE(c.name);
-        s_passedOn.clear();
-        c.request(display, gone);
-        XSync(display, False);
-        if (!c.passedOn) {
-            EXPECT_TRUE(s_passedOn.empty()) << "error " << s_passedOn[0].error;
-            continue;
-        }
-        ASSERT_EQ(s_passedOn.size(), 1u);
-        EXPECT_EQ(s_passedOn[0].request, c.requestCode);
-        EXPECT_EQ(s_passedOn[0].error, c.errorCode);
-    }
-    XCloseDisplay(display);
+    for (ErrorCase const& c : cases)
+        EXPECT_EXIT(refuse(c), ::testing::ExitedWithCode(c.exitCode), c.message) << c.name;
 }
 
 } // namespace
