@@ -13,7 +13,7 @@ if [ ${#sources[@]} -gt 0 ] && ! clang-format --dry-run -Werror "${sources[@]}" 
     status=1
 fi
 
-platform='#\s*include\s*[<"](SDL|cairo|pixman|fontconfig|ft2build|freetype|xmp\.h|sndfile|sqlite3)'
+platform='#\s*include\s*[<"](SDL|cairo|pixman|fontconfig|ft2build|freetype|xmp\.h|sndfile|sqlite3|X11/|xcb/)'
 hits=$(printf '%s\n' "${sources[@]}" | grep -v -E '^(host|tools|tests/host|tests/tools|bench|fuzz)/' | xargs -r grep -n -E "$platform" 2>/dev/null)
 if [ -n "$hits" ]; then
     echo "lint: platform libraries are included only in host/:"

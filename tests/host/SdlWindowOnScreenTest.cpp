@@ -1,6 +1,8 @@
 // The host window on a virtual X server (run by the test program's ".onscreen" CTest test).
 
 #include "host/EventLoop.h"
+#include "host/MainQueue.h"
+#include "host/SdlVideo.h"
 #include "host/SdlWindow.h"
 #include "tests/support/LoopPump.h"
 #include "tests/support/ScreenCapture.h"
@@ -13,9 +15,12 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using host::EventLoop;
@@ -118,6 +123,69 @@ TEST_F(SdlWindowOnScreen, TheCloseBoxIsReported) {
     XFlush(display);
     EXPECT_TRUE(pumpUntil([this] { return seen(WindowInput::kCloseBox); }));
     EXPECT_FALSE(EventLoop::quitRequested());
+}
+
+// A worker that keeps one item on the main queue, as the render and input threads do: it posts,
+// waits until the main thread has run the item, and posts again.
+class OneItemOutstanding {
+public:
+    OneItemOutstanding() : m_thread([this] { run(); }) {}
+    ~OneItemOutstanding() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+        host::MainQueue::instance().purge(this);
+    }
+
+    int ran() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_ran;
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        while (!m_stop) {
+            int const next = m_ran + 1;
+            lock.unlock();
+            host::MainQueue::instance().post(this, [this] {
+                std::lock_guard<std::mutex> ranLock(m_mutex);
+                ++m_ran;
+                m_changed.notify_all();
+            });
+            lock.lock();
+            m_changed.wait(lock, [this, next] { return m_stop || m_ran == next; });
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stop = false;
+    int m_ran = 0;
+    std::thread m_thread; // last: it starts once the fields above are made
+};
+
+// SDL wakes its event wait by sending an X event to a window over a second connection, and the
+// server may run the window's destroy first; the refused send must not end the process.
+TEST(SdlWindowWakeUpsOnScreen, WindowsComeAndGoWhileAWorkerWakesTheLoop) {
+    if (std::getenv("TESS_SCREEN_DIR") == nullptr)
+        GTEST_SKIP() << "runs under tests/support/onscreen.sh";
+    {
+        OneItemOutstanding worker;
+        for (int i = 0; i < 1000; ++i) {
+            std::unique_ptr<SdlWindow> window = SdlWindow::create(0, 0, 32, 24, {});
+            ASSERT_TRUE(window) << "window " << i;
+            EventLoop::runFor(3);
+        }
+        EXPECT_GT(worker.ran(), 0);
+    }
+    // Video's end closes SDL's connections, which reads the refusals that are still unread.
+    while (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_TRUE(host::startSdlVideo());
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+// Inside the host layer only: the process's handler of X protocol errors.
+
+namespace host {
+
+// SDL wakes a thread that waits for events by sending an X event to one of its windows over a
+// second X connection. The server may run a destroy of that window, sent later on the main
+// connection, first; the send is then refused with BadWindow, and Xlib's default handler ends
+// the process when it reads that error. The wake-up itself is not lost: SDL queues the event
+// before it sends, so the next wait finds it. This handler lets that one error pass and hands
+// every other error to the handler it replaced.
+//
+// It goes in before SDL's X11 video starts and stays for the life of the process: SDL puts its
+// own handler in front while its video runs, passes errors on to ours, and puts ours back when
+// its video ends, before it closes its connections (closing reads the refusals still unread).
+//
+// Threads: installed by the main thread; the handler runs on whichever thread's Xlib call reads
+// the error.
+class XErrors {
+public:
+    // Puts the handler in front of the process's current one, once; later calls change nothing.
+    static void ignoreSendsToGoneWindows();
+};
+
+} // namespace host
