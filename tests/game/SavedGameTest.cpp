@@ -352,7 +352,7 @@ TEST_F(SavedGame, APackRemadeFromAnotherPictureStartsAfresh) {
 // size (a version 6 record holds it), and get the checksum at their next save.
 TEST_F(SavedGame, ARecordWithoutAChecksumIsResumed) {
     playNew(kRows, kColumns);
-    PieceSprite::getPiece(2, 2)->moveGroupBy(30, 10);
+    sprite::underCanvasLock(*canvas, [] { PieceSprite::getPiece(2, 2)->moveGroupBy(30, 10); });
     auto const before = boardState();
     ASSERT_TRUE(leave());
     Bytes const saved = stored();
