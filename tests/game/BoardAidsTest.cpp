@@ -21,6 +21,7 @@
 #include "host/Process.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
+#include "sprite/CanvasLock.h"
 #include "sprite/RichTTYSprite.h"
 #include "tests/game/BoardTesting.h"
 #include "tests/support/AlertRecorder.h"
@@ -129,9 +130,11 @@ TEST_F(Aids, ScatterKeepsGroupsAndSendsLoosePiecesInsideAndOffTheGadgets) {
     int const W = canvas->getCanvasWidth(), H = canvas->getCanvasHeight();
     PieceSprite* a = PieceSprite::getPiece(1, 1);
     PieceSprite* b = PieceSprite::getPiece(1, 2);
-    join(*a, *b);
-    a->setPosition(300, 200);
-    b->setPosition(300 + PieceSprite::getPieceWidth(), 200);
+    sprite::underCanvasLock(*canvas, [&] {
+        join(*a, *b);
+        a->setPosition(300, 200);
+        b->setPosition(300 + PieceSprite::getPieceWidth(), 200);
+    });
     // Every draw is checked; repeated, the draws cover the gadgets' corner of the board too.
     for (int round = 0; round < 30; ++round) {
         canvas->scatterPieces();
@@ -204,7 +207,7 @@ TEST_F(Aids, APushMovesOnlyPiecesInsideTheRingOutToIt) {
     PieceSprite* p = piece(0);
     for (auto const& c : cases) {
         SCOPED_TRACE(c.distance);
-        p->setPosition(500, 300);
+        sprite::underCanvasLock(*canvas, [&] { p->setPosition(500, 300); });
         int const cx = p->getCenterDestX(), cy = p->getCenterDestY();
         auto e = lang::adoptRef(new window::Event(nullptr, window::Event::kMouseDown, nullptr));
         e->x = cx - c.distance;
@@ -231,9 +234,12 @@ TEST_F(Aids, APushNearTheGadgetsLandsAboveThemAndInside) {
     int const W = canvas->getCanvasWidth(), H = canvas->getCanvasHeight();
     // Pointer at each bottom corner of the board, every piece gathered around it.
     for (auto [px, py] : {std::pair{10, H - 10}, std::pair{W - 10, H - 10}}) {
-        for (int i = 0; i < canvas->getPieces().size(); ++i)
-            piece(i)->setPosition(px - piece(i)->getWidth() / 2 + i % 3,
-                                  py - piece(i)->getHeight() / 2 - i % 2);
+        {
+            sprite::CanvasLock lock(*canvas);
+            for (int i = 0; i < canvas->getPieces().size(); ++i)
+                piece(i)->setPosition(px - piece(i)->getWidth() / 2 + i % 3,
+                                      py - piece(i)->getHeight() / 2 - i % 2);
+        }
         auto e = lang::adoptRef(new window::Event(nullptr, window::Event::kMouseDrag, nullptr));
         e->x = px;
         e->y = py;
@@ -286,9 +292,12 @@ TEST_F(Aids, ThePushRingShowsOnEveryBoardColourAndPattern) {
     constexpr double kContrast = 64;
     constexpr int kSectors = 36;
     constexpr int kSide = 160, kCentre = kSide / 2;
+    // The options panel's answers and the drawing, as the input and main threads make them.
+    sprite::CanvasLock lock(*canvas);
     auto* ring = static_cast<CircleSprite*>(canvas->getSlot(JigsawCanvas::kSlotPushRing));
     ring->setPosition(kCentre, kCentre);
     ring->show(1);
+    canvas->nextFrame(); // a frame takes the showing over, as before every drawing
     auto drawn = [&](bool withRing) {
         auto image = piece_testing::picture(kSide, kSide, [](int, int) { return 0; });
         auto g = lang::adoptRef(image->getGraphics());
@@ -439,6 +448,8 @@ TEST_F(Aids, MenuItemFourTogglesThePreviewAndRemembersIt) {
 
 TEST_F(Aids, MenuItemFourOnACompletedPuzzleOnlyWritesTheOption) {
     play(2, 2);
+    // The menu's answer, as the input thread gives it.
+    sprite::CanvasLock lock(*canvas);
     // Into the completed state through the state stack: a pause whose way back is completed.
     canvas->togglePause();
     canvas->pushState(JigsawCanvas::kStateCompleted);
@@ -757,10 +768,12 @@ TEST_F(DesktopPicture, FromAnotherThreadTheMessageIsPostedToTheMainThread) {
 TEST_F(DesktopPicture, TheCompletedPanelsButtonSetsIt) {
     canvas->setDesktopPictureAllowed(true);
     ASSERT_TRUE(canvas->getDesktopPictureAllowed()) << "the shipped data file has the button";
-    canvas->getGallery()->show(0);
     auto* done =
         static_cast<jigsaw::CompletedDialog*>(canvas->getSlot(JigsawCanvas::kSlotCompletedDialog));
-    done->show(1);
+    sprite::underCanvasLock(*canvas, [&] {
+        canvas->getGallery()->show(0);
+        done->show(1);
+    });
     sprite::ButtonSprite* button = done->getPictureButton();
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->visible());

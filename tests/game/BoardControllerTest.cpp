@@ -16,6 +16,7 @@
 #include "host/Alert.h"
 #include "host/MainQueue.h"
 #include "sprite/ButtonSprite.h"
+#include "sprite/CanvasLock.h"
 #include "sprite/NumberSprite.h"
 #include "sprite/TiledSprite.h"
 #include "tests/game/BoardTesting.h"
@@ -93,6 +94,8 @@ TEST_F(Board, TheStateStack) {
 }
 
 TEST_F(Board, BackgroundColourAndPattern) {
+    // The options panel's answers, as the input thread gives them.
+    sprite::CanvasLock lock(*canvas);
     canvas->setBackgroundColor(7);
     EXPECT_EQ(canvas->getBackgroundColor(), 7);
     EXPECT_EQ(user->ints["BACKGROUND"], 7);
@@ -212,6 +215,7 @@ TEST_F(Board, CutFramesShowTheProgressAndRedrawOnlyTheBar) {
     frame->idle(); // the back buffer that redraw draws into
     canvas->setPackPath(pack(320, 240));
     canvas->checkAndStart(0, 0); // the gallery gives way to the start panel
+    ASSERT_TRUE(handled()) << "the preview that the panel asked for";
     PieceSprite::setPuzzleSize(3, 4);
     PieceSprite::setPieceSize(PieceSprite::getScaledWidth() / 4,
                               PieceSprite::getScaledHeight() / 3);
@@ -253,7 +257,7 @@ TEST_F(Board, CutFramesShowTheProgressAndRedrawOnlyTheBar) {
 
 TEST_F(Board, AFailedResumeGoesBackToTheGallery) {
     canvas->setPackPath(pack(64, 48));
-    canvas->getGallery()->show(0);
+    sprite::underCanvasLock(*canvas, [&] { canvas->getGallery()->show(0); });
     canvas->startGame(3001);
     EXPECT_TRUE(tess_test::eventually([&] {
         canvas->nextFrame();
@@ -269,6 +273,7 @@ TEST_F(Board, AFailedResumeGoesBackToTheGallery) {
 TEST_F(Board, AnUnreadablePictureKeepsTheGallery) {
     canvas->setPackPath(lang::String(folder.path("missing.jig").c_str()));
     canvas->checkAndStart(0, 0);
+    ASSERT_TRUE(handled());
     EXPECT_TRUE(canvas->getGallery()->visible());
     EXPECT_EQ(canvas->getSlot(JigsawCanvas::kSlotCutPreview), nullptr);
     EXPECT_FALSE(canvas->getSlot(JigsawCanvas::kSlotStartDialog)->visible());
@@ -287,7 +292,9 @@ TEST_F(Board, AResizeTellsOfAnUnreadablePictureOutsideTheCanvasLock) {
         });
         canvas->setPackPath(pack(320, 240));
         canvas->checkAndStart(0, 0);
+        ASSERT_TRUE(handled()) << "the preview that the panel asked for";
         if (panel == JigsawCanvas::kSlotRestartDialog) {
+            sprite::CanvasLock lock(*canvas);
             slot(JigsawCanvas::kSlotStartDialog)->show(0);
             slot(JigsawCanvas::kSlotRestartDialog)->show(1);
         }
@@ -309,6 +316,7 @@ TEST_F(Board, StopThreadsEndsACutAtTheNextPiece) {
     canvas->startGame(jigsaw::StartDialog::kStartPlay);
     canvas->nextFrame(); // starts the piece thread
     canvas->stopThreads();
+    clock.letGo(); // the render thread runs on to its end
     canvas->destroy();
     EXPECT_EQ(canvas->getPieceThread(), nullptr);
     EXPECT_LT(canvas->getPieces().size(), 910);

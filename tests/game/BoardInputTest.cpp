@@ -70,6 +70,7 @@ protected:
         canvas->startGame(jigsaw::StartDialog::kStartPlay);
         ASSERT_TRUE(playUntilPlaying());
         ASSERT_EQ(canvas->getPieces().size(), rows * columns);
+        sprite::CanvasLock lock(*canvas);
         int k = 0;
         for (int r = 1; r <= rows; ++r)
             for (int c = 1; c <= columns; ++c, ++k) {
@@ -85,11 +86,13 @@ protected:
 
     // The cell's place in the picture put together with its top left piece at (x, y).
     void assemble(Cell rc, int x, int y) {
+        sprite::CanvasLock lock(*canvas);
         piece(rc)->setPosition(x + (rc.second - 1) * cell, y + (rc.first - 1) * cell);
     }
 
     // Joins the pieces of these cells into one group, as the game does.
-    static void group(std::vector<Cell> const& cells) {
+    void group(std::vector<Cell> const& cells) {
+        sprite::CanvasLock lock(*canvas);
         for (Cell const& rc : cells)
             piece(rc)->add(*piece(cells.front()));
         for (Cell const& rc : cells)
@@ -104,14 +107,15 @@ protected:
         e->modifiers = modifiers;
         return e;
     }
+    // A press, drag or release, handled by the input thread on return.
     void press(int x, int y, int32_t t, int modifiers = 0) {
-        canvas->handleMouseDown(mouse(Event::kMouseDown, x, y, t, modifiers).get());
+        ASSERT_TRUE(send(mouse(Event::kMouseDown, x, y, t, modifiers).get()));
     }
     void drag(int x, int y, int32_t t) {
-        canvas->handleMouseMove(mouse(Event::kMouseDrag, x, y, t).get());
+        ASSERT_TRUE(send(mouse(Event::kMouseDrag, x, y, t).get()));
     }
     void release(int x, int y, int32_t t) {
-        canvas->handleMouseUp(mouse(Event::kMouseUp, x, y, t).get());
+        ASSERT_TRUE(send(mouse(Event::kMouseUp, x, y, t).get()));
     }
     // Holds a press on the piece's centre long enough to drop it where it lies.
     void dropInPlace(PieceSprite* p, int32_t t = 1000) {
@@ -135,12 +139,6 @@ protected:
         return -1;
     }
 
-    // Starts the canvas's threads: events now go through its queue.
-    void run() {
-        canvas->show(1);
-        frame->idle();
-        canvas->start();
-    }
     lang::Ref<Event> key(int k) {
         auto e = lang::adoptRef(new Event(nullptr, Event::kKeyDown, nullptr));
         e->key = k;
@@ -178,7 +176,7 @@ TEST_F(BoardInput, AQuickNearReleaseCarriesTheGroupAndAFarOrLateOneDropsIt) {
     int const homeX = p->getX(), homeY = p->getY();
     for (Case const& c : cases) {
         SCOPED_TRACE(testing::Message() << c.distance << " px, " << c.held << " ms");
-        p->setPosition(homeX, homeY);
+        sprite::underCanvasLock(*canvas, [&] { p->setPosition(homeX, homeY); });
         int const x = p->getCenterX(), y = p->getCenterY();
         press(x, y, c.pressedAt);
         ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateDragging);
@@ -253,12 +251,15 @@ TEST_F(BoardInput, PiecesJoinWithinTheToleranceOnlyWhenTurnedAlikeAndShown) {
                                         << (c.turned ? " turned" : ""));
         PieceSprite* held = piece(1, 1);
         PieceSprite* neighbour = piece(1, 2);
-        neighbour->setPosition(400, 400);
-        if (c.neighbourHidden)
-            neighbour->show(0);
-        if (c.turned)
-            held->rotate(held->getCenterX(), held->getCenterY(), true);
-        held->setPosition(400 - cell + dx, 400 + dy);
+        {
+            sprite::CanvasLock lock(*canvas);
+            neighbour->setPosition(400, 400);
+            if (c.neighbourHidden)
+                neighbour->show(0);
+            if (c.turned)
+                held->rotate(held->getCenterX(), held->getCenterY(), true);
+            held->setPosition(400 - cell + dx, 400 + dy);
+        }
         int const joins = plays(JigsawCanvas::kSoundJoin);
         int const drops = plays(JigsawCanvas::kSoundDrop);
         dropInPlace(held);
@@ -276,7 +277,7 @@ TEST_F(BoardInput, ADropBesideTwoNeighboursJoinsBoth) {
     play(3, 4);
     assemble({1, 2}, 300, 300);
     assemble({2, 1}, 300, 300);
-    piece(1, 1)->setPosition(300 + 3, 300 - 2);
+    sprite::underCanvasLock(*canvas, [&] { piece(1, 1)->setPosition(300 + 3, 300 - 2); });
     int const before = plays(JigsawCanvas::kSoundJoin);
     dropInPlace(piece(1, 1));
     EXPECT_EQ(plays(JigsawCanvas::kSoundJoin) - before, 2);
@@ -350,7 +351,7 @@ TEST_F(BoardInput, AGroupDroppedMoreThanAQuarterBeyondAnEdgeComesBackToIt) {
     int const homeX = p->getX(), homeY = p->getY();
     for (Case const& c : cases) {
         SCOPED_TRACE(testing::Message() << c.edge << " " << c.beyond << "q + " << c.pixels);
-        p->setPosition(homeX, homeY);
+        sprite::underCanvasLock(*canvas, [&] { p->setPosition(homeX, homeY); });
         util::RectangleNM box = p->getActualBounds();
         int const left = box.x - p->getX(), top = box.y - p->getY();
         int const q = p->getWidth() / 4;
@@ -445,6 +446,7 @@ TEST_F(BoardInput, TheCompletionPictureLiesOnTheTopLeftPieceOfTheTurnedPicture) 
         for (int r = 1; r <= 2; ++r)
             for (int col = 1; col <= 3; ++col) {
                 assemble({r, col}, 300, 300);
+                sprite::CanvasLock lock(*canvas);
                 for (int k = 0; k < c.turn / 90; ++k)
                     piece(r, col)->rotate(420, 380, true);
                 if (r != 1 || col != 1)
@@ -476,8 +478,10 @@ TEST_F(BoardInput, TheCompletionPictureLiesOnTheTopLeftPieceOfTheTurnedPicture) 
 
 TEST_F(BoardInput, AtTheEndOfTheFadeThePiecesGoAndThePictureGlidesToTheCentre) {
     play(1, 2);
-    piece(1, 2)->setPosition(500, 300);
-    piece(1, 1)->setPosition(500 - cell, 300);
+    sprite::underCanvasLock(*canvas, [&] {
+        piece(1, 2)->setPosition(500, 300);
+        piece(1, 1)->setPosition(500 - cell, 300);
+    });
     dropInPlace(piece(1, 1));
     ASSERT_TRUE(canvas->isCompleted());
     sprite::AnimateSprite* picture = canvas->getCompletionPicture();
@@ -496,7 +500,7 @@ TEST_F(BoardInput, AtTheEndOfTheFadeThePiecesGoAndThePictureGlidesToTheCentre) {
 TEST_F(BoardInput, AGlidingPieceIsNotPickedUp) {
     play(3, 4);
     PieceSprite* p = piece(2, 2);
-    p->setDestination(p->getX() + 200, p->getY(), 10);
+    sprite::underCanvasLock(*canvas, [&] { p->setDestination(p->getX() + 200, p->getY(), 10); });
     press(p->getCenterX(), p->getCenterY(), 0);
     EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
     EXPECT_EQ(canvas->getGrabbedPiece(), nullptr);
@@ -504,7 +508,7 @@ TEST_F(BoardInput, AGlidingPieceIsNotPickedUp) {
 
 TEST_F(BoardInput, WithTheInformationPanelOpenAPressElsewhereDoesNothing) {
     play(3, 4);
-    slot(JigsawCanvas::kSlotInfoDialog)->show(1);
+    sprite::underCanvasLock(*canvas, [&] { slot(JigsawCanvas::kSlotInfoDialog)->show(1); });
     PieceSprite* p = piece(1, 1);
     press(p->getCenterX(), p->getCenterY(), 0);
     EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
@@ -556,8 +560,10 @@ TEST_F(BoardInput, AModifierStartsAGestureInsteadOfAPickUp) {
 TEST_F(BoardInput, ThePicturePreviewIsCarriedUntilAReleaseAfterAQuarterSecond) {
     play(3, 4);
     jigsaw::PictureSprite* preview = canvas->getPicturePreview();
-    preview->setPosition(500, 400);
-    preview->show(1);
+    sprite::underCanvasLock(*canvas, [&] {
+        preview->setPosition(500, 400);
+        preview->show(1);
+    });
     int const x = 500 + preview->getWidth() / 2, y = 400 + preview->getHeight() / 2;
     int const pickUps = plays(JigsawCanvas::kSoundPickUp);
     press(x, y, 0);
@@ -935,37 +941,8 @@ TEST_F(BoardInput, PanelButtonsHideTheirPanelsWhileTheCanvasRedraws) {
 
 // ---- input in the state it finds: pauses, the way back to the gallery, the exit question
 
-// A canvas that counts the marks its input thread has handled: once a mark posted after some
-// events has been handled, so have they, whatever they did or did not do.
-class MarkingCanvas : public JigsawCanvas {
-public:
-    static constexpr int kMarkEvent = 9001;
-    bool processEvent() override {
-        window::Event* e = getCurrentEvent();
-        bool const mark = e != nullptr && e->id == kMarkEvent;
-        bool const answer = JigsawCanvas::processEvent();
-        if (mark)
-            marks.fetch_add(1);
-        return answer;
-    }
-    std::atomic<int> marks{0};
-};
-
 class InputStates : public BoardInput {
 protected:
-    JigsawCanvas* makeCanvas() override {
-        marksPosted = 0;
-        return new MarkingCanvas;
-    }
-
-    // Waits until the input thread has handled everything queued so far.
-    bool handled() {
-        auto& marking = static_cast<MarkingCanvas&>(*canvas);
-        int const n = ++marksPosted;
-        canvas->setEvent(
-            lang::adoptRef(new Event(nullptr, MarkingCanvas::kMarkEvent, nullptr)).get());
-        return until([&] { return marking.marks.load() >= n; });
-    }
     // A press and its release at (x, y), through the canvas's queue.
     void click(int x, int y, int modifiers = 0) {
         post(Event::kMouseDown, x, y, t, modifiers);
@@ -1006,8 +983,9 @@ protected:
                    canvas->getState() != JigsawCanvas::kStateLeaving;
         }));
     }
-    // A point of the shown gallery that is no button, tab or thumbnail (canvas lock held).
+    // A point of the shown gallery that is no button, tab or thumbnail.
     std::pair<int, int> emptyGalleryPoint() {
+        sprite::CanvasLock lock(*canvas);
         jigsaw::GallerySprite* gallery = canvas->getGallery();
         for (int y = 8; y < 768; y += 16)
             for (int x = 8; x < 1024; x += 16) {
@@ -1029,7 +1007,12 @@ protected:
         return out;
     }
 
-    int marksPosted = 0;
+    // A pointer move handled by the input thread, and the cursor it set shown by the main loop.
+    void moveAndShowTheCursor(int x, int y, int32_t time) {
+        ASSERT_TRUE(send(mouse(Event::kMouseMove, x, y, time).get()));
+        tess_test::pump();
+    }
+
     int32_t t = 10000;
 };
 
@@ -1222,8 +1205,8 @@ TEST_F(InputStates, KeysLeaveTheGameBehindTheExitQuestionPaused) {
     }
 }
 
-// Driven straight through the handlers, on this thread, so that the move lands while the save
-// on the way out is still running.
+// The frames are stepped on this thread, so that the move lands while the save on the way out is
+// still running. A cursor set on the input thread reaches the window through the main loop.
 TEST_F(InputStates, TheNormalCursorIsBackAsSoonAsTheGalleryShows) {
     play(3, 4);
     jigsaw::MenuSprite* menu = canvas->getMenu();
@@ -1238,7 +1221,7 @@ TEST_F(InputStates, TheNormalCursorIsBackAsSoonAsTheGalleryShows) {
     press(menu->getX() + item.getX() + item.getWidth() / 2,
           menu->getY() + item.getY() + item.getHeight() / 2, 100);
     ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateLeaving);
-    canvas->handleMouseMove(mouse(Event::kMouseMove, 500, 300, 110).get());
+    moveAndShowTheCursor(500, 300, 110);
     ASSERT_EQ(host::ThemeCursor::current(), uint32_t(window::Cursor::wait)) << "busy while saving";
     ASSERT_TRUE(tess_test::eventually([&] {
         canvas->nextFrame();
@@ -1249,13 +1232,12 @@ TEST_F(InputStates, TheNormalCursorIsBackAsSoonAsTheGalleryShows) {
     jigsaw::GallerySprite* gallery = canvas->getGallery();
     auto [ex, ey] = emptyGalleryPoint();
     ASSERT_GE(ex, 0);
-    canvas->handleMouseMove(mouse(Event::kMouseMove, ex, ey, 120).get());
+    moveAndShowTheCursor(ex, ey, 120);
     EXPECT_EQ(host::ThemeCursor::current(), uint32_t(window::Cursor::normal));
     jigsaw::ThumbnailSprite* thumb = gallery->getThumbnail(0);
     ASSERT_NE(thumb, nullptr);
-    canvas->handleMouseMove(mouse(Event::kMouseMove, thumb->getX() + thumb->getWidth() / 2,
-                                  thumb->getY() + thumb->getHeight() / 2, 130)
-                                .get());
+    moveAndShowTheCursor(thumb->getX() + thumb->getWidth() / 2,
+                         thumb->getY() + thumb->getHeight() / 2, 130);
     EXPECT_EQ(host::ThemeCursor::current(), uint32_t(window::Cursor::hand));
 }
 

@@ -128,6 +128,7 @@ protected:
 // Pieces 0 and 1 joined into one group at the bottom right of the board, where every smaller
 // window leaves them out; answers piece 1's offset from piece 0.
 std::pair<int, int> joinAtBottomRight(JigsawCanvas& canvas, PieceSprite& a, PieceSprite& b) {
+    sprite::CanvasLock lock(canvas);
     a.add(b);
     a.calcConnected();
     b.calcConnected();
@@ -198,8 +199,10 @@ TEST_F(Places, AShrinkLeavesThePiecesThatStillFitWhereTheyAre) {
     play(kShapes[0], false);
     PieceSprite& near = *piece(0);
     PieceSprite& far = *piece(1);
-    near.setPosition(40, 50);
-    far.setPosition(900, 500);
+    sprite::underCanvasLock(*canvas, [&] {
+        near.setPosition(40, 50);
+        far.setPosition(900, 500);
+    });
     canvas->resize(800, 600);
     EXPECT_EQ(std::make_pair(near.getX(), near.getY()), std::make_pair(40, 50));
     EXPECT_NE(std::make_pair(far.getX(), far.getY()), std::make_pair(900, 500));
@@ -240,7 +243,8 @@ TEST_F(Places, ThePanoramasPreviewFitsTheSmallestWindow) {
         auto e = lang::adoptRef(new window::Event(nullptr, window::Event::kMouseDown, nullptr));
         e->x = preview->getX() + 3;
         e->y = preview->getY() + 3;
-        ASSERT_EQ(preview->mouseDown(*e), jigsaw::PictureSprite::kPictureResize);
+        ASSERT_EQ(sprite::underCanvasLock(*canvas, [&] { return preview->mouseDown(*e); }),
+                  jigsaw::PictureSprite::kPictureResize);
         EXPECT_LE(preview->getWidth(), W) << press;
         EXPECT_LE(preview->getHeight(), H) << press;
     }

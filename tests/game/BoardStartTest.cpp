@@ -101,7 +101,7 @@ TEST_F(Board, ANewGameCutsTheFrozenCutOfItsClockSeed) {
     ASSERT_TRUE(canvas->zoomToImage(0, 0));
     for (GoldenCut const& g : cases) {
         SCOPED_TRACE(g.cut.name);
-        canvas->removePieces();
+        sprite::underCanvasLock(*canvas, [&] { canvas->removePieces(); });
         cut_testing::applySettings(g.cut);
         stirTheGenerator(99);
         {
@@ -126,7 +126,7 @@ TEST_F(Board, NewPuzzlesAtDifferentClockReadingsDiffer) {
     };
     host::TestClock clock(5000);
     auto cut = [&] {
-        canvas->removePieces();
+        sprite::underCanvasLock(*canvas, [&] { canvas->removePieces(); });
         canvas->newPuzzle();
         Cut c{canvas->getSeed(), gridHash(), {}};
         for (int i = 0; i < canvas->getPieces().size(); ++i)
@@ -152,6 +152,7 @@ TEST_F(Board, ThePreviewIsTheSameCutEveryTimeAndLeavesTheSmoothnessAlone) {
     canvas->setPackPath(pack(640, 480));
     ASSERT_TRUE(canvas->zoomToImage(0, 0));
     canvas->showStartDialog();
+    ASSERT_TRUE(handled()) << "the preview that showing the panel asked for";
     cut_testing::applySettings(kPreviewCut);
     window::Graphics::setBezierSmoothness(41);
     for (unsigned stir : {5u, 1234u}) {
@@ -164,7 +165,8 @@ TEST_F(Board, ThePreviewIsTheSameCutEveryTimeAndLeavesTheSmoothnessAlone) {
     }
 
     // Once the panel has gone, a late request rebuilds nothing.
-    canvas->getSlot(JigsawCanvas::kSlotStartDialog)->show(0);
+    sprite::underCanvasLock(*canvas,
+                            [&] { canvas->getSlot(JigsawCanvas::kSlotStartDialog)->show(0); });
     PieceSprite::releasePieces();
     canvas->updateCut();
     EXPECT_EQ(PieceSprite::getPiece(1, 1), nullptr);
@@ -212,6 +214,8 @@ public:
 class StartedBoard : public Board {
 protected:
     JigsawCanvas* makeCanvas() override { return new QueueingCanvas; }
+    // Started already, with the test as its input thread.
+    void startCanvas() override {}
     QueueingCanvas& queueing() { return static_cast<QueueingCanvas&>(*canvas); }
 };
 
@@ -289,9 +293,11 @@ TEST_F(Board, PullingBringsPiecesBackAndOutFromUnderTheGadgets) {
     sprite::ButtonSprite* pause = canvas->getPauseButton();
     PieceSprite* outside = pieceAt(*canvas, 0);
     PieceSprite* underPause = pieceAt(*canvas, 1);
-    outside->setPosition(1100 - outside->getWidth() / 2, 900 - outside->getHeight() / 2);
-    underPause->setPosition(centreX(*pause) - underPause->getWidth() / 2,
-                            centreY(*pause) - underPause->getHeight() / 2);
+    sprite::underCanvasLock(*canvas, [&] {
+        outside->setPosition(1100 - outside->getWidth() / 2, 900 - outside->getHeight() / 2);
+        underPause->setPosition(centreX(*pause) - underPause->getWidth() / 2,
+                                centreY(*pause) - underPause->getHeight() / 2);
+    });
     int const pauseY = centreY(*pause);
 
     canvas->resizeGameArea(true);
@@ -311,7 +317,9 @@ TEST_F(Board, PullingBringsPiecesBackAndOutFromUnderTheGadgets) {
     EXPECT_LT(underPause->getY() + underPause->getHeight(), pauseY);
 
     // Without pull the pieces stay where they are.
-    outside->setPosition(1100 - outside->getWidth() / 2, 900 - outside->getHeight() / 2);
+    sprite::underCanvasLock(*canvas, [&] {
+        outside->setPosition(1100 - outside->getWidth() / 2, 900 - outside->getHeight() / 2);
+    });
     canvas->resizeGameArea(false);
     EXPECT_EQ(centreX(*outside), 1100);
 }
@@ -340,11 +348,13 @@ TEST_F(Board, PicturesOfEveryShapeAreCutWithinTheBoardAtTheFewestAndTheMostPiece
     for (Case const& c : cases)
         for (int knob : {-100000, 100000}) { // the track's ends: the fewest, the most pieces
             SCOPED_TRACE(std::string(c.what) + (knob < 0 ? ", fewest" : ", most"));
-            canvas->removePieces();
+            sprite::underCanvasLock(*canvas, [&] { canvas->removePieces(); });
             canvas->setPackPath(pack(c.w0, c.h0));
             ASSERT_TRUE(canvas->zoomToImage(0, 0));
             canvas->showStartDialog();
-            start->piecesFromSlider(knob);
+            // The slider's answer, as the input thread gives it, and the preview it asks for.
+            sprite::underCanvasLock(*canvas, [&] { start->piecesFromSlider(knob); });
+            ASSERT_TRUE(handled());
             EXPECT_EQ(PieceSprite::getScaledWidth(), c.w);
             EXPECT_EQ(PieceSprite::getScaledHeight(), c.h);
             sprite::Sprite* cutPreview = slot(JigsawCanvas::kSlotCutPreview);
@@ -382,7 +392,9 @@ TEST_F(Board, PicturesOfEveryShapeAreCutWithinTheBoardAtTheFewestAndTheMostPiece
                     new window::Event(canvas.get(), window::Event::kMouseDown, nullptr));
                 press->x = preview->getX() + preview->getSizeButton().getWidth() / 2;
                 press->y = preview->getY() + preview->getSizeButton().getHeight() / 2;
-                ASSERT_EQ(preview->mouseDown(*press), jigsaw::PictureSprite::kPictureResize);
+                ASSERT_EQ(
+                    sprite::underCanvasLock(*canvas, [&] { return preview->mouseDown(*press); }),
+                    jigsaw::PictureSprite::kPictureResize);
             }
         }
 }
@@ -394,7 +406,7 @@ TEST_F(Board, TheGalleryKeepsWorkingOnceTheLoadersImageListHasGone) {
     images.reset();
     jigsaw::GallerySprite* gallery = canvas->getGallery();
     ASSERT_GT(gallery->getCategoryCount(), 1);
-    gallery->setCurCategory(1);
+    sprite::underCanvasLock(*canvas, [&] { gallery->setCurCategory(1); });
     EXPECT_EQ(gallery->getCurCategory(), 1);
     canvas->resize(800, 600);
     EXPECT_EQ(gallery->getWidth(), 800);
@@ -415,6 +427,7 @@ TEST_F(Board, ThePushRingGrowsBySevenToSeventyOneAndHidesOnceThePushIsOver) {
             canvas->startPushAway(press.get());
         } else {
             // The ring of a gesture that has ended already.
+            sprite::CanvasLock lock(*canvas);
             ring->setSize(10);
             ring->show(1);
         }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The board tests' fixture: a canvas of the game built from the shipped resources on a frame,
-// with an options store in memory, counting sounds and a clock that moves only when told.
+// with an options store in memory, counting sounds and a clock that moves only when told; started,
+// so that its sprites check the canvas lock, with the test stepping the frames.
 
 #include "core/Ref.h"
 #include "core/String.h"
@@ -12,17 +13,20 @@
 #include "tests/game/PieceTesting.h"
 #include "tests/support/DataFileImages.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/LoopPump.h"
 #include "tests/support/ScopedResourceStore.h"
 #include "tests/support/TempFolder.h"
 #include "tools/makepack/PackMaker.h"
 #include "tools/makepack/PackWriter.h"
 #include "tools/makepack/Picture.h"
+#include "window/Event.h"
 #include "window/Frame.h"
 #include "window/Image.h"
 #include "window/ImageArray.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +53,22 @@ inline std::string packFile(makepack::PackContents const& contents) {
     std::vector<uint8_t> data = makepack::PackWriter::bytes(contents);
     return std::string(data.begin(), data.end());
 }
+
+// A canvas that counts the marks its input thread has handled: once a mark posted after some
+// events has been handled, so have they, whatever they did or did not do.
+class MarkingCanvas : public JigsawCanvas {
+public:
+    static constexpr int kMarkEvent = 9001;
+    bool processEvent() override {
+        window::Event* e = getCurrentEvent();
+        bool const mark = e != nullptr && e->id == kMarkEvent;
+        bool const answer = JigsawCanvas::processEvent();
+        if (mark)
+            marks.fetch_add(1);
+        return answer;
+    }
+    std::atomic<int> marks{0};
+};
 
 class Board : public ::testing::Test {
 protected:
@@ -79,12 +99,47 @@ protected:
         }
         canvas->setImages(images->array(), sounds);
         ASSERT_NE(canvas->getPauseButton(), nullptr) << "the game is built";
+        startCanvas();
     }
 
-    // The canvas under test; a test's own subclass may stand in.
-    virtual JigsawCanvas* makeCanvas() { return new JigsawCanvas; }
+    // The canvas under test; a test's own subclass may stand in (handled needs a MarkingCanvas).
+    virtual JigsawCanvas* makeCanvas() { return new MarkingCanvas; }
+
+    // Started, as the game is once loaded, so that every change to a sprite is checked against
+    // the canvas lock. The render thread runs one frame and parks on the clock: the test steps
+    // the frames from here (run lets them go), and its input goes through the canvas's queue.
+    virtual void startCanvas() {
+        marksPosted = 0;
+        clock.hold();
+        canvas->start();
+        ASSERT_TRUE(clock.waitParked()) << "the render thread ran its first frame";
+    }
+
+    // Lets the render thread run the frames on its own, on the shown canvas.
+    void run() {
+        canvas->show(1);
+        frame->idle();
+        clock.letGo();
+    }
+
+    // Waits (running the main loop) until the input thread has handled everything queued so far.
+    bool handled() {
+        auto* marking = dynamic_cast<MarkingCanvas*>(canvas.get());
+        if (marking == nullptr)
+            return false;
+        int const n = ++marksPosted;
+        canvas->setEvent(
+            lang::adoptRef(new window::Event(nullptr, MarkingCanvas::kMarkEvent, nullptr)).get());
+        return tess_test::pumpUntil([&] { return marking->marks.load() >= n; });
+    }
+    // Queues e for the input thread and waits until it has been handled.
+    bool send(window::Event* e) {
+        canvas->setEvent(e);
+        return handled();
+    }
 
     void drop() {
+        clock.letGo();
         if (canvas) {
             canvas->stopThreads();
             canvas->destroy();
@@ -125,6 +180,7 @@ protected:
     lang::Ref<window::Frame> frame;
     lang::Ref<panel_testing::MemoryUser> user;
     lang::Ref<JigsawCanvas> canvas;
+    int marksPosted = 0;
     // The canvas's sounds, in the data file's order (the canvas holds them): the board's eight
     // and the turn.
     static constexpr int kSounds = 9;

@@ -1,6 +1,6 @@
-// Presses and pointer moves reach the gallery on the input thread while the render thread
-// steps and draws the frames: the tabs, thumbnails and buttons that both touch are changed
-// under the canvas lock (run under tsan).
+// Presses and pointer moves reach the gallery through the canvas's queue on its input thread
+// while its render thread steps and draws the frames: the tabs, thumbnails and buttons that both
+// touch are changed under the canvas lock (run under tsan).
 
 #include "game/GallerySprite.h"
 #include "sprite/ButtonSprite.h"
@@ -10,8 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
+#include <utility>
 
 namespace {
 
@@ -28,27 +27,20 @@ TEST_F(GalleryInput, TabPressesAndPointerMovesWhileFramesRunDoNotRace) {
     jigsaw::GallerySprite* gallery = canvas->getGallery();
     ASSERT_NE(gallery, nullptr);
     ASSERT_GE(gallery->getCategoryCount(), 2) << "the sample packs' categories";
-    std::atomic<bool> done{false};
-    std::thread render([&] {
-        while (!done.load())
-            canvas->nextFrame();
-    });
+    run();
     for (int i = 0; i < 40; ++i) {
         int const tab = (i + 1) % 2;
-        int x = 0, y = 0;
-        {
-            sprite::CanvasLock lock(*canvas);
+        auto const [x, y] = sprite::underCanvasLock(*canvas, [&] {
             sprite::ButtonSprite* t = gallery->getTab(tab);
-            x = gallery->getX() + t->getX() + t->getWidth() / 2;
-            y = gallery->getY() + t->getY() + t->getHeight() / 2;
-        }
-        canvas->handleMouseMove(mouse(window::Event::kMouseMove, x, y).get());
-        canvas->handleMouseDown(mouse(window::Event::kMouseDown, x, y).get());
+            return std::make_pair(gallery->getX() + t->getX() + t->getWidth() / 2,
+                                  gallery->getY() + t->getY() + t->getHeight() / 2);
+        });
+        canvas->setEvent(mouse(window::Event::kMouseMove, x, y).get());
+        canvas->setEvent(mouse(window::Event::kMouseDown, x, y).get());
+        ASSERT_TRUE(handled()) << "press " << i;
         sprite::CanvasLock lock(*canvas);
         EXPECT_EQ(gallery->getCurCategory(), tab) << "press " << i;
     }
-    done.store(true);
-    render.join();
 }
 
 } // namespace

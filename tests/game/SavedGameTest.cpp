@@ -14,6 +14,7 @@
 #include "host/Alert.h"
 #include "host/MainQueue.h"
 #include "sprite/ButtonSprite.h"
+#include "sprite/CanvasLock.h"
 #include "tests/game/BoardTesting.h"
 #include "tests/game/SavedPuzzleTesting.h"
 #include "tests/support/Eventually.h"
@@ -75,6 +76,7 @@ protected:
         choose(rows, columns);
         canvas->startGame(jigsaw::StartDialog::kStartPlay);
         ASSERT_TRUE(playUntilPlaying());
+        sprite::CanvasLock lock(*canvas);
         for (PieceSprite* p : bottomUp())
             p->setPosition(40 + 150 * (p->getColumn() - 1), 30 + 140 * (p->getRow() - 1));
     }
@@ -186,11 +188,14 @@ TEST_F(SavedGame, AHalfDonePuzzleLeftAndResumedAfterPreviewingAnotherSizeComesBa
     // Half done: two groups, one of them turned and moved, and a played minute.
     PieceSprite& a = *PieceSprite::getPiece(1, 1);
     PieceSprite& b = *PieceSprite::getPiece(3, 2);
-    a.add(*PieceSprite::getPiece(1, 2));
-    a.add(*PieceSprite::getPiece(2, 1));
-    b.add(*PieceSprite::getPiece(3, 3));
-    b.rotateGroup(b.getCenterX(), b.getCenterY(), true);
-    b.moveGroupBy(25, -10);
+    {
+        sprite::CanvasLock lock(*canvas);
+        a.add(*PieceSprite::getPiece(1, 2));
+        a.add(*PieceSprite::getPiece(2, 1));
+        b.add(*PieceSprite::getPiece(3, 3));
+        b.rotateGroup(b.getCenterX(), b.getCenterY(), true);
+        b.moveGroupBy(25, -10);
+    }
     clock.advance(61500);
     canvas->nextFrame();
     auto const before = boardState();
@@ -245,9 +250,12 @@ TEST_F(SavedGame, PuzzlesOfOtherShapesAreResumedAsTheyWereLeft) {
         canvas->setPackPath(patternedPack(folder, c.w0, c.h0));
         playNew(c.rows, c.columns);
         PieceSprite& a = *PieceSprite::getPiece(1, 1);
-        a.add(*PieceSprite::getPiece(1, 2));
-        a.rotateGroup(a.getCenterX(), a.getCenterY(), true);
-        a.moveGroupBy(30, 20);
+        {
+            sprite::CanvasLock lock(*canvas);
+            a.add(*PieceSprite::getPiece(1, 2));
+            a.rotateGroup(a.getCenterX(), a.getCenterY(), true);
+            a.moveGroupBy(30, 20);
+        }
         auto const before = boardState();
         auto const images = pieceImages();
         int const w = PieceSprite::getScaledWidth(), h = PieceSprite::getScaledHeight();
@@ -344,7 +352,7 @@ TEST_F(SavedGame, APackRemadeFromAnotherPictureStartsAfresh) {
 // size (a version 6 record holds it), and get the checksum at their next save.
 TEST_F(SavedGame, ARecordWithoutAChecksumIsResumed) {
     playNew(kRows, kColumns);
-    PieceSprite::getPiece(2, 2)->moveGroupBy(30, 10);
+    sprite::underCanvasLock(*canvas, [] { PieceSprite::getPiece(2, 2)->moveGroupBy(30, 10); });
     auto const before = boardState();
     ASSERT_TRUE(leave());
     Bytes const saved = stored();
@@ -475,6 +483,7 @@ TEST_F(SavedGame, TheExitPanelSavesAPuzzleInPlayAndNothingFromTheGallery) {
             EXPECT_EQ(user->dataWriteCount(), writes);
             EXPECT_EQ(stored(), before);
             EXPECT_FALSE(canvas->getBoard()->visible()) << "the gallery stays in front";
+            clock.letGo(); // the render thread runs on to its end
             canvas->destroy();
             EXPECT_EQ(user->dataWriteCount(), writes) << "destroy with the gallery up";
         } else {
@@ -487,8 +496,10 @@ TEST_F(SavedGame, TheExitPanelSavesAPuzzleInPlayAndNothingFromTheGallery) {
 TEST_F(SavedGame, AGroupSavedMidGlideIsStoredWhereItIsGoing) {
     playNew(kRows, kColumns);
     PieceSprite& a = *PieceSprite::getPiece(2, 2);
-    a.add(*PieceSprite::getPiece(2, 3));
-    PieceSprite::slideGroupBy(a.getGroup(), 60, 35);
+    sprite::underCanvasLock(*canvas, [&] {
+        a.add(*PieceSprite::getPiece(2, 3));
+        PieceSprite::slideGroupBy(a.getGroup(), 60, 35);
+    });
     ASSERT_NE(a.getDestinationX(), a.getLeft());
     canvas->savePuzzle(false);
     auto parsed = SavedPuzzle::parse(stored().data(), stored().size());
@@ -508,7 +519,7 @@ TEST_F(SavedGame, AFailingStoreKeepsTheOldRecordTellsThePlayerOnceAndTheNoticeFi
     canvas->savePuzzle(false);
     Bytes const old = stored();
     ASSERT_EQ(old.size(), 78u + 11u * 4u + 4u);
-    PieceSprite::getPiece(1, 1)->moveGroupBy(7, 7);
+    sprite::underCanvasLock(*canvas, [] { PieceSprite::getPiece(1, 1)->moveGroupBy(7, 7); });
     clock.advance(3000);
     canvas->nextFrame();
     user->setFailWrites(true);
@@ -533,7 +544,7 @@ TEST_F(SavedGame, AReadOnlyStoreKeepsTheOldRecordAndTellsNothingMoreAtASave) {
     playNew(2, 2);
     canvas->savePuzzle(false);
     Bytes const old = stored();
-    PieceSprite::getPiece(1, 1)->moveGroupBy(7, 7);
+    sprite::underCanvasLock(*canvas, [] { PieceSprite::getPiece(1, 1)->moveGroupBy(7, 7); });
     user->setReadOnly(true);
 
     canvas->savePuzzle(true);

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace tess_test {
 
@@ -16,18 +18,25 @@ namespace tess_test {
 // once, so that a render loop run pass by pass on the test's thread finds the time it slept
 // for gone by. A wait first runs onWait, with its lock left, which may move the clock part of
 // the way and do what another thread would do meanwhile; a wait whose condition then holds
-// returns without moving the clock.
+// returns without moving the clock. Held, sleeps and waits on any thread but the one that holds
+// park until letGo: a started canvas's render thread then runs no frame of its own while the
+// test steps them, or runs a loop of its own on this clock.
 class ManualFrameClock : public sprite::FrameClock {
 public:
     explicit ManualFrameClock(int64_t start = 0) : m_now(start) {}
 
     int64_t now() override { return m_now.load(); }
     void sleep(int64_t ms) override {
+        park();
         if (m_jumps.load() && ms > 0)
             advance(ms);
     }
     bool waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable&, int64_t deadline,
                    std::function<bool()> const& ready) override {
+        // Parked without the wait's lock, which the threads that wake it take.
+        lock.unlock();
+        park();
+        lock.lock();
         if (onWait) {
             lock.unlock();
             onWait(deadline);
@@ -48,9 +57,44 @@ public:
     void advance(int64_t ms) { m_now.fetch_add(ms); }
     void advanceTo(int64_t ms) { m_now.store(std::max(m_now.load(), ms)); }
 
+    // From now on sleeps and waits of other threads than this one park until letGo.
+    void hold() {
+        std::lock_guard guard(m_holdMutex);
+        m_held = true;
+        m_holder = std::this_thread::get_id();
+    }
+    void letGo() {
+        {
+            std::lock_guard guard(m_holdMutex);
+            m_held = false;
+        }
+        m_holdChanged.notify_all();
+    }
+    // Waits (bounded) until a thread is parked; answers whether one is.
+    bool waitParked() {
+        std::unique_lock guard(m_holdMutex);
+        return m_holdChanged.wait_for(guard, std::chrono::seconds(30),
+                                      [&] { return m_parked > 0; });
+    }
+
 private:
+    void park() {
+        std::unique_lock guard(m_holdMutex);
+        if (!m_held || m_holder == std::this_thread::get_id())
+            return;
+        ++m_parked;
+        m_holdChanged.notify_all();
+        m_holdChanged.wait(guard, [&] { return !m_held; });
+        --m_parked;
+    }
+
     std::atomic<int64_t> m_now;
     std::atomic<bool> m_jumps{false};
+    std::mutex m_holdMutex;
+    std::condition_variable m_holdChanged;
+    bool m_held = false;      // m_holdMutex
+    std::thread::id m_holder; // m_holdMutex
+    int m_parked = 0;         // m_holdMutex
 };
 
 } // namespace tess_test
