@@ -448,12 +448,15 @@ TEST_F(Aids, MenuItemFourTogglesThePreviewAndRemembersIt) {
 
 TEST_F(Aids, MenuItemFourOnACompletedPuzzleOnlyWritesTheOption) {
     play(2, 2);
-    // The menu's answer, as the input thread gives it.
-    sprite::CanvasLock lock(*canvas);
-    // Into the completed state through the state stack: a pause whose way back is completed.
-    canvas->togglePause();
-    canvas->pushState(JigsawCanvas::kStateCompleted);
-    canvas->togglePause();
+    // The menu's answer, as the input thread gives it: under the canvas lock, the option stored
+    // once the lock is let go.
+    {
+        // Into the completed state through the state stack: a pause whose way back is completed.
+        sprite::CanvasLock lock(*canvas);
+        canvas->togglePause();
+        canvas->pushState(JigsawCanvas::kStateCompleted);
+        canvas->togglePause();
+    }
     ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateCompleted);
     jigsaw::PictureSprite* preview = nullptr;
     for (int i = 0; i < canvas->getBoard()->getChildCount(); ++i)
@@ -464,11 +467,16 @@ TEST_F(Aids, MenuItemFourOnACompletedPuzzleOnlyWritesTheOption) {
     sprite::AnimateSprite* item = canvas->getMenu()->getIndicator(4);
     for (bool shown : {true, false}) {
         SCOPED_TRACE(shown);
-        preview->show(shown ? 1 : 0);
-        item->setFrame(2);
-        bool const hint6 = tips->GetEnabled(50006), hint7 = tips->GetEnabled(50007);
+        bool hint6 = false, hint7 = false;
         int const writes = user->writes["SHOWPREVIEW"];
-        canvas->togglePicturePreview();
+        {
+            sprite::CanvasLock lock(*canvas);
+            preview->show(shown ? 1 : 0);
+            item->setFrame(2);
+            hint6 = tips->GetEnabled(50006);
+            hint7 = tips->GetEnabled(50007);
+            canvas->togglePicturePreview();
+        }
         EXPECT_EQ(preview->visible(), shown);
         EXPECT_EQ(user->ints["SHOWPREVIEW"], shown ? 1 : 0);
         EXPECT_EQ(user->writes["SHOWPREVIEW"], writes + 1);

@@ -94,28 +94,35 @@ TEST_F(Board, TheStateStack) {
 }
 
 TEST_F(Board, BackgroundColourAndPattern) {
-    // The options panel's answers, as the input thread gives them.
-    sprite::CanvasLock lock(*canvas);
-    canvas->setBackgroundColor(7);
+    // The options panel's answers, as the input thread gives them: under the canvas lock, the
+    // choice stored once the lock is let go.
+    auto colour = [&](int n) {
+        sprite::underCanvasLock(*canvas, [&] { canvas->setBackgroundColor(n); });
+    };
+    auto pattern = [&](int n) {
+        sprite::underCanvasLock(*canvas, [&] { canvas->setBackgroundPattern(n); });
+    };
+    colour(7);
     EXPECT_EQ(canvas->getBackgroundColor(), 7);
     EXPECT_EQ(user->ints["BACKGROUND"], 7);
     int writes = user->writes["BACKGROUND"];
-    canvas->setBackgroundColor(7);
+    colour(7);
     EXPECT_EQ(user->writes["BACKGROUND"], writes) << "the same colour writes nothing";
     for (int outside : {0, 16, -3}) {
-        canvas->setBackgroundColor(outside);
+        colour(outside);
         EXPECT_EQ(user->ints["BACKGROUND"], 7) << "colour " << outside << " is not stored";
         EXPECT_EQ(canvas->getBackgroundColor(), 7) << "nothing shown for " << outside;
     }
 
-    canvas->setBackgroundPattern(4);
+    pattern(4);
     EXPECT_FALSE(canvas->getPatternLayer()->visible());
-    canvas->setBackgroundPattern(5);
+    pattern(5);
     EXPECT_TRUE(canvas->getPatternLayer()->visible());
     EXPECT_EQ(canvas->getBackgroundPattern(), 5);
-    canvas->setBackgroundPattern(1);
+    pattern(1);
     EXPECT_EQ(canvas->getBackgroundPattern(), 1);
-    canvas->setBackgroundPattern(6);
+    EXPECT_EQ(user->ints["BACKGROUNDPATTERN"], 1);
+    pattern(6);
     EXPECT_EQ(user->ints["BACKGROUNDPATTERN"], 1) << "pattern 6 is not stored";
     EXPECT_EQ(canvas->getBackgroundPattern(), 1);
 }

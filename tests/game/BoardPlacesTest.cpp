@@ -215,7 +215,10 @@ TEST_F(Places, AGroupLeftHangingOverAnEdgeStaysUntilTheWindowShrinks) {
     play(kShapes[0], false);
     PieceSprite& hanging = *piece(0);
     int const x = -hanging.getWidth() / 4, y = 200;
-    hanging.setPosition(x, y);
+    {
+        sprite::CanvasLock lock(*canvas);
+        hanging.setPosition(x, y);
+    }
     canvas->resizeGameArea(true, false);
     EXPECT_EQ(std::make_pair(hanging.getX(), hanging.getY()), std::make_pair(x, y));
     canvas->resize(800, 600);

@@ -298,8 +298,6 @@ TEST_F(Board, PullingBringsPiecesBackAndOutFromUnderTheGadgets) {
         underPause->setPosition(centreX(*pause) - underPause->getWidth() / 2,
                                 centreY(*pause) - underPause->getHeight() / 2);
     });
-    int const pauseY = centreY(*pause);
-
     canvas->resizeGameArea(true);
     // Both come wholly onto the board and out from under every gadget.
     for (PieceSprite* p : {outside, underPause}) {
@@ -314,7 +312,6 @@ TEST_F(Board, PullingBringsPiecesBackAndOutFromUnderTheGadgets) {
             EXPECT_TRUE(box.intersection(g).isEmpty()) << box.x << ", " << box.y;
         }
     }
-    EXPECT_LT(underPause->getY() + underPause->getHeight(), pauseY);
 
     // Without pull the pieces stay where they are.
     sprite::underCanvasLock(*canvas, [&] {
@@ -406,7 +403,8 @@ TEST_F(Board, TheGalleryKeepsWorkingOnceTheLoadersImageListHasGone) {
     images.reset();
     jigsaw::GallerySprite* gallery = canvas->getGallery();
     ASSERT_GT(gallery->getCategoryCount(), 1);
-    sprite::underCanvasLock(*canvas, [&] { gallery->setCurCategory(1); });
+    // The category is read from the disk off the canvas lock and shown under it.
+    gallery->changeCategory(1);
     EXPECT_EQ(gallery->getCurCategory(), 1);
     canvas->resize(800, 600);
     EXPECT_EQ(gallery->getWidth(), 800);

@@ -62,12 +62,6 @@ protected:
     void addPuzzle(std::string const& name) {
         games.write("Puzzles/" + name, board_testing::packFile(board_testing::greyPack(130, 100)));
     }
-    // Starts the canvas's threads: events now go through its queue.
-    void run() {
-        canvas->show(1);
-        frame->idle();
-        canvas->start();
-    }
     void post(int id, int x, int y, int32_t t) {
         auto e = lang::adoptRef(new Event(nullptr, id, nullptr));
         e->x = x;

@@ -113,15 +113,19 @@ TEST_F(PieceThreadEnds, AFailedCutGoesBackToTheGalleryWithOneMessage) {
 TEST_F(PieceThreadEnds, DestroyWaitsForAPieceThreadThatOutlastsTheJoinLimit) {
     faulty().hold = true;
     faulty().step = FaultyCanvas::kInTheCut;
-    host::TestClock clock;
+    // The canvas's own threads end first, so that destroy's wait is the piece thread's alone.
+    clock.letGo();
+    canvas->stop();
+    host::TestClock hostClock;
     startCut();
     ASSERT_TRUE(faulty().reached.pass());
     lang::Ref<jigsaw::PieceThread> thread = lang::retainRef(canvas->getPieceThread());
     ASSERT_TRUE(thread && thread->isActive());
     // Two join limits pass on the clock while destroy waits; then the thread is let go.
-    tess_test::ClockStepper stepper(clock, {JigsawCanvas::kJoinWarnMs, JigsawCanvas::kJoinWarnMs});
+    tess_test::ClockStepper stepper(hostClock,
+                                    {JigsawCanvas::kJoinWarnMs, JigsawCanvas::kJoinWarnMs});
     std::thread releaser([&] {
-        tess_test::eventually([&] { return clock.now() >= 2 * JigsawCanvas::kJoinWarnMs; });
+        tess_test::eventually([&] { return hostClock.now() >= 2 * JigsawCanvas::kJoinWarnMs; });
         faulty().release.open();
     });
     canvas->destroy();
