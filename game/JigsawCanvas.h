@@ -413,11 +413,11 @@ private:
     bool pushRingMoves() const;
     // Canvas lock held: the cut preview goes and the gallery shows its thumbnails again.
     void backToGallery();
-    // Canvas lock held: every group that is off the board or under a gadget goes whole to a
-    // random place that lies wholly on the board, clear of the gadgets; the others stay where
-    // they are. Off the board is, wholly, any part beyond an edge (a window that shrank);
-    // otherwise the middle of a piece beyond one (play that starts or resumes keeps a group
-    // that a drop left hanging over an edge).
+    // Canvas lock held: every group that is off the board goes whole to a random place that
+    // lies wholly on the board, clear of the gadgets; the others stay where they are. Wholly
+    // (a window that shrank), a group is off when any part of it lies beyond an edge or under a
+    // gadget; otherwise when the middle of one of its pieces lies beyond an edge: play that
+    // starts or resumes keeps every group as a drop left it.
     void pullPieces(bool wholly);
     // Canvas lock held: whether the box meets the rectangle of the timer panel, the pause
     // button or the menu.

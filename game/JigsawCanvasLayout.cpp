@@ -450,8 +450,7 @@ void JigsawCanvas::pullPieces(bool wholly) {
     // edge it fell off.
     std::map<int, std::pair<int, int>> shifts;
     for (auto const& [group, box] : boxes) {
-        bool const stays =
-            wholly ? fitsOnBoard(box) : !lost.count(group) && !boxUnderSomething(box);
+        bool const stays = wholly ? fitsOnBoard(box) : !lost.count(group);
         if (stays)
             continue;
         util::RectangleNM place = box;

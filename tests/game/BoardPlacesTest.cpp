@@ -209,18 +209,25 @@ TEST_F(Places, AShrinkLeavesThePiecesThatStillFitWhereTheyAre) {
     expectEveryPieceOnTheBoard("resize to 800 x 600");
 }
 
-// Play that starts or resumes keeps a group that a drop left hanging over an edge; a window
-// that shrinks brings it wholly onto the board.
+// Play that starts or resumes keeps every group as a drop left it: hanging over an edge, or
+// with a piece that its drop left on a gadget; a window that shrinks brings them wholly onto the
+// board, clear of the gadgets.
 TEST_F(Places, AGroupLeftHangingOverAnEdgeStaysUntilTheWindowShrinks) {
     play(kShapes[0], false);
     PieceSprite& hanging = *piece(0);
+    PieceSprite& onGadget = *piece(1);
     int const x = -hanging.getWidth() / 4, y = 200;
+    sprite::Sprite* pause = canvas->getPauseButton();
+    int const gx = pause->getX() - onGadget.getWidth() / 2;
+    int const gy = pause->getY() - onGadget.getHeight() / 2 + 4;
     {
         sprite::CanvasLock lock(*canvas);
         hanging.setPosition(x, y);
+        onGadget.setPosition(gx, gy);
     }
     canvas->resizeGameArea(true, false);
     EXPECT_EQ(std::make_pair(hanging.getX(), hanging.getY()), std::make_pair(x, y));
+    EXPECT_EQ(std::make_pair(onGadget.getX(), onGadget.getY()), std::make_pair(gx, gy));
     canvas->resize(800, 600);
     EXPECT_GE(hanging.getX(), 0);
     expectEveryPieceOnTheBoard("resize to 800 x 600");
