@@ -2,6 +2,7 @@
 
 #include "host/AlertLayout.h"
 #include "host/FontFace.h"
+#include "tests/support/LongPath.h"
 
 #include <gtest/gtest.h>
 
@@ -59,18 +60,9 @@ bool isBreak(char c) {
     return ::testing::AssertionSuccess();
 }
 
-// A path as long as a path can be on Linux, with no blank to break at.
-std::string longPath() {
-    std::string path = "/home/player";
-    while (path.size() < 4096)
-        path += "/a-folder-with-a-long-name";
-    path.resize(4096);
-    return path;
-}
-
 // The longest notices the game shows, with the longest path they can name.
 std::vector<std::string> gameNotices() {
-    std::string const path = longPath();
+    std::string const path = tess_test::longPath();
     return {
         "The file that keeps your saved puzzles and options (" + path +
             ") cannot be opened. Puzzles you play and options you change now are kept only "
@@ -101,7 +93,7 @@ TEST(AlertLayout, WrappedLinesFitTheWidthAndShowEveryByte) {
     std::vector<WrapCase> const cases = {
         {"short", "No puzzles installed", 400},
         {"words", "Your saved puzzles and options cannot be kept at all in this game.", 120},
-        {"one long word", longPath(), 300},
+        {"one long word", tess_test::longPath(), 300},
         {"words and a path", gameNotices()[0], 500},
         {"wide letters", "WWWWWWWWWW WWW WWWWWWWWWWWWWWWWWWWWW W", 50},
         {"line ends", "first\r\nsecond\rthird\n\nfifth  with  blanks", 60},

@@ -5,6 +5,7 @@
 
 #include "host/Alert.h"
 #include "host/AlertLayout.h"
+#include "tests/support/LongPath.h"
 #include "tests/support/OnScreenFixture.h"
 #include "tests/support/ScreenCapture.h"
 
@@ -143,16 +144,8 @@ protected:
 std::vector<std::string> const kFocus = {"windowfocus", "--sync", "{id}"};
 std::vector<std::vector<std::string>> const kReturn = {kFocus, {"key", "Return"}};
 
-std::string longPath() {
-    std::string path = "/home/player";
-    while (path.size() < 4096)
-        path += "/a-folder-with-a-long-name";
-    path.resize(4096);
-    return path;
-}
-
 TEST_F(AlertOnScreen, TheLongestNoticesLieWithinTheScreenAndShowTheirText) {
-    std::string const path = longPath();
+    std::string const path = tess_test::longPath();
     std::vector<host::Alert::Request> const notices = {
         {"Storage",
          "The file that keeps your saved puzzles and options (" + path +
