@@ -10,6 +10,7 @@
 #include "game/JigInfo.h"
 #include "game/PieceImageMaker.h"
 #include "game/SavedPuzzle.h"
+#include "host/BlockingCheck.h"
 #include "sprite/FancyContainer.h"
 #include "window/AlphaBalanceGuard.h"
 #include "window/Color.h"
@@ -157,6 +158,7 @@ void PieceSprite::installImage(lang::Ref<window::Image> newImage) {
     cols = rows = 1;
     lastFrame = 0;
     frame = 0;
+    addToBounding();
 }
 
 // ---- images ----
@@ -502,60 +504,82 @@ void PieceSprite::keptSize(int w0, int h0, int boxWidth, int boxHeight, int orig
     fitToBox(w0, h0, boxWidth, boxHeight, w, h);
 }
 
-void PieceSprite::load(lang::String const& path, int boxWidth, int boxHeight, int origWidth,
-                       int origHeight) {
+PieceSprite::LoadedPicture PieceSprite::readPicture(lang::String const& path, int boxWidth,
+                                                    int boxHeight, int origWidth, int origHeight) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     lang::ByteArray bytes;
     jighandler::JigInfo::GetJPEG(path, bytes);
-    uint32_t const checksum =
+    LoadedPicture loaded;
+    loaded.path = path;
+    loaded.checksum =
         SavedPuzzle::checksumOf(static_cast<unsigned char const*>(bytes), size_t(bytes.length()));
     auto picture = lang::Ref<window::Image>::adopt(new window::Image(bytes, bytes.length()));
     if (!picture || !picture->validAfterReload())
         throw new lang::Exception("The puzzle picture cannot be read");
-    int const w0 = picture->getWidth(), h0 = picture->getHeight();
-    int w = w0, h = h0;
-    keptSize(w0, h0, boxWidth, boxHeight, origWidth, origHeight, w, h);
-    if (w != w0 || h != h0) {
+    loaded.width = picture->getWidth();
+    loaded.height = picture->getHeight();
+    int w = loaded.width, h = loaded.height;
+    keptSize(loaded.width, loaded.height, boxWidth, boxHeight, origWidth, origHeight, w, h);
+    if (w != loaded.width || h != loaded.height) {
         BitmapScaler scaler(*picture);
         if (!scaler.scale(w, h, nullptr, 1))
             throw new lang::Exception("The puzzle picture cannot be scaled");
         picture = lang::Ref<window::Image>::adopt(scaler.detach());
     }
-    gOrigWidth = w0;
-    gOrigHeight = h0;
-    gScaledWidth = picture->getWidth();
-    gScaledHeight = picture->getHeight();
-    setPuzzleImage(picture.get());
-    gImagePath = path;
-    gImageWidth = w0;
-    gImageHeight = h0;
-    gImageChecksum = checksum;
+    loaded.picture = std::move(picture);
+    return loaded;
+}
+
+void PieceSprite::usePicture(LoadedPicture const& loaded) {
+    gOrigWidth = loaded.width;
+    gOrigHeight = loaded.height;
+    gScaledWidth = loaded.picture->getWidth();
+    gScaledHeight = loaded.picture->getHeight();
+    setPuzzleImage(loaded.picture.get());
+    gImagePath = loaded.path;
+    gImageWidth = loaded.width;
+    gImageHeight = loaded.height;
+    gImageChecksum = loaded.checksum;
     Side::start();
 }
 
 PieceSprite::PictureIdentity PieceSprite::pictureOf(lang::String const& path, int boxWidth,
                                                     int boxHeight) {
+    if (auto known = knownPictureOf(path))
+        return *known;
+    LoadedPicture const loaded = readPicture(path, boxWidth, boxHeight);
+    usePicture(loaded);
+    return identityOf(loaded);
+}
+
+std::optional<PieceSprite::PictureIdentity> PieceSprite::knownPictureOf(lang::String const& path) {
     if (!gImage || !gImageChecksum || !path.equals(gImagePath))
-        load(path, boxWidth, boxHeight, 0, 0);
-    return {gImageWidth, gImageHeight, *gImageChecksum};
+        return std::nullopt;
+    return PictureIdentity{gImageWidth, gImageHeight, *gImageChecksum};
 }
 
 void PieceSprite::start(lang::String const& path, int boxWidth, int boxHeight) {
-    load(path, boxWidth, boxHeight, 0, 0);
+    usePicture(readPicture(path, boxWidth, boxHeight));
+}
+
+bool PieceSprite::keepsPicture(lang::String const& path, int boxWidth, int boxHeight, int origWidth,
+                               int origHeight) {
+    int w = 0, h = 0;
+    keptSize(gImageWidth, gImageHeight, boxWidth, boxHeight, origWidth, origHeight, w, h);
+    return gImage && gImage->valid() && path.equals(gImagePath) && gImage->getWidth() == w &&
+           gImage->getHeight() == h;
 }
 
 void PieceSprite::startAgain(lang::String const& path, int boxWidth, int boxHeight, int origWidth,
                              int origHeight) {
-    int w = 0, h = 0;
-    keptSize(gImageWidth, gImageHeight, boxWidth, boxHeight, origWidth, origHeight, w, h);
-    if (!gImage || !gImage->valid() || !path.equals(gImagePath) || gImage->getWidth() != w ||
-        gImage->getHeight() != h) {
-        load(path, boxWidth, boxHeight, origWidth, origHeight);
+    if (!keepsPicture(path, boxWidth, boxHeight, origWidth, origHeight)) {
+        usePicture(readPicture(path, boxWidth, boxHeight, origWidth, origHeight));
         return;
     }
     gOrigWidth = gImageWidth;
     gOrigHeight = gImageHeight;
-    gScaledWidth = w;
-    gScaledHeight = h;
+    gScaledWidth = gImage->getWidth();
+    gScaledHeight = gImage->getHeight();
     Side::start();
 }
 

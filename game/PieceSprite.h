@@ -173,6 +173,24 @@ public:
     // direction, its proportions kept; it becomes the puzzle picture. A pack or picture that
     // cannot be read throws lang::Exception.
     static void start(lang::String const& path, int boxWidth, int boxHeight);
+    // A pack's picture read and scaled as start (or startAgain, given the record's sizes)
+    // would, not yet the puzzle picture.
+    struct LoadedPicture {
+        lang::String path;
+        lang::Ref<window::Image> picture; // at its kept size
+        int32_t width = 0;                // the pack picture's own size
+        int32_t height = 0;
+        uint32_t checksum = 0;
+    };
+    // Reads and scales it, touching nothing shared: any thread, and never under the canvas lock
+    // (the read and the decode take long enough to hold up frames). Throws as start does.
+    static LoadedPicture readPicture(lang::String const& path, int boxWidth, int boxHeight,
+                                     int origWidth = 0, int origHeight = 0);
+    // Makes a read picture the puzzle picture, as start does with the one it reads.
+    static void usePicture(LoadedPicture const& loaded);
+    // startAgain with these arguments would keep the puzzle picture and read nothing.
+    static bool keepsPicture(lang::String const& path, int boxWidth, int boxHeight,
+                             int origWidth = 0, int origHeight = 0);
     // As start, for a saved puzzle: when the pack's picture is still origWidth x origHeight
     // (the sizes its record holds; 0 when it holds none), it is scaled to exactly the box,
     // the size the puzzle was cut from, which fitting it again may miss by a pixel of
@@ -191,6 +209,11 @@ public:
     // The identity of the pack's picture as it is now. Loads it into the box as start does,
     // unless start last loaded it from that pack. Throws as start does.
     static PictureIdentity pictureOf(lang::String const& path, int boxWidth, int boxHeight);
+    // pictureOf without a read: the identity when the puzzle picture was read from that pack.
+    static std::optional<PictureIdentity> knownPictureOf(lang::String const& path);
+    static PictureIdentity identityOf(LoadedPicture const& loaded) {
+        return {loaded.width, loaded.height, loaded.checksum};
+    }
     // The checksum of the puzzle picture when it was loaded from a pack; none otherwise.
     static std::optional<uint32_t> getPictureChecksum() { return gImageChecksum; }
     // Holds the picture (null allowed), reloading its pixels when they were flushed.
@@ -269,9 +292,6 @@ private:
     // The size start or startAgain keeps of a w0 x h0 picture (see startAgain).
     static void keptSize(int w0, int h0, int boxWidth, int boxHeight, int origWidth, int origHeight,
                          int& w, int& h);
-    // Loads the pack's picture at its kept size and makes it the puzzle picture.
-    static void load(lang::String const& path, int boxWidth, int boxHeight, int origWidth,
-                     int origHeight);
 
     enum { kTop, kRight, kBottom, kLeft };
 
@@ -284,7 +304,8 @@ private:
     void setUpCell();
     // Stores this piece in the grid, releasing an earlier occupant.
     void takeCell();
-    // The image, keeping the sprite's own size.
+    // The image, keeping the sprite's own size. The box is marked for repainting: a piece placed
+    // on the board before its image was made (a resume) would otherwise stay undrawn there.
     void installImage(lang::Ref<window::Image> newImage);
     // The pieces of one group, in grid order.
     template <class F>

@@ -3,8 +3,11 @@
 #include "core/ByteArrayInputStream.h"
 #include "core/ByteArrayOutputStream.h"
 #include "core/Random.h"
+#include "core/RectangleNM.h"
 #include "core/Ref.h"
+#include "core/Region.h"
 #include "game/Side.h"
+#include "sprite/FancyContainer.h"
 #include "tests/game/CutTesting.h"
 #include "tests/game/PieceTesting.h"
 #include "tests/game/SavedPuzzleTesting.h"
@@ -101,6 +104,35 @@ TEST_F(PieceRecord, AVersion4RecordCarriesAByteGroupAndTheFourSides) {
     // A version 4 piece keeps its sides through completeInit.
     p->completeInit(4);
     EXPECT_EQ(p->getLeftSide().getBezierCount(), 3);
+}
+
+// A resume places its pieces on the board before it makes their images. Making an image has to
+// repaint the piece's box: a board drawn in between would otherwise keep the piece missing, and
+// a redraw of the area later would pass over it, until something else moved there.
+TEST_F(PieceRecord, MakingTheImageOfAPlacedPieceRepaintsItsBox) {
+    auto picture = piece_testing::gradientPicture(80, 60);
+    PieceSprite::setPuzzleImage(picture.get());
+    PieceSprite::setPuzzleSize(2, 2);
+    PieceSprite::setPieceSize(40, 30);
+    // Version 4: at (10, 20), row 2, column 1, with its four sides.
+    Bytes b{0x00, 0x0A, 0x00, 0x14, 0xC8, 0x02, 0x01, 0x00, 0, 0, 0, 0};
+    auto piece = readPiece(b, 4);
+    auto board = lang::adoptRef(new sprite::FancyContainer(400, 300));
+    board->add(piece.get());
+    util::RectangleNM rect;
+    util::Region region;
+    board->nextFrame(1, rect, region);
+    rect = util::RectangleNM();
+    ASSERT_FALSE(board->nextFrame(2, rect, region)) << "the placing was taken in the first tick";
+
+    piece->completeInit(4);
+    ASSERT_NE(piece->getImage(), nullptr);
+    util::RectangleNM repainted;
+    util::Region collected;
+    EXPECT_TRUE(board->nextFrame(3, repainted, collected));
+    util::RectangleNM const box(*piece->getBounding());
+    EXPECT_EQ(repainted.intersection(box).width, box.width);
+    EXPECT_EQ(repainted.intersection(box).height, box.height);
 }
 
 TEST_F(PieceRecord, BadRecordsAreRefusedBeforeTheGridIsTouched) {
