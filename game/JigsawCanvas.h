@@ -7,11 +7,13 @@
 #include "core/Ref.h"
 #include "core/String.h"
 #include "core/Vector.h"
+#include "game/PieceSprite.h"
 #include "sprite/GameCanvas.h"
 #include "sprite/User.h"
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace lang {
@@ -385,11 +387,24 @@ private:
     bool slotVisible(int i) const;
     // Canvas lock held: a panel is up over the board (information, completed, exit, options).
     bool panelUp() const;
-    // Canvas lock held: resized's layout; answers false when the chosen picture could not be
-    // read again, which the caller tells once the lock is let go.
-    bool layOut();
-    // zoomToImage without the message: the picture and the cut preview, under the canvas lock.
+    // Canvas lock held: resized's layout. A shown start or restart panel gets the picture
+    // fitted again, as read for the new size (none: it could not be read, which the caller tells
+    // once the lock is let go; layOut then answers false).
+    bool layOut(std::optional<PieceSprite::LoadedPicture> const& refitted);
+    // Canvas lock held: whether a shown panel needs the picture fitted to the canvas again, and
+    // the pack and box to read it for.
+    bool needsRefit(lang::String& path, int& boxWidth, int& boxHeight);
+    // zoomToImage without the message: the box is taken under the canvas lock, the pack read
+    // with it let go (frames go on meanwhile), and the preview shown under it again.
     bool preparePicture(int x, int y);
+    // Canvas lock held: removes the cut preview and fits the picture box to the canvas.
+    void takePictureBox(lang::String& path, int& boxWidth, int& boxHeight);
+    // Canvas lock held: the read picture becomes the puzzle picture, shown as the cut preview;
+    // false when there is none.
+    bool showCutPreview(std::optional<PieceSprite::LoadedPicture> const& loaded, int x, int y);
+    // The pack's picture for the box, read with no lock held; none when it cannot be read.
+    static std::optional<PieceSprite::LoadedPicture> readPackPicture(lang::String const& path,
+                                                                     int boxWidth, int boxHeight);
     // What the player is told when the chosen picture cannot be read, by zoomToImage or resized.
     static constexpr char kPictureUnreadable[] = "This puzzle's picture could not be read.";
     // A piece that the edges-only view hides: neither an edge piece nor joined to one.
@@ -478,7 +493,9 @@ private:
     bool puzzleOnBoard() const;
     std::vector<uint8_t> recordOfBoard();
     bool rebuildPieces(SavedPuzzle const& record);
-    bool pictureDiffers(SavedPuzzle const& record, lang::String const& path);
+    // The picture a resume cuts its pieces from, read with the canvas lock let go.
+    struct ResumedPicture;
+    ResumedPicture readResumedPicture(SavedPuzzle const& record, lang::String const& path);
     void completeResumedPieces(SavedPuzzle const& record);
     // Shows the player a message (Windows-1252 text), never under the canvas lock: at once on
     // the main thread, posted from another thread.

@@ -5,10 +5,10 @@
 // Threads: the picture choice, the start panel and the preview's rebuild (an "UPDATECUT" action
 // event) run on the input thread; zoomToImage and needsUpdate also on the main thread, when a
 // resize lays the shown panel out again; newPuzzle on the piece thread.
-// Lock: each step takes the canvas lock for what it changes; zoomToImage lets it go before it
-// tells the player that a picture cannot be read, and newPuzzle takes it once for each piece, so
-// that the render thread draws the progress between them.
-// Owns: the cut preview is the slot's; the new pieces go to the canvas's piece list, one
+// Lock: each step takes the canvas lock for what it changes; zoomToImage reads the pack's picture
+// with it let go, and lets it go before it tells the player that a picture cannot be read;
+// newPuzzle takes it once for each piece, so that the render thread draws the progress between
+// them. Owns: the cut preview is the slot's; the new pieces go to the canvas's piece list, one
 // reference each.
 
 #include "game/JigsawCanvas.h"
@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace jigsaw {
@@ -107,35 +108,51 @@ bool JigsawCanvas::zoomToImage(int x, int y) {
 }
 
 bool JigsawCanvas::preparePicture(int x, int y) {
-    bool failed = false;
-    {
-        sprite::CanvasLock lock(*this);
-        removePreview();
-        int W = size().width;
-        int H = size().height;
-        practicalSize(W, H, practicalWidth, practicalHeight);
-        try {
-            PieceSprite::start(packPath, practicalWidth, practicalHeight);
-        } catch (lang::Exception* e) {
-            lang::TRelease<lang::Exception> held(e);
-            failed = true;
-        }
-        window::Image* picture = PieceSprite::getPuzzleImage();
-        if (!failed && picture != nullptr && picture->valid()) {
-            auto preview = lang::adoptRef(new PreviewSprite);
-            preview->setImage(picture);
-            sprite::Sprite* restart = slotSprite(kSlotRestartDialog);
-            int rh = restart ? restart->getHeight() : 0;
-            preview->setPosition((W - picture->getWidth()) / 2,
-                                 std::max(0, (H - rh - picture->getHeight()) / 2));
-            putSlot(kSlotCutPreview, preview.detach());
-            thumbX = x;
-            thumbY = y;
-        } else {
-            failed = true;
-        }
+    lang::String path;
+    int boxWidth = 0, boxHeight = 0;
+    sprite::underCanvasLock(*this, [&] { takePictureBox(path, boxWidth, boxHeight); });
+    std::optional<PieceSprite::LoadedPicture> const loaded =
+        readPackPicture(path, boxWidth, boxHeight);
+    return sprite::underCanvasLock(*this, [&] { return showCutPreview(loaded, x, y); });
+}
+
+void JigsawCanvas::takePictureBox(lang::String& path, int& boxWidth, int& boxHeight) {
+    removePreview();
+    practicalSize(size().width, size().height, practicalWidth, practicalHeight);
+    path = packPath;
+    boxWidth = practicalWidth;
+    boxHeight = practicalHeight;
+}
+
+std::optional<PieceSprite::LoadedPicture>
+JigsawCanvas::readPackPicture(lang::String const& path, int boxWidth, int boxHeight) {
+    try {
+        return PieceSprite::readPicture(path, boxWidth, boxHeight);
+    } catch (lang::Exception* e) {
+        lang::TRelease<lang::Exception> held(e);
+        return std::nullopt;
     }
-    return !failed;
+}
+
+bool JigsawCanvas::showCutPreview(std::optional<PieceSprite::LoadedPicture> const& loaded, int x,
+                                  int y) {
+    if (!loaded)
+        return false;
+    PieceSprite::usePicture(*loaded);
+    window::Image* picture = PieceSprite::getPuzzleImage();
+    if (picture == nullptr || !picture->valid())
+        return false;
+    int const W = size().width, H = size().height;
+    auto preview = lang::adoptRef(new PreviewSprite);
+    preview->setImage(picture);
+    sprite::Sprite* restart = slotSprite(kSlotRestartDialog);
+    int rh = restart ? restart->getHeight() : 0;
+    preview->setPosition((W - picture->getWidth()) / 2,
+                         std::max(0, (H - rh - picture->getHeight()) / 2));
+    putSlot(kSlotCutPreview, preview.detach());
+    thumbX = x;
+    thumbY = y;
+    return true;
 }
 
 void JigsawCanvas::showStartDialog() {

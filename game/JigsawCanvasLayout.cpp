@@ -345,19 +345,45 @@ void JigsawCanvas::setBackgroundPattern(int n) {
 }
 
 void JigsawCanvas::resized() {
-    // The sprites change under the lock; a message waits on this thread, so it comes after.
-    bool const readable = sprite::underCanvasLock(*this, [&] { return layOut(); });
+    // A shown panel's picture is read for the new size before the lock, as frames go on
+    // meanwhile; the sprites change under it; a message waits on this thread, so it comes after.
+    lang::String path;
+    int boxWidth = 0, boxHeight = 0;
+    std::optional<PieceSprite::LoadedPicture> refitted;
+    if (sprite::underCanvasLock(*this, [&] { return needsRefit(path, boxWidth, boxHeight); }))
+        refitted = readPackPicture(path, boxWidth, boxHeight);
+    bool const readable = sprite::underCanvasLock(*this, [&] { return layOut(refitted); });
     if (!readable)
         tellPlayer(kPictureUnreadable);
 }
 
-bool JigsawCanvas::layOut() {
+bool JigsawCanvas::needsRefit(lang::String& path, int& boxWidth, int& boxHeight) {
+    if (state.load() == kStateNone || size().width == 0)
+        return false;
+    auto* start = slotSprite(kSlotStartDialog);
+    auto* restart = slotSprite(kSlotRestartDialog);
+    if (!(start && start->visible()) && !(restart && restart->visible()))
+        return false;
+    path = packPath;
+    practicalSize(size().width, size().height, boxWidth, boxHeight);
+    return true;
+}
+
+bool JigsawCanvas::layOut(std::optional<PieceSprite::LoadedPicture> const& refitted) {
     GameCanvas::resized();
     int W = size().width;
     int H = size().height;
     if (state.load() == kStateNone || W == 0)
         return true;
     bool readable = true;
+    // The picture as the panel is laid out again: read for this size, or, when the size
+    // changed again since the read, fitted again on the next resize.
+    auto refit = [&] {
+        lang::String path;
+        int boxWidth = 0, boxHeight = 0;
+        takePictureBox(path, boxWidth, boxHeight);
+        return showCutPreview(refitted, thumbX, thumbY);
+    };
     if (sprite::Sprite* grip = slotSprite(kSlotResizeGrip))
         grip->setPosition(W + intAt(145), H + intAt(146));
     int e = H;
@@ -366,7 +392,7 @@ bool JigsawCanvas::layOut() {
     if (start && start->visible()) {
         int f = start->getHeight();
         start->show(0);
-        readable = preparePicture(thumbX, thumbY);
+        readable = refit();
         start->setThumbnail(nullptr);
         needsUpdate();
         start->show(1);
@@ -376,7 +402,7 @@ bool JigsawCanvas::layOut() {
     } else if (restart && restart->visible()) {
         int f = restart->getHeight();
         restart->show(0);
-        readable = preparePicture(thumbX, thumbY);
+        readable = refit();
         restart->show(1);
         e = H - f;
     }

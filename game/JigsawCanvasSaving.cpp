@@ -3,7 +3,8 @@
 // record's form and its checks).
 //
 // Threads: savePuzzle runs on its caller's thread (input, or main when the program ends) and
-// must not be called with the canvas lock held; loadPuzzle, the rebuild steps it takes,
+// must not be called with the canvas lock held; loadPuzzle (which reads the pack's picture with
+// the lock let go), the rebuild steps it takes,
 // failedResume and startAfresh run on the piece thread; the puzzle key's accessors on any thread.
 // Lock: the canvas lock guards the puzzle key, the piece list, the seed and the game clock. The
 // record is taken under it and written outside it; a rebuild takes it once for each piece, so
@@ -26,9 +27,33 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace jigsaw {
+
+// At the size startAgain gives it.
+struct JigsawCanvas::ResumedPicture {
+    int boxWidth = 0;
+    int boxHeight = 0;
+    // None when the puzzle picture already is that one.
+    std::optional<PieceSprite::LoadedPicture> loaded;
+    PieceSprite::PictureIdentity identity; // of the pack's picture as it is now
+};
+
+namespace {
+
+// Whether the pack's picture is another than the one the record was cut from, by its size
+// (version 6) and its checksum (records that keep one). Older records cannot tell.
+bool pictureDiffers(SavedPuzzle const& record, PieceSprite::PictureIdentity const& now) {
+    if (record.version < 6 && !record.pictureChecksum)
+        return false;
+    if (record.version >= 6 && (now.width != record.origWidth || now.height != record.origHeight))
+        return true;
+    return record.pictureChecksum && *record.pictureChecksum != now.checksum;
+}
+
+} // namespace
 
 void JigsawCanvas::failedResume() {
     giveUpPuzzle("This saved puzzle could not be read.");
@@ -106,7 +131,8 @@ bool JigsawCanvas::loadPuzzle(lang::String const& path) {
     }
     SavedPuzzle const& s = *parsed.record;
     try {
-        if (pictureDiffers(s, path)) {
+        ResumedPicture const picture = readResumedPicture(s, path);
+        if (pictureDiffers(s, picture.identity)) {
             resumePackChanged.store(true);
             return false;
         }
@@ -118,13 +144,12 @@ bool JigsawCanvas::loadPuzzle(lang::String const& path) {
                 random.seed(long(seed));
             }
             s.applyGlobals();
-            int const w = s.version >= 6 ? s.scaledWidth : PieceSprite::getScaledWidth();
-            int const h = s.version >= 6 ? s.scaledHeight : PieceSprite::getScaledHeight();
-            // A resume that never chose its picture fits it to the canvas's picture box; a
-            // version 6 record gets back the very size its pieces were cut from.
-            PieceSprite::startAgain(path, w > 0 ? w : practicalWidth, h > 0 ? h : practicalHeight,
-                                    s.version >= 6 ? s.origWidth : 0,
-                                    s.version >= 6 ? s.origHeight : 0);
+            if (picture.loaded)
+                PieceSprite::usePicture(*picture.loaded);
+            else
+                PieceSprite::startAgain(path, picture.boxWidth, picture.boxHeight,
+                                        s.version >= 6 ? s.origWidth : 0,
+                                        s.version >= 6 ? s.origHeight : 0);
         }
         if (!rebuildPieces(s))
             return false;
@@ -176,17 +201,32 @@ std::vector<uint8_t> JigsawCanvas::recordOfBoard() {
     return SavedPuzzle::capture(seed, bottomUp, elapsed).write();
 }
 
-// Piece thread: whether the pack's picture is another than the one the record was cut from, by
-// its size (version 6) and its checksum (records that keep one). Older records cannot tell.
-bool JigsawCanvas::pictureDiffers(SavedPuzzle const& record, lang::String const& path) {
-    if (record.version < 6 && !record.pictureChecksum)
-        return false;
-    sprite::CanvasLock lock(*this);
-    PieceSprite::PictureIdentity const now =
-        PieceSprite::pictureOf(path, practicalWidth, practicalHeight);
-    if (record.version >= 6 && (now.width != record.origWidth || now.height != record.origHeight))
-        return true;
-    return record.pictureChecksum && *record.pictureChecksum != now.checksum;
+// Piece thread: the box is taken under the canvas lock, the pack read and its picture decoded
+// and scaled with it let go (frames go on meanwhile), unless the puzzle picture already is the
+// one that startAgain would keep.
+JigsawCanvas::ResumedPicture JigsawCanvas::readResumedPicture(SavedPuzzle const& record,
+                                                              lang::String const& path) {
+    ResumedPicture out;
+    int const origWidth = record.version >= 6 ? record.origWidth : 0;
+    int const origHeight = record.version >= 6 ? record.origHeight : 0;
+    {
+        sprite::CanvasLock lock(*this);
+        // A resume that never chose its picture fits it to the canvas's picture box; a version
+        // 6 record gets back the very size its pieces were cut from.
+        int const w = record.version >= 6 ? record.scaledWidth : PieceSprite::getScaledWidth();
+        int const h = record.version >= 6 ? record.scaledHeight : PieceSprite::getScaledHeight();
+        out.boxWidth = w > 0 ? w : practicalWidth;
+        out.boxHeight = h > 0 ? h : practicalHeight;
+        std::optional<PieceSprite::PictureIdentity> known = PieceSprite::knownPictureOf(path);
+        if (known &&
+            PieceSprite::keepsPicture(path, out.boxWidth, out.boxHeight, origWidth, origHeight)) {
+            out.identity = *known;
+            return out;
+        }
+    }
+    out.loaded = PieceSprite::readPicture(path, out.boxWidth, out.boxHeight, origWidth, origHeight);
+    out.identity = PieceSprite::identityOf(*out.loaded);
+    return out;
 }
 
 // Piece thread: the pieces of the record in their saved stacking order, each under its own
