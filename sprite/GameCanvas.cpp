@@ -42,7 +42,17 @@ namespace sprite {
 struct GameCanvas::RedrawWait {
     std::mutex mutex;
     std::condition_variable done;
+    bool begun = false; // the main thread has taken it up: later changes are not in its drawing
     bool finished = false;
+
+    void begin() {
+        std::lock_guard lock(mutex);
+        begun = true;
+    }
+    bool hasBegun() {
+        std::lock_guard lock(mutex);
+        return begun;
+    }
 
     void finish() {
         std::lock_guard lock(mutex);
@@ -52,10 +62,6 @@ struct GameCanvas::RedrawWait {
     void wait() {
         std::unique_lock lock(mutex);
         done.wait(lock, [this] { return finished; });
-    }
-    bool isFinished() {
-        std::lock_guard lock(mutex);
-        return finished;
     }
 };
 
@@ -726,6 +732,7 @@ void GameCanvas::postRedraw() {
             RedrawWait& w;
             ~Finish() { w.finish(); }
         } finish{*wait};
+        wait->begin();
         if (!stopping.load())
             safeUpdate();
     };
@@ -737,7 +744,9 @@ bool GameCanvas::isRedrawOwed() {
     if (!redrawPending.load())
         return false;
     std::lock_guard guard(m_redrawMutex);
-    return !m_postedRedraw || m_postedRedraw->isFinished();
+    // A posted redraw draws what is pending when it runs: once it has begun, a change made
+    // since (a frame whose drawing was skipped or put off) waits for another.
+    return !m_postedRedraw || m_postedRedraw->hasBegun();
 }
 
 void* GameCanvas::RemoteCallUpdate(void* canvas) {

@@ -20,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -39,9 +41,12 @@ class CountingSprite : public Sprite {
 public:
     void drawSprite(window::Graphics& g) override {
         ++draws;
+        if (onDraw)
+            onDraw();
         Sprite::drawSprite(g);
     }
     int draws = 0;
+    std::function<void()> onDraw;
 };
 
 Ref<CountingSprite> counting(int x, int y, int w, int h) {
@@ -80,6 +85,37 @@ TEST(GameCanvas, AFrameWithoutChangeMakesNoMainThreadCall) {
     EXPECT_FALSE(host::MainQueue::instance().hasWork());
     h.tick();
     EXPECT_EQ(h.canvas().safeUpdates.load(), before);
+}
+
+// The render loop sleeps after a frame only when a redraw still to come will draw its change.
+// A posted redraw that the main thread has taken up draws the scene as it was then: a change
+// after that (a frame that ran once the drawing was done but before the call was over, and that
+// skipped its own drawing for being late) is owed, or it stays off the screen until something
+// else wakes the loop. The change is made from inside the posted redraw's drawing, the one
+// place a test can stand in that interval.
+TEST(GameCanvas, AChangeMadeOnceThePostedRedrawHasBegunIsOwed) {
+    CanvasHarness h;
+    auto s = counting(10, 10, 20, 20);
+    h.put(1, s);
+    h.tick();
+    s->movePosition(2, 0);
+    std::async(std::launch::async, [&] {
+        h.canvas().nextFrame();
+        h.canvas().doUpdate(); // posts the redraw: this is not the main thread
+    }).wait();
+    ASSERT_TRUE(host::MainQueue::instance().hasWork());
+    ASSERT_FALSE(h.canvas().isRedrawOwed()) << "the posted redraw will draw the move";
+
+    std::optional<bool> owedWhileDrawing;
+    s->onDraw = [&] {
+        RectangleNM later(0, 0, 5, 5);
+        h.canvas().changed(&later);
+        owedWhileDrawing = h.canvas().isRedrawOwed();
+    };
+    host::MainQueue::instance().serve();
+    s->onDraw = nullptr;
+    ASSERT_TRUE(owedWhileDrawing.has_value()) << "the posted redraw drew the sprite";
+    EXPECT_TRUE(*owedWhileDrawing);
 }
 
 TEST(GameCanvas, TwoChangesGiveOneRedrawOfTheUnionAndASpriteBetweenOnlyWhereItMeetsTheRegion) {
