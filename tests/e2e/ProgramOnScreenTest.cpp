@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -77,6 +79,30 @@ size_t differing(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b)
     for (size_t i = 0; i < a.size() && i < b.size(); ++i)
         n += tess_test::rgbDistance(a[i], b[i]) > 8 ? 1 : 0;
     return n;
+}
+
+// How many board pixels differ and where; both screens are written beside the test as
+// "<name>.before.png" and "<name>.after.png" to be looked at.
+std::string differenceOf(std::vector<uint32_t> const& before, std::vector<uint32_t> const& after,
+                         std::string const& name) {
+    int const width = layout::kWidth, height = int(before.size()) / width;
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height && size_t(width * height) <= after.size(); ++y)
+        for (int x = 0; x < width; ++x)
+            if (tess_test::rgbDistance(before[size_t(y * width + x)],
+                                       after[size_t(y * width + x)]) > 8) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    tess_test::writeArgbPng(name + ".before.png", before.data(), width, height, width);
+    if (size_t(width * height) <= after.size())
+        tess_test::writeArgbPng(name + ".after.png", after.data(), width, height, width);
+    return std::to_string(differing(after, before)) + " pixels of the board differ, from (" +
+           std::to_string(left) + ", " + std::to_string(top) + ") to (" + std::to_string(right) +
+           ", " + std::to_string(bottom) + "); see " + name + ".before.png and " + name +
+           ".after.png";
 }
 
 class ProgramOnScreen : public ::testing::Test {
@@ -165,13 +191,11 @@ TEST_F(ProgramOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
                                        kBottomBand, why))
         << why;
     std::vector<uint32_t> screenAfter;
-    ASSERT_TRUE(e2e::within(10,
-                            [&] {
-                                return boardArea(game.session(), screenAfter) &&
-                                       differing(screenAfter, screenBefore) <=
-                                           screenBefore.size() / 200;
-                            }))
-        << differing(screenAfter, screenBefore) << " pixels of the board differ";
+    bool const same = e2e::within(10, [&] {
+        return boardArea(game.session(), screenAfter) &&
+               differing(screenAfter, screenBefore) <= screenBefore.size() / 200;
+    });
+    EXPECT_TRUE(same) << differenceOf(screenBefore, screenAfter, "resume");
 }
 
 } // namespace
