@@ -88,6 +88,17 @@ public:
     // Every key in byte order.
     std::vector<std::string> keys();
 
+    // An integer or string option as getInt or getString answers it.
+    struct SmallOption {
+        std::string key;
+        bool isInteger = false;
+        int32_t integer = 0;
+        std::string windows1252;
+    };
+    // Every integer and string option in byte order of key, in one statement; a row that getInt
+    // and getString answer nothing for (data, out of range, no Windows-1252 form) is left out.
+    std::vector<SmallOption> smallOptions();
+
     // The path of the file, "" in memory.
     std::string const& path() const { return m_path; }
     Access access() const { return m_access; }

@@ -101,6 +101,49 @@ TEST(OptionsDatabaseValues, KindsAreKeptApartAndSurviveReopening) {
     EXPECT_EQ(db.keys(), (std::vector<std::string>{"D", "E", "K\\\xE9t\xE9", "N", "S"}));
 }
 
+// The small options are read in one statement, each as its own read answers it; rows that
+// those reads answer nothing for are left out.
+TEST(OptionsDatabaseValues, SmallOptionsAreTheIntegersAndStringsAsTheirReadsAnswerThem) {
+    TempFolder tmp;
+    std::string path = tmp.path("o.sqlite");
+    std::vector<uint8_t> data{1, 2};
+    {
+        OptionsDatabase db(path);
+        db.setInt("N", -7);
+        db.setString("S", "Caf\xE9");
+        db.setString("EMPTY", "");
+        db.setData("D", data.data(), data.size());
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    for (char const* sql : {
+             "INSERT INTO options VALUES(x'42', 1, 4294967296)",     // beyond 32 bits
+             "INSERT INTO options VALUES(x'54', 1, 'seven')",        // an integer's kind, as text
+             "INSERT INTO options VALUES(x'55', 2, 7)",              // a string's kind, as a number
+             "INSERT INTO options VALUES(x'48', 2, '\xE4\xB8\xAD')", // no Windows-1252 form
+             "INSERT INTO options VALUES(x'4B', 9, 'x')",            // no kind of ours
+         })
+        EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(raw);
+
+    OptionsDatabase db(path);
+    std::vector<std::string> listed;
+    for (auto const& option : db.smallOptions()) {
+        SCOPED_TRACE(option.key);
+        listed.push_back(option.key);
+        if (option.isInteger) {
+            EXPECT_EQ(db.getInt(option.key), option.integer);
+        } else {
+            EXPECT_EQ(db.getString(option.key), option.windows1252);
+        }
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"EMPTY", "N", "S"}));
+    for (auto const& key : db.keys()) {
+        bool const answered = db.getInt(key) || db.getString(key);
+        EXPECT_EQ(answered, std::count(listed.begin(), listed.end(), key) == 1) << key;
+    }
+}
+
 TEST(OptionsDatabaseValues, RefusesDataAboveTheLimitAndKeepsTheOldValue) {
     TempFolder tmp;
     OptionsDatabase db(tmp.path("o.sqlite"));
