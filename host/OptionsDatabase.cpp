@@ -510,6 +510,7 @@ bool isInt32(int64_t v) {
 } // namespace
 
 std::optional<int32_t> OptionsDatabase::getInt(std::string_view key) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     std::lock_guard lock(m_mutex);
     auto s = read(key);
     if (!s || s->kind != kInteger || s->type != SQLITE_INTEGER || !isInt32(s->integer))
@@ -522,6 +523,7 @@ bool OptionsDatabase::setInt(std::string_view key, int32_t value) {
 }
 
 std::optional<std::string> OptionsDatabase::getString(std::string_view key) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     std::optional<Stored> s;
     {
         std::lock_guard lock(m_mutex);
@@ -539,6 +541,7 @@ bool OptionsDatabase::setString(std::string_view key, std::string_view windows12
 }
 
 std::optional<std::vector<uint8_t>> OptionsDatabase::getData(std::string_view key) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     std::lock_guard lock(m_mutex);
     auto s = read(key);
     if (!s || s->kind != kData || s->type != SQLITE_BLOB || s->bytes.size() > kMaxDataBytes)
@@ -595,6 +598,7 @@ bool OptionsDatabase::remove(std::vector<std::string> const& keys) {
 }
 
 std::vector<std::string> OptionsDatabase::keys() {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     std::lock_guard lock(m_mutex);
     std::vector<std::string> out;
     Statement select(m_db, "SELECT key FROM options ORDER BY key");
@@ -608,6 +612,7 @@ std::vector<std::string> OptionsDatabase::keys() {
 }
 
 std::vector<OptionsDatabase::SmallOption> OptionsDatabase::smallOptions() {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     std::vector<SmallOption> out;
     std::lock_guard lock(m_mutex);
     Statement select(m_db,

@@ -37,8 +37,9 @@ namespace host {
 // again at open once the file can be written, so that they do not refuse every later write.
 //
 // Threads: any thread but one that must not block on the disk (host::BlockingCheck: a holder of
-// the canvas lock), which writes assert in debug builds. One connection behind one recursive
-// mutex; a Batch holds the mutex for its whole length, so other threads' writes wait for it.
+// the canvas lock), which reads and writes assert in debug builds. One connection behind one
+// recursive mutex; a Batch holds the mutex for its whole length, so other threads' reads and
+// writes wait for it, its full sync included.
 class OptionsDatabase {
 public:
     static constexpr int kMaxDataBytes = 16 * 1024 * 1024;

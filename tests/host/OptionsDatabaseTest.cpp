@@ -1,5 +1,6 @@
 #include "host/OptionsDatabase.h"
 
+#include "host/BlockingCheck.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <barrier>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -613,4 +615,34 @@ TEST(OptionsDatabaseThreads, WritersOnSeveralThreadsKeepEveryValue) {
         EXPECT_EQ(db.getInt("OWN" + std::to_string(t)), kWrites);
     int shared = db.getInt("SHARED").value_or(-1);
     EXPECT_EQ(shared % 1000, kWrites);
+}
+
+TEST(OptionsDatabaseThreadsDeathTest, ReadsOnAThreadThatMustNotBlockStopADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the rule is checked only in builds without NDEBUG";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder tmp;
+    struct Case {
+        char const* name;
+        std::function<void(OptionsDatabase&)> read;
+    } const cases[] = {
+        {"an integer", [](OptionsDatabase& db) { db.getInt("N"); }},
+        {"a string", [](OptionsDatabase& db) { db.getString("S"); }},
+        {"data", [](OptionsDatabase& db) { db.getData("D"); }},
+        {"the keys", [](OptionsDatabase& db) { db.keys(); }},
+        {"the small options", [](OptionsDatabase& db) { db.smallOptions(); }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        OptionsDatabase db(tmp.path("o.sqlite"));
+        c.read(db); // allowed on an unmarked thread
+        EXPECT_DEATH(
+            {
+                host::BlockingCheck::disallow();
+                c.read(db);
+            },
+            "disk work while the canvas lock is held");
+    }
+#endif
 }

@@ -5,6 +5,7 @@
 
 #include "core/ByteArray.h"
 #include "core/Ref.h"
+#include "core/StringArray.h"
 #include "host/BlockingCheck.h"
 #include "host/Folders.h"
 #include "host/OptionsDatabase.h"
@@ -152,6 +153,16 @@ TEST(CanvasLockDiskDeathTest, DiskWorkUnderTheCanvasLockStopsADebugBuild) {
              u.setLargeDataOption("A:p.jig", bytes);
          }},
         {"an option deleted", [](sprite::User& u) { u.deleteOption("PIECES"); }},
+        {"a saved puzzle read",
+         [](sprite::User& u) {
+             lang::ByteArray bytes;
+             u.getLargeDataOption("A:p.jig", bytes);
+         }},
+        {"the sub-keys listed",
+         [](sprite::User& u) {
+             lang::StringArray keys;
+             u.getSubKeys(keys);
+         }},
         {"the high scores cleared", [](sprite::User& u) { u.clearHighScores(); }},
         {"a folder listed",
          [&](sprite::User&) {
