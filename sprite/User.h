@@ -48,9 +48,9 @@ namespace sprite {
 // lock of the copy, so they may run while the canvas lock is held. Writes, data reads and
 // getSubKeys may wait for the disk, or for another copy of the game, for seconds, so they never
 // run under the canvas lock (GameCanvas::afterCanvasLock stores once the lock is let go); the
-// store asserts it in debug builds. Writers are ordered by m_writer, held across a store write
-// and the change to the copy, then the store's own lock, then m_cacheLock, which is never held
-// across disk work. The high-score tables and credits are used by one thread at a time.
+// store asserts it in debug builds. Locks in this order: m_writer (a writer holds it across the
+// store write and the change to the copy), the store's own, m_cacheLock (never held across disk
+// work). The high-score tables and credits are used by one thread at a time.
 class User : public lang::Object {
 public:
     TESS_CLASS(User, Object);
