@@ -501,11 +501,19 @@ bool OptionsDatabase::write(std::string_view key, Kind kind, void const* value, 
     return commit();
 }
 
+namespace {
+
+bool isInt32(int64_t v) {
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+} // namespace
+
 std::optional<int32_t> OptionsDatabase::getInt(std::string_view key) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     std::lock_guard lock(m_mutex);
     auto s = read(key);
-    if (!s || s->kind != kInteger || s->type != SQLITE_INTEGER || s->integer < INT32_MIN ||
-        s->integer > INT32_MAX)
+    if (!s || s->kind != kInteger || s->type != SQLITE_INTEGER || !isInt32(s->integer))
         return std::nullopt;
     return int32_t(s->integer);
 }
@@ -515,6 +523,7 @@ bool OptionsDatabase::setInt(std::string_view key, int32_t value) {
 }
 
 std::optional<std::string> OptionsDatabase::getString(std::string_view key) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     std::optional<Stored> s;
     {
         std::lock_guard lock(m_mutex);
@@ -532,6 +541,7 @@ bool OptionsDatabase::setString(std::string_view key, std::string_view windows12
 }
 
 std::optional<std::vector<uint8_t>> OptionsDatabase::getData(std::string_view key) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     std::lock_guard lock(m_mutex);
     auto s = read(key);
     if (!s || s->kind != kData || s->type != SQLITE_BLOB || s->bytes.size() > kMaxDataBytes)
@@ -588,6 +598,7 @@ bool OptionsDatabase::remove(std::vector<std::string> const& keys) {
 }
 
 std::vector<std::string> OptionsDatabase::keys() {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     std::lock_guard lock(m_mutex);
     std::vector<std::string> out;
     Statement select(m_db, "SELECT key FROM options ORDER BY key");
@@ -596,6 +607,40 @@ std::vector<std::string> OptionsDatabase::keys() {
     while (select.step() == SQLITE_ROW) {
         auto data = static_cast<char const*>(sqlite3_column_blob(select.get(), 0));
         out.emplace_back(data ? data : "", size_t(sqlite3_column_bytes(select.get(), 0)));
+    }
+    return out;
+}
+
+std::vector<OptionsDatabase::SmallOption> OptionsDatabase::smallOptions() {
+    TESS_ASSERT_BLOCKING_ALLOWED();
+    std::vector<SmallOption> out;
+    std::lock_guard lock(m_mutex);
+    Statement select(m_db,
+                     "SELECT key, kind, value FROM options WHERE kind IN (1, 2) ORDER BY key");
+    if (!select)
+        return out;
+    while (select.step() == SQLITE_ROW) {
+        sqlite3_stmt* row = select.get();
+        int const kind = sqlite3_column_int(row, 1);
+        int const type = sqlite3_column_type(row, 2);
+        auto key = static_cast<char const*>(sqlite3_column_blob(row, 0));
+        SmallOption option;
+        option.key.assign(key ? key : "", size_t(sqlite3_column_bytes(row, 0)));
+        if (kind == kInteger && type == SQLITE_INTEGER) {
+            int64_t const v = sqlite3_column_int64(row, 2);
+            if (!isInt32(v))
+                continue;
+            option.isInteger = true;
+            option.integer = int32_t(v);
+        } else if (kind == kString && type == SQLITE_TEXT) {
+            auto text = static_cast<char const*>(sqlite3_column_blob(row, 2));
+            std::string utf8(text ? text : "", size_t(sqlite3_column_bytes(row, 2)));
+            if (!Windows1252::fromUtf8(utf8, option.windows1252))
+                continue;
+        } else {
+            continue;
+        }
+        out.push_back(std::move(option));
     }
     return out;
 }

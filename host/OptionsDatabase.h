@@ -37,8 +37,9 @@ namespace host {
 // again at open once the file can be written, so that they do not refuse every later write.
 //
 // Threads: any thread but one that must not block on the disk (host::BlockingCheck: a holder of
-// the canvas lock), which writes assert in debug builds. One connection behind one recursive
-// mutex; a Batch holds the mutex for its whole length, so other threads' writes wait for it.
+// the canvas lock), which reads and writes assert in debug builds. One connection behind one
+// recursive mutex; a Batch holds the mutex for its whole length, so other threads' reads and
+// writes wait for it, its full sync included.
 class OptionsDatabase {
 public:
     static constexpr int kMaxDataBytes = 16 * 1024 * 1024;
@@ -87,6 +88,17 @@ public:
     bool remove(std::vector<std::string> const& keys);
     // Every key in byte order.
     std::vector<std::string> keys();
+
+    // An integer or string option as getInt or getString answers it.
+    struct SmallOption {
+        std::string key;
+        bool isInteger = false;
+        int32_t integer = 0;
+        std::string windows1252;
+    };
+    // Every integer and string option in byte order of key, in one statement; a row that getInt
+    // and getString answer nothing for (data, out of range, no Windows-1252 form) is left out.
+    std::vector<SmallOption> smallOptions();
 
     // The path of the file, "" in memory.
     std::string const& path() const { return m_path; }

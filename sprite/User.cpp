@@ -2,6 +2,7 @@
 
 #include "core/PlatformIndependent.h"
 #include "core/Vector.h"
+#include "host/Folders.h"
 #include "host/OptionsDatabase.h"
 #include "host/RegularFile.h"
 #include "host/ResourcesFolder.h"
@@ -34,18 +35,15 @@ lang::String stringOf(std::string_view bytes) {
     return s;
 }
 
-// The bytes of <resources>/named/<type>/<name>, at most limit of them; none when the name
-// would leave that folder or it names no readable regular file (a pipe there would block).
-std::optional<std::string> readOverride(char const* type, lang::String const& name, size_t limit) {
-    std::string_view n = bytesOf(name);
+// The bytes of <folder>/<name>, at most limit of them; none when the name would leave that
+// folder or it names no readable regular file (a pipe there would block).
+std::optional<std::string> readOverride(std::string const& folder, std::string_view n,
+                                        size_t limit) {
     if (n.empty() || n == "." || n == ".." || n.size() > 255 ||
         n.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
         return std::nullopt;
-    std::string folder = host::ResourcesFolder::path();
-    if (folder.empty())
-        return std::nullopt;
     host::RegularFile file;
-    if (!file.open((folder + "/named/" + type + "/" + std::string(n)).c_str()))
+    if (!file.open((folder + "/" + std::string(n)).c_str()))
         return std::nullopt;
     std::string bytes(std::min(limit, size_t(file.size())), '\0');
     size_t filled = 0;
@@ -57,6 +55,14 @@ std::optional<std::string> readOverride(char const* type, lang::String const& na
     }
     bytes.resize(filled);
     return bytes;
+}
+
+// The value of a "RegI" item: four bytes, big-endian.
+std::optional<int32_t> intOverride(std::string const& bytes) {
+    if (bytes.size() != 4)
+        return std::nullopt;
+    auto u = [&](int i) { return uint32_t(static_cast<unsigned char>(bytes[size_t(i)])); };
+    return int32_t(u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3));
 }
 
 // The part of a key before its first backslash, when it takes part in sub-key sweeps.
@@ -72,6 +78,20 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
                auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
                return lower(x) == lower(y);
            });
+}
+
+// The stored keys whose part before their first backslash is key (any letter case), or key
+// itself when there is none such: deleting a name deletes its sub-keys.
+std::vector<std::string> keysDeletedBy(std::string_view key, host::OptionsDatabase& domain) {
+    std::vector<std::string> doomed;
+    for (auto& stored : domain.keys()) {
+        auto part = subKeyPart(stored);
+        if (part && sameIgnoringCase(*part, key))
+            doomed.push_back(std::move(stored));
+    }
+    if (doomed.empty())
+        doomed.emplace_back(key);
+    return doomed;
 }
 
 void setPascal(unsigned char* out, lang::String const& s) {
@@ -118,6 +138,8 @@ void User::loadOptions(lang::String const& name) {
     m_domain.reset();
     m_domain = std::make_unique<host::OptionsDatabase>(path);
     noteStorage(path);
+    loadCache();
+    loadOverrides();
 
     m_credits = getIntOption("CREDITS", 0);
     initHighScores();
@@ -125,6 +147,77 @@ void User::loadOptions(lang::String const& name) {
     if (font.length() > 0)
         platform_independent::SetFontName(font);
     NewFontSprite::g_nonAscentDescent = getIntOption("nonAscentDescent", 2);
+}
+
+// Every integer and string option of the domain, in one read.
+void User::loadCache() {
+    std::map<std::string, int32_t> ints;
+    std::map<std::string, std::string> strings;
+    for (auto& option : m_domain->smallOptions()) {
+        if (option.isInteger)
+            ints.emplace(std::move(option.key), option.integer);
+        else
+            strings.emplace(std::move(option.key), std::move(option.windows1252));
+    }
+    std::lock_guard hold(m_cacheLock);
+    m_ints = std::move(ints);
+    m_strings = std::move(strings);
+}
+
+// Every well-formed "RegI" and "RegS" item of the resources folder.
+void User::loadOverrides() {
+    std::map<std::string, int32_t> ints;
+    std::map<std::string, lang::String> strings;
+    std::string const resources = host::ResourcesFolder::path();
+    auto items = [&](char const* type, size_t limit, auto keep) {
+        std::string const folder = resources + "/named/" + type;
+        std::vector<host::Folders::Entry> entries;
+        if (resources.empty() || !host::Folders::list(folder, entries))
+            return;
+        for (auto const& entry : entries) {
+            if (auto bytes =
+                    entry.isFolder ? std::nullopt : readOverride(folder, entry.name, limit))
+                keep(entry.name, *bytes);
+        }
+    };
+    items("RegI", 4, [&](std::string const& name, std::string const& bytes) {
+        if (auto value = intOverride(bytes))
+            ints.emplace(name, *value);
+    });
+    items("RegS", 256, [&](std::string const& name, std::string const& bytes) {
+        if (!bytes.empty() && bytes.size() >= 1 + size_t(static_cast<uint8_t>(bytes[0])))
+            strings.emplace(name, fromPascal(reinterpret_cast<unsigned char const*>(bytes.data())));
+    });
+    std::lock_guard hold(m_cacheLock);
+    m_intOverrides = std::move(ints);
+    m_stringOverrides = std::move(strings);
+}
+
+void User::inBatch(std::function<void()> const& work) {
+    std::lock_guard writer(m_writer);
+    {
+        std::optional<host::OptionsDatabase::Batch> batch;
+        if (m_domain)
+            batch.emplace(*m_domain);
+        ++m_batchDepth;
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{m_batchDepth};
+        work();
+    }
+    // A rolled-back transaction took back writes that the copy had taken.
+    if (m_batchDepth == 0 && m_domain &&
+        m_domain->lastFailure() != host::OptionsDatabase::Failure::kNone)
+        loadCache();
+}
+
+void User::forget(std::vector<std::string> const& keys) {
+    std::lock_guard hold(m_cacheLock);
+    for (auto const& key : keys) {
+        m_ints.erase(key);
+        m_strings.erase(key);
+    }
 }
 
 uint64_t User::getCommitCount() const {
@@ -202,46 +295,62 @@ lang::String User::fullKey(lang::String const& key) const {
 int User::getIntOption(lang::String const& key, int def) {
     if (!m_domain)
         return def;
-    lang::String full = fullKey(key);
-    if (auto bytes = readOverride("RegI", full, 4); bytes && bytes->size() == 4) {
-        auto u = [&](int i) { return uint32_t(static_cast<unsigned char>((*bytes)[size_t(i)])); };
-        return int32_t(u(0) << 24 | u(1) << 16 | u(2) << 8 | u(3));
-    }
-    IntOptionParam p{&full, def, m_domain.get()};
-    safeGetIntOption(&p);
-    return p.value;
+    std::string const full(bytesOf(fullKey(key)));
+    std::lock_guard hold(m_cacheLock);
+    if (auto it = m_intOverrides.find(full); it != m_intOverrides.end())
+        return it->second;
+    auto it = m_ints.find(full);
+    return it == m_ints.end() ? def : it->second;
 }
 
 void User::setIntOption(lang::String const& key, int value) {
     lang::String full = fullKey(key);
     IntOptionParam p{&full, value, m_domain.get()};
-    safeSetIntOption(&p);
+    std::lock_guard writer(m_writer);
+    if (!safeSetIntOption(&p))
+        return;
+    std::string k(bytesOf(full));
+    std::lock_guard hold(m_cacheLock);
+    m_strings.erase(k);
+    m_ints[std::move(k)] = value;
 }
 
 lang::String User::getStringOption(lang::String const& key, lang::String const& def) {
+    auto clipped = [](lang::String const& s) {
+        return s.length() > kMaxStringBytes ? s.substring(0, kMaxStringBytes) : s;
+    };
     if (!m_domain)
-        return def.length() > kMaxStringBytes ? def.substring(0, kMaxStringBytes) : def;
-    lang::String full = fullKey(key);
-    if (auto bytes = readOverride("RegS", full, 256);
-        bytes && !bytes->empty() && bytes->size() >= 1 + size_t(static_cast<uint8_t>((*bytes)[0])))
-        return fromPascal(reinterpret_cast<unsigned char const*>(bytes->data()));
-    StringOptionParam p{&full, {}, m_domain.get()};
-    setPascal(p.value, def);
-    safeGetStringOption(&p);
-    return fromPascal(p.value);
+        return clipped(def);
+    std::string const full(bytesOf(fullKey(key)));
+    std::lock_guard hold(m_cacheLock);
+    if (auto it = m_stringOverrides.find(full); it != m_stringOverrides.end())
+        return it->second;
+    auto it = m_strings.find(full);
+    return it == m_strings.end() ? clipped(def) : clipped(stringOf(it->second));
 }
 
 void User::setStringOption(lang::String const& key, lang::String const& value) {
     lang::String full = fullKey(key);
     StringOptionParam p{&full, {}, m_domain.get()};
     setPascal(p.value, value);
-    safeSetStringOption(&p);
+    std::lock_guard writer(m_writer);
+    if (!safeSetStringOption(&p))
+        return;
+    std::string k(bytesOf(full));
+    std::lock_guard hold(m_cacheLock);
+    m_ints.erase(k);
+    m_strings[std::move(k)].assign(reinterpret_cast<char const*>(p.value + 1), p.value[0]);
 }
 
+// A key that held an integer or a string holds data now, which their reads answer nothing for.
 bool User::setDataOption(lang::String const& key, lang::ByteArray& data) {
     lang::String full = fullKey(key);
     DataOptionParam p{&full, data, m_domain.get()};
-    return safeSetDataOption(&p);
+    std::lock_guard writer(m_writer);
+    if (!safeSetDataOption(&p))
+        return false;
+    forget({std::string(bytesOf(full))});
+    return true;
 }
 
 bool User::setLargeDataOption(lang::String const& key, lang::ByteArray& data) {
@@ -259,8 +368,13 @@ bool User::getLargeDataOption(lang::String const& key, lang::ByteArray& data) {
 }
 
 void User::deleteOption(lang::String const& name) {
+    if (!m_domain)
+        return;
     lang::String full = fullKey(name);
-    safeDeleteOption(&full, m_domain.get());
+    std::lock_guard writer(m_writer);
+    auto const doomed = keysDeletedBy(bytesOf(full), *m_domain);
+    if (m_domain->remove(doomed))
+        forget(doomed);
 }
 
 void User::getSubKeys(lang::StringArray& out) {
@@ -290,9 +404,8 @@ void User::safeGetIntOption(IntOptionParam* p) {
         p->value = *v;
 }
 
-void User::safeSetIntOption(IntOptionParam* p) {
-    if (p->domain)
-        p->domain->setInt(bytesOf(*p->key), p->value);
+bool User::safeSetIntOption(IntOptionParam* p) {
+    return p->domain && p->domain->setInt(bytesOf(*p->key), p->value);
 }
 
 void User::safeGetStringOption(StringOptionParam* p) {
@@ -302,11 +415,11 @@ void User::safeGetStringOption(StringOptionParam* p) {
         setPascal(p->value, stringOf(*v));
 }
 
-void User::safeSetStringOption(StringOptionParam* p) {
-    if (p->domain)
-        p->domain->setString(
-            bytesOf(*p->key),
-            std::string_view(reinterpret_cast<char const*>(p->value + 1), p->value[0]));
+bool User::safeSetStringOption(StringOptionParam* p) {
+    return p->domain &&
+           p->domain->setString(
+               bytesOf(*p->key),
+               std::string_view(reinterpret_cast<char const*>(p->value + 1), p->value[0]));
 }
 
 bool User::safeGetDataOption(DataOptionParam* p) {
@@ -324,21 +437,9 @@ bool User::safeSetDataOption(DataOptionParam* p) {
     return p->domain && p->domain->setData(bytesOf(*p->key), p->data, size_t(p->data.length()));
 }
 
-// Removes every key whose part before its first backslash is the key (any letter case), or
-// the key itself when there is none such: deleting a name deletes its sub-keys.
 void User::safeDeleteOption(lang::String const* key, host::OptionsDatabase* domain) {
-    if (!domain)
-        return;
-    std::string_view k = bytesOf(*key);
-    std::vector<std::string> doomed;
-    for (auto& stored : domain->keys()) {
-        auto part = subKeyPart(stored);
-        if (part && sameIgnoringCase(*part, k))
-            doomed.push_back(std::move(stored));
-    }
-    if (doomed.empty())
-        doomed.emplace_back(k);
-    domain->remove(doomed);
+    if (domain)
+        domain->remove(keysDeletedBy(bytesOf(*key), *domain));
 }
 
 lang::String User::scoreKey(char const* stem, int i) const {
@@ -410,9 +511,10 @@ int User::saveHighScore(lang::String const& name, int level, int score, int sett
 }
 
 void User::saveScores() {
-    std::optional<host::OptionsDatabase::Batch> batch;
-    if (m_domain)
-        batch.emplace(*m_domain);
+    inBatch([this] { writeScores(); });
+}
+
+void User::writeScores() {
     int i = 0;
     lang::Ref<util::Hashtable::HTEnum> modes = lang::adoptRef(m_scores->keys());
     while (modes->hasMoreElements()) {
@@ -437,10 +539,7 @@ void User::removeStoredRows() {
 }
 
 void User::clearHighScores() {
-    std::optional<host::OptionsDatabase::Batch> batch;
-    if (m_domain)
-        batch.emplace(*m_domain);
-    removeStoredRows();
+    inBatch([this] { removeStoredRows(); });
     m_scores->clear();
     m_rowCount = 0;
 }
@@ -449,13 +548,12 @@ void User::clearHighScores() {
 void User::clearHighScores(lang::String const& mode) {
     if (!table(mode))
         return;
-    std::optional<host::OptionsDatabase::Batch> batch;
-    if (m_domain)
-        batch.emplace(*m_domain);
     lang::String key(mode);
     m_scores->remove(&key);
-    removeStoredRows();
-    saveScores();
+    inBatch([this] {
+        removeStoredRows();
+        writeScores();
+    });
 }
 
 namespace {

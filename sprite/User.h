@@ -11,8 +11,12 @@
 #include "sprite/StringOptionParam.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace util {
 class Vector;
@@ -33,12 +37,20 @@ namespace sprite {
 // A domain whose file cannot be written is read as it stands and keeps no change; one without a
 // usable file lives in memory for the run. Either way getStorageNotice says so for the player.
 //
+// Integer and string reads answer from memory: loadOptions reads every such option of the
+// domain and every "RegI" and "RegS" item once, and a write that the store took changes the
+// copy too (a refused one leaves it as stored). Changes that another copy of the game makes
+// meanwhile are seen at the next start. Saved-puzzle data and the sub-keys are read from the
+// disk at each call.
+//
 // Threads: loadOptions runs at start-up before other threads use the store; afterwards the
-// option operations may be called from any thread (the database serialises them) but one that
-// holds the canvas lock: a write may wait for the disk, or for another copy of the game, for
-// seconds (GameCanvas::afterCanvasLock stores once the lock is let go). Writes assert it in
-// debug builds. The
-// high-score tables and credits are used by one thread at a time.
+// option operations may be called from any thread. Integer and string reads take only a short
+// lock of the copy, so they may run while the canvas lock is held. Writes, data reads and
+// getSubKeys may wait for the disk, or for another copy of the game, for seconds, so they never
+// run under the canvas lock (GameCanvas::afterCanvasLock stores once the lock is let go); the
+// store asserts it in debug builds. Locks in this order: m_writer (a writer holds it across the
+// store write and the change to the copy), the store's own, m_cacheLock (never held across disk
+// work). The high-score tables and credits are used by one thread at a time.
 class User : public lang::Object {
 public:
     TESS_CLASS(User, Object);
@@ -84,9 +96,10 @@ public:
 
     // The operations on the domain, one per parameter block, on the calling thread.
     static void safeGetIntOption(IntOptionParam* p);
-    static void safeSetIntOption(IntOptionParam* p);
+    // The writes answer whether the store took the value.
+    static bool safeSetIntOption(IntOptionParam* p);
     static void safeGetStringOption(StringOptionParam* p);
-    static void safeSetStringOption(StringOptionParam* p);
+    static bool safeSetStringOption(StringOptionParam* p);
     static bool safeGetDataOption(DataOptionParam* p);
     static bool safeSetDataOption(DataOptionParam* p);
     static void safeDeleteOption(lang::String const* key, host::OptionsDatabase* domain);
@@ -108,13 +121,25 @@ public:
     // How many durable commits (each a full sync of the file) the domain made since loadOptions.
     uint64_t getCommitCount() const;
 
+protected:
+    // The domain's database (none before loadOptions), for a subclass that holds a transaction
+    // of its own open; what it writes there directly is read only after the next loadOptions.
+    host::OptionsDatabase* domain() { return m_domain.get(); }
+
 private:
     void saveScores();
+    void writeScores();
     void removeStoredRows();
     util::Vector* table(lang::String const& mode);
     lang::String scoreKey(char const* stem, int i) const;
     lang::String fullKey(lang::String const& key) const;
     void noteStorage(std::string const& path);
+    void loadCache();
+    void loadOverrides();
+    // Runs work's writes as one transaction; one that was not committed leaves the copy as the
+    // store holds it.
+    void inBatch(std::function<void()> const& work);
+    void forget(std::vector<std::string> const& keys);
 
     lang::Ref<util::Hashtable> m_scores;
     lang::String m_scoreKeyPrefix;
@@ -124,6 +149,16 @@ private:
     lang::String m_domainName;
     lang::String m_keyPrefix;
     lang::String m_storageNotice;
+
+    std::recursive_mutex m_writer;
+    int m_batchDepth = 0; // guarded by m_writer
+    std::mutex m_cacheLock;
+    // Guarded by m_cacheLock: the stored options by full key (strings as Windows-1252 bytes),
+    // and the named items that override them.
+    std::map<std::string, int32_t> m_ints;
+    std::map<std::string, std::string> m_strings;
+    std::map<std::string, int32_t> m_intOverrides;
+    std::map<std::string, lang::String> m_stringOverrides;
 };
 
 } // namespace sprite

@@ -53,7 +53,9 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         return m_ints.count(key) != 0;
     }
+    // Data reads keep the real store's rule too: they read the disk.
     bool getDataOption(lang::String const& key, lang::ByteArray& data) override {
+        TESS_ASSERT_BLOCKING_ALLOWED();
         std::lock_guard<std::mutex> hold(m_lock);
         auto it = m_data.find(std::string(key));
         if (it == m_data.end())

@@ -63,7 +63,9 @@ public:
     bool setLargeDataOption(lang::String const& key, lang::ByteArray& value) override {
         return setDataOption(key, value);
     }
+    // Data reads keep the real store's rule too: they read the disk.
     bool getDataOption(lang::String const& key, lang::ByteArray& value) override {
+        TESS_ASSERT_BLOCKING_ALLOWED();
         std::lock_guard<std::mutex> hold(dataLock);
         auto it = data.find(std::string(static_cast<char const*>(key)));
         if (it == data.end())

@@ -1,5 +1,6 @@
 #include "host/OptionsDatabase.h"
 
+#include "host/BlockingCheck.h"
 #include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <barrier>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -99,6 +101,49 @@ TEST(OptionsDatabaseValues, KindsAreKeptApartAndSurviveReopening) {
     EXPECT_FALSE(db.getData("N"));
     EXPECT_FALSE(db.getInt("missing"));
     EXPECT_EQ(db.keys(), (std::vector<std::string>{"D", "E", "K\\\xE9t\xE9", "N", "S"}));
+}
+
+// The small options are read in one statement, each as its own read answers it; rows that
+// those reads answer nothing for are left out.
+TEST(OptionsDatabaseValues, SmallOptionsAreTheIntegersAndStringsAsTheirReadsAnswerThem) {
+    TempFolder tmp;
+    std::string path = tmp.path("o.sqlite");
+    std::vector<uint8_t> data{1, 2};
+    {
+        OptionsDatabase db(path);
+        db.setInt("N", -7);
+        db.setString("S", "Caf\xE9");
+        db.setString("EMPTY", "");
+        db.setData("D", data.data(), data.size());
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    for (char const* sql : {
+             "INSERT INTO options VALUES(x'42', 1, 4294967296)",     // beyond 32 bits
+             "INSERT INTO options VALUES(x'54', 1, 'seven')",        // an integer's kind, as text
+             "INSERT INTO options VALUES(x'55', 2, 7)",              // a string's kind, as a number
+             "INSERT INTO options VALUES(x'48', 2, '\xE4\xB8\xAD')", // no Windows-1252 form
+             "INSERT INTO options VALUES(x'4B', 9, 'x')",            // no kind of ours
+         })
+        EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    sqlite3_close(raw);
+
+    OptionsDatabase db(path);
+    std::vector<std::string> listed;
+    for (auto const& option : db.smallOptions()) {
+        SCOPED_TRACE(option.key);
+        listed.push_back(option.key);
+        if (option.isInteger) {
+            EXPECT_EQ(db.getInt(option.key), option.integer);
+        } else {
+            EXPECT_EQ(db.getString(option.key), option.windows1252);
+        }
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"EMPTY", "N", "S"}));
+    for (auto const& key : db.keys()) {
+        bool const answered = db.getInt(key) || db.getString(key);
+        EXPECT_EQ(answered, std::count(listed.begin(), listed.end(), key) == 1) << key;
+    }
 }
 
 TEST(OptionsDatabaseValues, RefusesDataAboveTheLimitAndKeepsTheOldValue) {
@@ -570,4 +615,34 @@ TEST(OptionsDatabaseThreads, WritersOnSeveralThreadsKeepEveryValue) {
         EXPECT_EQ(db.getInt("OWN" + std::to_string(t)), kWrites);
     int shared = db.getInt("SHARED").value_or(-1);
     EXPECT_EQ(shared % 1000, kWrites);
+}
+
+TEST(OptionsDatabaseThreadsDeathTest, ReadsOnAThreadThatMustNotBlockStopADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the rule is checked only in builds without NDEBUG";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder tmp;
+    struct Case {
+        char const* name;
+        std::function<void(OptionsDatabase&)> read;
+    } const cases[] = {
+        {"an integer", [](OptionsDatabase& db) { db.getInt("N"); }},
+        {"a string", [](OptionsDatabase& db) { db.getString("S"); }},
+        {"data", [](OptionsDatabase& db) { db.getData("D"); }},
+        {"the keys", [](OptionsDatabase& db) { db.keys(); }},
+        {"the small options", [](OptionsDatabase& db) { db.smallOptions(); }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        OptionsDatabase db(tmp.path("o.sqlite"));
+        c.read(db); // allowed on an unmarked thread
+        EXPECT_DEATH(
+            {
+                host::BlockingCheck::disallow();
+                c.read(db);
+            },
+            "disk work while the canvas lock is held");
+    }
+#endif
 }

@@ -1,11 +1,14 @@
 // The canvas lock keeps the disk off its holder: it marks the thread that holds it, the options
 // store and the folder listing refuse to run on a marked thread in debug builds, and work asked
 // for under the lock (afterCanvasLock, storeIntOption) runs once the outermost hold ends.
+// Integer and string options are read from memory, so their holder may read them.
 
 #include "core/ByteArray.h"
 #include "core/Ref.h"
+#include "core/StringArray.h"
 #include "host/BlockingCheck.h"
 #include "host/Folders.h"
+#include "host/OptionsDatabase.h"
 #include "sprite/CanvasLock.h"
 #include "sprite/GameCanvas.h"
 #include "sprite/User.h"
@@ -15,9 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <latch>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using canvas_test::CanvasHarness;
@@ -94,6 +101,39 @@ TEST_F(CanvasLockDisk, AnOptionStoredUnderTheLockIsWrittenOnceItIsLetGo) {
     EXPECT_EQ(store->getCommitCount(), before + 1);
 }
 
+// A store whose database a test can hold in a transaction, as another thread's batch of writes
+// does (the high scores, a store once the lock is let go).
+class StoreWithDatabase : public sprite::User {
+public:
+    using User::domain;
+};
+
+TEST_F(CanvasLockDisk, OptionsAreReadUnderTheLockWhileAnotherThreadHoldsTheStoreInABatch) {
+    auto user = lang::adoptRef(new StoreWithDatabase);
+    user->loadOptions("Jigsaw");
+    user->setIntOption("PIECES", 120);
+    user->setStringOption("NAME", "Ada");
+    std::latch batchOpen(1);
+    std::latch batchMayEnd(1);
+    std::thread batchThread([&] {
+        host::OptionsDatabase::Batch batch(*user->domain());
+        user->domain()->setInt("PIECES", 7);
+        batchOpen.count_down();
+        batchMayEnd.wait();
+    });
+    batchOpen.wait();
+    auto read = std::async(std::launch::async, [&] {
+        sprite::CanvasLock lock(canvas());
+        return std::make_pair(user->getIntOption("PIECES", 5),
+                              std::string(user->getStringOption("NAME", "")));
+    });
+    bool const answered = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    batchMayEnd.count_down();
+    batchThread.join();
+    EXPECT_TRUE(answered) << "the read waited for the batch";
+    EXPECT_EQ(read.get(), std::make_pair(120, std::string("Ada")));
+}
+
 TEST(CanvasLockDiskDeathTest, DiskWorkUnderTheCanvasLockStopsADebugBuild) {
 #ifdef NDEBUG
     GTEST_SKIP() << "the rule is checked only in builds without NDEBUG";
@@ -113,6 +153,16 @@ TEST(CanvasLockDiskDeathTest, DiskWorkUnderTheCanvasLockStopsADebugBuild) {
              u.setLargeDataOption("A:p.jig", bytes);
          }},
         {"an option deleted", [](sprite::User& u) { u.deleteOption("PIECES"); }},
+        {"a saved puzzle read",
+         [](sprite::User& u) {
+             lang::ByteArray bytes;
+             u.getLargeDataOption("A:p.jig", bytes);
+         }},
+        {"the sub-keys listed",
+         [](sprite::User& u) {
+             lang::StringArray keys;
+             u.getSubKeys(keys);
+         }},
         {"the high scores cleared", [](sprite::User& u) { u.clearHighScores(); }},
         {"a folder listed",
          [&](sprite::User&) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 using lang::String;
@@ -109,6 +110,7 @@ TEST_F(UserTest, AStoreThatCannotBeWrittenShowsWhatItHoldsKeepsItAndSaysSoForThe
     {
         auto user = loadedUser();
         user->setIntOption("BACKGROUND", 9);
+        user->setStringOption("NAME", "Ada");
         unsigned char const completed[] = {6, 15, 0x74};
         std::copy(completed, completed + 3, static_cast<unsigned char*>(record));
         ASSERT_TRUE(user->setLargeDataOption("Animals:grey.jig", record));
@@ -127,8 +129,15 @@ TEST_F(UserTest, AStoreThatCannotBeWrittenShowsWhatItHoldsKeepsItAndSaysSoForThe
     lang::ByteArray read;
     ASSERT_TRUE(user->getLargeDataOption("Animals:grey.jig", read));
     EXPECT_EQ(read.length(), 3);
+    // A refused write leaves what reads answer as stored.
     user->setIntOption("BACKGROUND", 2);
     EXPECT_EQ(user->getIntOption("BACKGROUND", 4), 9);
+    user->setStringOption("NAME", "Bea");
+    user->setStringOption("BACKGROUND", "text");
+    EXPECT_STREQ(user->getStringOption("NAME", ""), "Ada");
+    EXPECT_EQ(user->getIntOption("BACKGROUND", 4), 9);
+    user->deleteOption("NAME");
+    EXPECT_STREQ(user->getStringOption("NAME", ""), "Ada");
     lang::ByteArray other(1);
     EXPECT_FALSE(user->setLargeDataOption("Animals:grey.jig", other));
     std::string const notice = stringOf(user->getStorageNotice());
@@ -261,6 +270,74 @@ TEST_F(UserTest, DeletingANameRemovesItsSubKeysOrElseThePlainKey) {
     user->deleteOption(longName.c_str());
     EXPECT_EQ(user->getIntOption((longName + "\\x").c_str(), 0), 0);
     EXPECT_EQ(user->getIntOption((longName.substr(0, 64) + "\\y").c_str(), 0), 1);
+}
+
+// Reads answer from memory: after each kind of write they answer what the store holds, as a
+// store loaded afresh reads it, and an override item wins over both.
+TEST_F(UserTest, ReadsAnswerWhatTheStoreHoldsAfterEachKindOfWrite) {
+    writeOverride("RegI", "FULLSCREEN", std::string("\x00\x00\x01\x02", 4));
+    writeOverride("RegS", "TITLE", std::string("\x03xyz"));
+    lang::ByteArray record(2);
+    struct Case {
+        char const* what;
+        std::function<void(User&)> write;
+        char const* key;
+        int integer;        // what getIntOption(key, -1) answers
+        char const* string; // what getStringOption(key, "none") answers
+    } const cases[] = {
+        {"an integer", [](User& u) { u.setIntOption("A", 4); }, "A", 4, "none"},
+        {"a string over an integer",
+         [](User& u) {
+             u.setIntOption("B", 4);
+             u.setStringOption("B", "text");
+         },
+         "B", -1, "text"},
+        {"an integer over a string",
+         [](User& u) {
+             u.setStringOption("C", "text");
+             u.setIntOption("C", 9);
+         },
+         "C", 9, "none"},
+        {"data over an integer",
+         [&](User& u) {
+             u.setIntOption("D", 4);
+             u.setDataOption("D", record);
+         },
+         "D", -1, "none"},
+        {"data over a string",
+         [&](User& u) {
+             u.setStringOption("E", "text");
+             u.setLargeDataOption("E", record);
+         },
+         "E", -1, "none"},
+        {"a name deleted with its sub-keys in any letter case",
+         [](User& u) {
+             u.setIntOption("N\\a", 1);
+             u.setStringOption("n\\b", "text");
+             u.deleteOption("N");
+         },
+         "n\\b", -1, "none"},
+        {"a sub-key of another name kept",
+         [](User& u) {
+             u.setStringOption("NX\\c", "kept");
+             u.deleteOption("N");
+         },
+         "NX\\c", -1, "kept"},
+        {"an integer under an override item", [](User& u) { u.setIntOption("FULLSCREEN", 0); },
+         "FULLSCREEN", 0x102, "none"},
+        {"a string under an override item", [](User& u) { u.setStringOption("TITLE", "stored"); },
+         "TITLE", -1, "xyz"},
+    };
+    auto user = loadedUser();
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write(*user);
+        auto const fresh = loadedUser();
+        for (User* reader : {user.get(), fresh.get()}) {
+            EXPECT_EQ(reader->getIntOption(c.key, -1), c.integer);
+            EXPECT_EQ(stringOf(reader->getStringOption(c.key, "none")), c.string);
+        }
+    }
 }
 
 TEST_F(UserTest, SubKeysAreTheDistinctPartsBeforeABackslash) {
