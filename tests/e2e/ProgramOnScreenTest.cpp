@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -79,6 +80,25 @@ size_t differing(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b)
     for (size_t i = 0; i < a.size() && i < b.size(); ++i)
         n += tess_test::rgbDistance(a[i], b[i]) > 8 ? 1 : 0;
     return n;
+}
+
+// The board area once the screen has shown it unchanged for a second. The report can settle
+// before the last frames reach the screen: on a loaded machine the drawing of a join's glide
+// was seen to come up to half a second after the pieces had stopped.
+bool steadyBoardArea(e2e::GameSession const& game, std::vector<uint32_t>& out) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<uint32_t> last;
+    Clock::time_point since = Clock::now();
+    return e2e::within(15, [&] {
+        if (!boardArea(game, out))
+            return false;
+        if (last.empty() || differing(out, last) > 0) {
+            last = out;
+            since = Clock::now();
+            return false;
+        }
+        return Clock::now() - since >= std::chrono::seconds(1);
+    });
 }
 
 // How many board pixels differ and where; both screens are written beside the test as
@@ -165,7 +185,7 @@ TEST_F(ProgramOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
         before = joinAll(game, 2);
         ASSERT_TRUE(before);
         ASSERT_FALSE(before->oneGroup());
-        ASSERT_TRUE(boardArea(game.session(), screenBefore));
+        ASSERT_TRUE(steadyBoardArea(game.session(), screenBefore));
 
         // Quitting saves the puzzle on the board as the program closes.
         ASSERT_TRUE(game.session().key("ctrl+q"));
