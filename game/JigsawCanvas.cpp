@@ -472,11 +472,15 @@ void JigsawCanvas::tellPlayer(lang::String const& text) {
 void JigsawCanvas::destroy() {
     // A cut in progress ends at its next piece; nothing of it is saved.
     stopThreads();
-    if (pieceThread) {
-        // The main thread serves main-thread calls while it waits, so the cut can finish its
-        // piece.
-        joinThread(*pieceThread, "piece");
-        pieceThread = nullptr;
+    // The frames, which run until GameCanvas::destroy, read the thread and let it go under the
+    // canvas lock; the wait itself is made without it. The main thread serves main-thread calls
+    // while it waits, so the cut can finish its piece.
+    lang::Ref<PieceThread> thread = sprite::underCanvasLock(*this, [&] { return pieceThread; });
+    if (thread) {
+        joinThread(*thread, "piece");
+        sprite::CanvasLock lock(*this);
+        if (pieceThread.get() == thread.get())
+            pieceThread = nullptr;
     }
     // Writes nothing unless a puzzle is on the board.
     savePuzzle(false);
