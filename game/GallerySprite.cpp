@@ -801,19 +801,44 @@ bool GallerySprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& r
     if (!visible())
         return changed;
     std::vector<ThumbRef> leaving;
+    ThumbRef next;
     {
         std::lock_guard hold(thumbLock);
         for (auto& t : thumbnails)
             if (t->visible() && t->needsImage()) {
-                // One a frame; its look shows in the next frame, with the next thumbnail's.
-                t->loadImage();
-                sprite::MoreFrames::ask();
-                changed = true;
+                next = t;
                 break;
             }
         leaving.swap(parked);
     }
+    if (next) {
+        // One a frame; its look shows in a later frame, and the next frame starts the next one.
+        changed = readThumbnail(std::move(next)) || changed;
+        sprite::MoreFrames::ask();
+    }
     return changed; // the parked thumbnails go with `leaving`
+}
+
+bool GallerySprite::readThumbnail(ThumbRef thumb) {
+    sprite::GameCanvas* canvas = holdingCanvas();
+    if (!canvas) {
+        thumb->loadImage();
+        return true;
+    }
+    thumb->markReading();
+    // Runs on this thread once its outermost hold of the canvas lock ends, within that canvas's
+    // release, so the canvas outlives it. The reference keeps a thumbnail taken out meanwhile.
+    canvas->afterCanvasLock([thumb = std::move(thumb), canvas] {
+        ThumbnailSprite::Picture picture = thumb->readImage();
+        {
+            sprite::CanvasLock lock(*canvas);
+            thumb->takeImage(std::move(picture));
+        }
+        // Drawn in a later frame, even where this thread runs the frames and its release does
+        // not wake them.
+        canvas->wakeFrames();
+    });
+    return false;
 }
 
 } // namespace jigsaw

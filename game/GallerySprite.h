@@ -51,12 +51,14 @@ class ThumbnailSprite;
 // `thumbnails` while it is listed, in `parked` once taken out) and to the hot spot, which is
 // not a child.
 // Threads: built on the loader thread, before it takes the canvas lock (the build reads the
-// disk); presses and pointer moves run on the input thread and nextFrame, with its decodes, on
-// the render thread, each under the canvas lock held by its caller. A category's scan reads the
-// disk without the lock (changeCategory) and is shown under it; options are stored once the
-// lock is let go. `thumbLock` guards `thumbnails`, `parked` and `curItem`:
-// nextFrame holds it for its search and decode, and swaps the parked thumbnails out under it
-// before it releases them, so none is missed or released twice.
+// disk); presses and pointer moves run on the input thread and nextFrame on the render thread,
+// each under the canvas lock held by its caller. A category's scan reads the disk without the
+// lock (changeCategory) and is shown under it; so is a thumbnail's picture, which nextFrame
+// hands to GameCanvas::afterCanvasLock: the render thread decodes it once it lets go of the
+// lock, then takes the lock again to show it. Options are stored once the lock is let go.
+// `thumbLock` guards `thumbnails`, `parked` and `curItem`: nextFrame holds it for its search,
+// and swaps the parked thumbnails out under it before it releases them, so none is missed or
+// released twice; a pending read holds its own reference to its thumbnail.
 class GallerySprite : public sprite::FancyContainer {
 public:
     TESS_CLASS(GallerySprite, FancyContainer);
@@ -205,6 +207,9 @@ private:
     bool pressesButton(Button which, int px, int py);
     int pressThumbnails(int px, int py);
     void setCurItemLocked(int index);
+    // Decodes a thumbnail's picture: at once off a canvas (true: the thumbnail changed); on a
+    // canvas, marked as being read, off the canvas lock once its holder lets go (false).
+    bool readThumbnail(ThumbRef thumb);
 
     // The data file's images, one reference each: the array handed to the constructor is the
     // loader's and goes when loading ends, but the layout reads image sizes on every scan.

@@ -186,7 +186,7 @@ void JigInfo::restorePicture(lang::ByteArray& bytes) const {
 
 // The thumbnail is decoded within a budget of its own: the gallery decodes one per pack it
 // lists, so a pack's thumbnail may not cost what a puzzle picture may.
-window::Image* JigInfo::ReadThumb(lang::String const& path) {
+window::Image* JigInfo::ReadThumb(lang::String const& path) const {
     lang::ByteArray bytes;
     readSpan(path, thumbOffset, thumbSize, bytes);
     window::PictureBudget thumbnails(window::PictureBudget::kMaxThumbnailSide);

@@ -54,7 +54,7 @@ public:
     // The caller owns the image's one reference. A thumbnail that does not decode, or whose
     // size the image readers refuse (more than PictureBudget::kMaxThumbnailSide a side), gives
     // an image without pixels.
-    window::Image* ReadThumb(lang::String const& path);
+    window::Image* ReadThumb(lang::String const& path) const;
 
     // After a successful ReadInfo of the same path: the picture's JPEG bytes, as they were
     // before they were stored. Bytes that the file lacks (it was cut short since) stay zero.

@@ -154,27 +154,39 @@ void ThumbnailSprite::drawPicture(window::Graphics& g, window::Image& p, int fra
     clipped->dispose();
 }
 
-void ThumbnailSprite::loadImage() {
-    lang::Ref<window::Image> picture;
+ThumbnailSprite::Picture ThumbnailSprite::readImage() const {
+    Picture picture;
     try {
-        picture = lang::adoptRef(header.ReadThumb(path));
+        picture.image = lang::adoptRef(header.ReadThumb(path));
     } catch (lang::Exception* e) {
-        std::fprintf(stderr, "Tessaloon: thumbnail of %s: %s\n", static_cast<char const*>(path),
-                     static_cast<char const*>(e->toString()));
+        picture.failure = std::string("Tessaloon: thumbnail of ") + static_cast<char const*>(path) +
+                          ": " + static_cast<char const*>(e->toString());
         e->release();
-        failed = 1;
-        return;
+        return picture;
     }
-    if (!picture || !picture->valid()) {
+    if (!picture.image || !picture.image->valid()) {
         // The decoders' own complaints do not name the pack.
-        std::fprintf(stderr, "Tessaloon: thumbnail of %s is not a picture that can be read\n",
-                     static_cast<char const*>(path));
+        picture.image = nullptr;
+        picture.failure = std::string("Tessaloon: thumbnail of ") + static_cast<char const*>(path) +
+                          " is not a picture that can be read";
+    }
+    return picture;
+}
+
+void ThumbnailSprite::takeImage(Picture picture) {
+    reading = 0;
+    if (!picture.image) {
+        std::fprintf(stderr, "%s\n", picture.failure.c_str());
         failed = 1;
         return;
     }
-    setImage(picture.get());
+    setImage(picture.image.get());
     imageLoaded = 1;
     setSize(kWidth, textHeight + 99);
+}
+
+void ThumbnailSprite::loadImage() {
+    takeImage(readImage());
 }
 
 bool ThumbnailSprite::mouseDown(window::Event* event, int& onInfo) {

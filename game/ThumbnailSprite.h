@@ -8,6 +8,7 @@
 #include "window/Color.h"
 
 #include <atomic>
+#include <string>
 
 namespace window {
 class Event;
@@ -25,14 +26,16 @@ namespace jigsaw {
 
 // One puzzle of the gallery: a pack's header read when it is made, the state of its saved
 // puzzle, and a framed thumbnail picture with the puzzle's name, an info button and a badge for
-// a puzzle in progress or completed. The picture is decoded later (loadImage); until then the
-// shared placeholder stands in its place.
+// a puzzle in progress or completed. The picture is decoded later (readImage, then takeImage);
+// until then the shared placeholder stands in its place.
 //
 // Ownership: the info button and the metrics; the class-wide images hold one reference each.
-// Threads: made where the gallery scans (loader thread at start, input thread later); loadImage
-// runs on the render thread under the lock of the gallery's thumbnail vector; drawing runs in
-// the canvas redraw and presses on the input thread, all under the canvas lock. The class-wide
-// members are set before any gallery exists, and by the gallery's construction.
+// Threads: made where the gallery scans (loader thread at start, input thread later); readImage
+// reads only what the constructor set, so it runs on any thread without a lock (on a canvas, on
+// the render thread once it has let go of the canvas lock); everything else, takeImage and
+// markReading included, runs under the canvas lock on a started canvas: drawing in the canvas
+// redraw, presses on the input thread. The class-wide members are set before any gallery
+// exists, and by the gallery's construction.
 class ThumbnailSprite : public sprite::AnimateSprite {
 public:
     TESS_CLASS(ThumbnailSprite, AnimateSprite);
@@ -53,14 +56,27 @@ public:
     void drawSprite(window::Graphics& g) override;
     bool nextFrame(int tick, util::RectangleNM& rect, util::Region& region) override;
 
-    // Decodes the thumbnail picture. A picture that cannot be read or decoded marks the
-    // thumbnail failed (it keeps the placeholder) instead of throwing, so that it is not tried
-    // again.
+    // The thumbnail picture as read from the pack: the decoded image, or null and the line that
+    // says why not.
+    struct Picture {
+        lang::Ref<window::Image> image;
+        std::string failure;
+    };
+    // Reads and decodes the thumbnail picture from the pack; never throws. It works on the disk
+    // and touches no sprite state: any thread, no lock, and never under the canvas lock.
+    Picture readImage() const;
+    // Shows what readImage found. A picture that could not be read or decoded marks the
+    // thumbnail failed (it keeps the placeholder, and the failure is printed once) so that it
+    // is not tried again.
+    void takeImage(Picture picture);
+    // readImage and takeImage at once, for a thumbnail on no canvas.
     void loadImage();
+    // A read has been started for it: it needs no other.
+    void markReading() { reading = 1; }
     unsigned char isImageLoaded() const { return imageLoaded; }
     bool hasFailed() const { return failed != 0; }
-    // Neither decoded nor failed.
-    bool needsImage() const { return !imageLoaded && !failed; }
+    // Neither decoded nor failed, nor being read.
+    bool needsImage() const { return !imageLoaded && !failed && !reading; }
 
     // The point of the event is taken relative to the thumbnail's holder. True when the
     // thumbnail takes it; onInfo is 1 on the info button, 0 on the picture area.
@@ -102,6 +118,7 @@ private:
     lang::String path;
     unsigned char imageLoaded = 0;
     unsigned char failed = 0;
+    unsigned char reading = 0;
     lang::Ref<sprite::ButtonSprite> infoButton;
     lang::Ref<window::FontMetrics> metrics;
     unsigned char selected = 0;

@@ -1,5 +1,6 @@
 #include "host/MusicModule.h"
 
+#include "host/BlockingCheck.h"
 #include "host/RegularFile.h"
 
 #include <xmp.h>
@@ -19,6 +20,7 @@ bool startPlayer(xmp_context context, int rate) {
 } // namespace
 
 std::shared_ptr<MusicModule> MusicModule::load(char const* path, int rate) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     if (path == nullptr || *path == 0)
         return nullptr;
     // Read here rather than by libxmp, so that every module goes through the one memory path.

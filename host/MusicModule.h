@@ -16,7 +16,8 @@ public:
     // Larger files are refused rather than read.
     static constexpr size_t kMaxFileBytes = size_t(64) << 20;
 
-    // Answer null when the data is not a module that can be played.
+    // Answer null when the data is not a module that can be played. Loading a path is disk
+    // work: never with the canvas lock held (asserted through BlockingCheck).
     static std::shared_ptr<MusicModule> load(char const* path, int rate);
     static std::shared_ptr<MusicModule> load(unsigned char const* data, size_t length, int rate);
     ~MusicModule() override;

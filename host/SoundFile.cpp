@@ -1,5 +1,7 @@
 #include "host/SoundFile.h"
 
+#include "host/BlockingCheck.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -90,6 +92,7 @@ SF_VIRTUAL_IO s_diskIo = {diskLength, diskSeek, diskRead, memoryWrite, diskTell}
 } // namespace
 
 std::unique_ptr<SoundFile> SoundFile::open(char const* path) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     if (path == nullptr || *path == 0)
         return nullptr;
     std::unique_ptr<SoundFile> result(new SoundFile);

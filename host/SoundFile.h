@@ -17,7 +17,8 @@ namespace host {
 class SoundFile {
 public:
     // Answer null when the data is not a sound that can be read; a path must name a regular
-    // file (a pipe or device is refused without waiting).
+    // file (a pipe or device is refused without waiting). Opening a path is disk work: never
+    // with the canvas lock held (asserted through BlockingCheck).
     static std::unique_ptr<SoundFile> open(char const* path);
     static std::unique_ptr<SoundFile> open(std::vector<unsigned char> bytes);
     ~SoundFile();

@@ -6,6 +6,7 @@
 #include "core/ResourceFile.h"
 #include "core/ResourceItem.h"
 #include "core/TRelease.h"
+#include "host/BlockingCheck.h"
 #include "sprite/DataLoader.h"
 #include "window/CDC.h"
 #include "window/GifReader.h"
@@ -206,6 +207,7 @@ void Image::createImageFromStore(lang::String const& name) {
 // regular file of at most PictureBudget::kMaxFileBytes is read (FileInputStream refuses
 // pipes and devices and stops at the size at open).
 void Image::createImageFromFile(lang::String const& path) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     if (!platform_independent::FileExists(path)) {
         m_loadFailed = 1;
         return;

@@ -35,7 +35,8 @@ public:
     Image(int width, int height, int clear, unsigned char systemObj);
     // Decodes the bytes; the image has no name, so once flushed it stays without pixels.
     Image(unsigned char const* data, int length);
-    // Keeps the name and loads it.
+    // Keeps the name and loads it. A name that is a path is read from the disk, which is never
+    // done with the canvas lock held (asserted through host::BlockingCheck).
     explicit Image(lang::String const& name);
     ~Image() override;
     Image(Image const&) = delete;

@@ -1,12 +1,14 @@
 // The game keeps the disk off the canvas lock: the panels store their options once the lock is
 // let go (a slider drag, once, when the knob is let go), and the gallery reads a category's
-// folder and packs without the lock and shows the result under it. The options live in a real
+// folder and packs, and decodes its thumbnails, without the lock and shows the result under it.
+// The options live in a real
 // store here, so that its commits (each one full sync of the file) can be counted.
 
 #include "core/Ref.h"
 #include "game/GallerySprite.h"
 #include "game/JigsawCanvas.h"
 #include "game/StartDialog.h"
+#include "game/ThumbnailSprite.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
 #include "sprite/User.h"
@@ -62,6 +64,13 @@ protected:
     void addPuzzle(std::string const& name) {
         games.write("Puzzles/" + name, board_testing::packFile(board_testing::greyPack(130, 100)));
     }
+    // A pack whose header reads but whose thumbnail is no picture.
+    void addBrokenPuzzle(std::string const& name) {
+        makepack::PackContents contents = board_testing::greyPack(130, 100);
+        contents.name = "Zzz broken"; // listed last
+        contents.thumbnail = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+        games.write("Puzzles/" + name, board_testing::packFile(contents));
+    }
     void post(int id, int x, int y, int32_t t) {
         auto e = lang::adoptRef(new Event(nullptr, id, nullptr));
         e->x = x;
@@ -77,6 +86,24 @@ protected:
         });
     }
     int thumbnailCount() { return canvas->getGallery()->getThumbnailCount(); }
+    // Under the canvas lock: the listed thumbnails decoded, failed, and being read.
+    struct Thumbs {
+        int loaded = 0, failed = 0, reading = 0;
+        int settled() const { return loaded + failed; }
+    };
+    Thumbs thumbs() {
+        return sprite::underCanvasLock(*canvas, [&] {
+            Thumbs n;
+            GallerySprite* gallery = canvas->getGallery();
+            for (int i = 0; i < gallery->getThumbnailCount(); ++i) {
+                jigsaw::ThumbnailSprite* t = gallery->getThumbnail(i);
+                n.loaded += t->isImageLoaded() ? 1 : 0;
+                n.failed += t->hasFailed() ? 1 : 0;
+                n.reading += !t->isImageLoaded() && !t->hasFailed() && !t->needsImage() ? 1 : 0;
+            }
+            return n;
+        });
+    }
 
     TempFolder games;
     ScopedEnv config{"XDG_CONFIG_HOME", games.path("cfg").c_str()};
@@ -159,6 +186,64 @@ TEST_F(CanvasLockDisk, ACategoryIsReadFromTheDiskOnlyOnceTheCanvasLockIsLetGo) {
         EXPECT_EQ(thumbnailCount(), 2);
         EXPECT_EQ(stored->getIntOption("category", -1), c.category);
     }
+}
+
+TEST_F(CanvasLockDisk, ThumbnailsAreDecodedOneAFrameOnlyOnceTheCanvasLockIsLetGo) {
+    addPuzzle("A/a2.jig");
+    addBrokenPuzzle("A/a3.jig");
+    stored->setIntOption("category", 0);
+    testing::internal::CaptureStderr();
+    build(1024, 768, {});
+    ASSERT_EQ(thumbnailCount(), 3);
+    // The render thread's first frame may have decoded one already; the test steps the rest,
+    // each frame inside a hold of its own, as the render thread's frames are.
+    for (int frame = 0; frame < 10 && thumbs().settled() < 3; ++frame) {
+        int const before = thumbs().settled();
+        {
+            sprite::CanvasLock lock(*canvas);
+            canvas->nextFrame();
+            EXPECT_EQ(thumbs().settled(), before) << "nothing decoded while the lock is held";
+            EXPECT_EQ(thumbs().reading, 1) << "one a frame";
+        }
+        EXPECT_EQ(thumbs().settled(), before + 1) << "decoded once the lock is let go";
+        EXPECT_EQ(thumbs().reading, 0);
+    }
+    for (int frame = 0; frame < 5; ++frame)
+        canvas->nextFrame();
+    std::string const err = testing::internal::GetCapturedStderr();
+    Thumbs const n = thumbs();
+    EXPECT_EQ(n.loaded, 2);
+    EXPECT_EQ(n.failed, 1);
+    std::string const line = "a3.jig is not a picture that can be read";
+    size_t const first = err.find(line);
+    EXPECT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find(line, first + 1), std::string::npos) << "a failed thumbnail is read once";
+}
+
+TEST_F(CanvasLockDisk, AThumbnailTakenOutWhileItsReadIsPendingIsReleasedByTheRead) {
+    stored->setIntOption("category", 1);
+    build(1024, 768, {});
+    GallerySprite* gallery = canvas->getGallery();
+    ASSERT_EQ(thumbnailCount(), 2);
+    GallerySprite::CategoryScan other = gallery->scanCategory(0);
+    lang::Ref<jigsaw::ThumbnailSprite> watched;
+    {
+        sprite::CanvasLock lock(*canvas);
+        canvas->nextFrame();
+        for (int i = 0; i < thumbnailCount() && !watched; ++i) {
+            jigsaw::ThumbnailSprite* t = gallery->getThumbnail(i);
+            if (!t->isImageLoaded() && !t->hasFailed() && !t->needsImage())
+                watched = lang::retainRef(t);
+        }
+        ASSERT_TRUE(watched) << "a read pending until the lock is let go";
+        gallery->showCategory(std::move(other));
+        canvas->nextFrame(); // the gallery's step lets go of the thumbnails taken out
+        EXPECT_EQ(gallery->getParkedCount(), 0);
+        EXPECT_EQ(watched->refCount(), 2) << "the test's and the pending read's";
+    }
+    EXPECT_TRUE(watched->isImageLoaded());
+    EXPECT_EQ(watched->refCount(), 1) << "the read let go of it";
+    EXPECT_EQ(thumbnailCount(), 1) << "category A shown";
 }
 
 } // namespace
