@@ -413,8 +413,10 @@ private:
     // Puts the gallery (made before the lock) and the panels in their slots.
     void buildPanels(window::ImageArray& images, lang::ObjectArray& sounds,
                      lang::Ref<GallerySprite> made);
-    void buildBoard(window::ImageArray& images);
-    void buildGadgets(window::ImageArray& images);
+    // Canvas lock held; the sprites that read the resource store as they are made are made
+    // before it.
+    void buildBoard(window::ImageArray& images, lang::Ref<GameTips> tips);
+    void buildGadgets(window::ImageArray& images, lang::Ref<sprite::NumberSprite> clock);
     void cuttingFrame();
     // Whether the game clock runs: a puzzle is in play, not paused, completed or covered by
     // the gallery or a panel.

@@ -129,11 +129,17 @@ void JigsawCanvas::setImages(window::ImageArray& images, lang::ObjectArray& clip
     auto galleryRef =
         lang::adoptRef(new GallerySprite(util::Dimension(size().width, size().height), images,
                                          baseFolder, strings, ints, user.get()));
+    // So do the hint panel (its plate is a named item of its own, outside the data file's
+    // lists, and its words are the resource strings) and the clock (its number separators).
+    auto plate = lang::adoptRef(new window::Image(lang::String("+hintbar")));
+    auto tips = lang::adoptRef(
+        new GameTips(GameTips::kFirstTip, GameTips::kTipCount, &getFrameClock(), plate.get()));
+    auto clock = lang::adoptRef(new sprite::NumberSprite(3));
     {
         sprite::CanvasLock lock(*this);
         buildPanels(images, clips, std::move(galleryRef));
-        buildBoard(images);
-        buildGadgets(images);
+        buildBoard(images, std::move(tips));
+        buildGadgets(images, std::move(clock));
         if (screen.height > 0 && screen.height <= 480)
             showSlot(kSlotResizeGrip, false);
         backgroundColor = 0;
@@ -172,7 +178,7 @@ void JigsawCanvas::buildPanels(window::ImageArray& images, lang::ObjectArray& cl
     putSlot(kSlotOptionsDialog, options.detach());
 }
 
-void JigsawCanvas::buildBoard(window::ImageArray& images) {
+void JigsawCanvas::buildBoard(window::ImageArray& images, lang::Ref<GameTips> tips) {
     int W = size().width;
     int H = size().height;
     auto image = [&images](int i) {
@@ -189,10 +195,7 @@ void JigsawCanvas::buildBoard(window::ImageArray& images) {
     board->add(patternLayer.get());
     zOrderMarker = imageSprite(image(12));
     board->add(zOrderMarker.get());
-    // The hint panel's plate is a named item of its own, outside the data file's lists.
-    auto plate = lang::adoptRef(new window::Image(lang::String("+hintbar")));
-    gameTipsRef = lang::adoptRef(
-        new GameTips(GameTips::kFirstTip, GameTips::kTipCount, &getFrameClock(), plate.get()));
+    gameTipsRef = std::move(tips);
     gameTips = gameTipsRef.get();
     gameTips->setUseTips(!user || user->getIntOption("SHOWTIPS", 1) != 0);
     gameTips->show(0);
@@ -205,7 +208,7 @@ void JigsawCanvas::buildBoard(window::ImageArray& images) {
     board->add(menu.get());
 }
 
-void JigsawCanvas::buildGadgets(window::ImageArray& images) {
+void JigsawCanvas::buildGadgets(window::ImageArray& images, lang::Ref<sprite::NumberSprite> clock) {
     int W = size().width;
     int H = size().height;
     auto image = [&images](int i) {
@@ -215,7 +218,7 @@ void JigsawCanvas::buildGadgets(window::ImageArray& images) {
     overlay->show(0);
     overlay->setPosition((W - overlay->getWidth()) / 2, (H - overlay->getHeight()) / 2);
     putSlot(kSlotPausedOverlay, overlay.detach());
-    timer = lang::adoptRef(new sprite::NumberSprite(3));
+    timer = std::move(clock);
     timer->setImage(image(11));
     timer->setPadding(3);
     timer->setPosition(W + intAt(7), H + intAt(8));

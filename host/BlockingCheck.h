@@ -6,9 +6,9 @@ namespace host {
 
 // Marks the stretches in which the calling thread must not block on the disk: a thread that
 // holds the canvas lock (frames and redraws wait behind it) is marked by the lock itself. The
-// options store, the folder listing and the opens of sounds, modules and pictures from a path
-// assert that their thread is unmarked, so that a path that does disk work under the lock stops
-// in debug builds instead of stalling the game.
+// options store, the folder listing, every file opened for reading (RegularFile) and the opens
+// of sounds, modules and pictures from a path assert that their thread is unmarked, so that a
+// path that does disk work under the lock stops in debug builds instead of stalling the game.
 // Stretches nest; each thread has its own mark.
 class BlockingCheck {
 public:

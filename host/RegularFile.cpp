@@ -1,5 +1,7 @@
 #include "host/RegularFile.h"
 
+#include "host/BlockingCheck.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@ RegularFile::~RegularFile() {
 }
 
 bool RegularFile::open(char const* path) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     close();
     if (path == nullptr || *path == 0)
         return false;

@@ -85,8 +85,8 @@ class User;
 // last, after any of these.
 // Disk: no thread works on the disk (the options store, folder scans) while it holds the canvas
 // lock; such work runs once the lock is let go (afterCanvasLock). The lock marks its holder, and
-// the store, the folder listing and the opens of sounds and pictures from a path assert that
-// their thread is unmarked (host::BlockingCheck).
+// the store, the folder listing and the opens of files, sounds and pictures assert that their
+// thread is unmarked (host::BlockingCheck).
 // Sprites: once the canvas has started, a sprite in a slot, or in a container in a slot, is
 // changed only under the canvas lock, and the sprites check it (the rule of SpriteBase). The
 // slots are set through putSlot, which names the canvas as each slot sprite's holder.

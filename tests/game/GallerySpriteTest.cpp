@@ -5,10 +5,8 @@
 #include "core/Ref.h"
 #include "core/Region.h"
 #include "core/StringArray.h"
-#include "game/JigsawCanvas.h"
 #include "game/ThumbnailSprite.h"
 #include "sprite/ButtonSprite.h"
-#include "sprite/CanvasLock.h"
 #include "sprite/TextSprite.h"
 #include "tests/game/GalleryTesting.h"
 #include "window/ImageArray.h"
@@ -20,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -618,22 +617,23 @@ TEST_F(Gallery, TheRenderThreadStepsWhileTheInputThreadRescans) {
     packs("a", 8);
     make();
     gallery->show(1);
-    // Both threads hold the canvas lock for their step, as the frame loop and the board
-    // controller do (the input thread reads the disk before it takes it); the thumbnails and
-    // the parked ones pass between them.
-    auto canvas = lang::adoptRef(new jigsaw::JigsawCanvas);
+    // The threads take turns, as the frame loop and the board controller do under the canvas
+    // lock (the input thread reads the disk before its turn); the thumbnails and the parked
+    // ones pass between them. The gallery is on no canvas here, so a frame decodes its
+    // thumbnail at once, which the canvas lock would refuse.
+    std::mutex turn;
     std::atomic<bool> done{false};
     std::atomic<int> frames{0};
     std::thread render([&] {
         while (!done.load()) {
-            sprite::CanvasLock hold(*canvas);
+            std::lock_guard hold(turn);
             frame();
             ++frames;
         }
     });
     for (int i = 0; i < 20; ++i) {
         auto scan = gallery->scanCategory(0);
-        sprite::CanvasLock hold(*canvas);
+        std::lock_guard hold(turn);
         gallery->showCategory(std::move(scan));
     }
     int const afterRescans = frames.load();
@@ -643,7 +643,6 @@ TEST_F(Gallery, TheRenderThreadStepsWhileTheInputThreadRescans) {
     render.join();
     EXPECT_EQ(gallery->getThumbnailCount(), 8);
     EXPECT_EQ(gallery->getParkedCount(), 0);
-    canvas->destroy();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "host/BlockingCheck.h"
 #include "host/Folders.h"
 #include "host/OptionsDatabase.h"
+#include "host/RegularFile.h"
 #include "sprite/CanvasLock.h"
 #include "sprite/GameCanvas.h"
 #include "sprite/User.h"
@@ -168,6 +169,11 @@ TEST(CanvasLockDiskDeathTest, DiskWorkUnderTheCanvasLockStopsADebugBuild) {
          [&](sprite::User&) {
              std::vector<host::Folders::Entry> entries;
              host::Folders::list(tmp.path().string(), entries);
+         }},
+        {"a file opened",
+         [&](sprite::User&) {
+             host::RegularFile file;
+             file.open(tmp.path().string().c_str());
          }},
     };
     for (Case const& c : cases) {
