@@ -36,6 +36,8 @@ namespace jigsaw {
 struct JigsawCanvas::ResumedPicture {
     int boxWidth = 0;
     int boxHeight = 0;
+    int origWidth = 0; // the record's own picture size; 0 when it keeps none
+    int origHeight = 0;
     // None when the puzzle picture already is that one.
     std::optional<PieceSprite::LoadedPicture> loaded;
     PieceSprite::PictureIdentity identity; // of the pack's picture as it is now
@@ -148,8 +150,7 @@ bool JigsawCanvas::loadPuzzle(lang::String const& path) {
                 PieceSprite::usePicture(*picture.loaded);
             else
                 PieceSprite::startAgain(path, picture.boxWidth, picture.boxHeight,
-                                        s.version >= 6 ? s.origWidth : 0,
-                                        s.version >= 6 ? s.origHeight : 0);
+                                        picture.origWidth, picture.origHeight);
         }
         if (!rebuildPieces(s))
             return false;
@@ -207,8 +208,8 @@ std::vector<uint8_t> JigsawCanvas::recordOfBoard() {
 JigsawCanvas::ResumedPicture JigsawCanvas::readResumedPicture(SavedPuzzle const& record,
                                                               lang::String const& path) {
     ResumedPicture out;
-    int const origWidth = record.version >= 6 ? record.origWidth : 0;
-    int const origHeight = record.version >= 6 ? record.origHeight : 0;
+    out.origWidth = record.version >= 6 ? record.origWidth : 0;
+    out.origHeight = record.version >= 6 ? record.origHeight : 0;
     {
         sprite::CanvasLock lock(*this);
         // A resume that never chose its picture fits it to the canvas's picture box; a version
@@ -218,13 +219,14 @@ JigsawCanvas::ResumedPicture JigsawCanvas::readResumedPicture(SavedPuzzle const&
         out.boxWidth = w > 0 ? w : practicalWidth;
         out.boxHeight = h > 0 ? h : practicalHeight;
         std::optional<PieceSprite::PictureIdentity> known = PieceSprite::knownPictureOf(path);
-        if (known &&
-            PieceSprite::keepsPicture(path, out.boxWidth, out.boxHeight, origWidth, origHeight)) {
+        if (known && PieceSprite::keepsPicture(path, out.boxWidth, out.boxHeight, out.origWidth,
+                                               out.origHeight)) {
             out.identity = *known;
             return out;
         }
     }
-    out.loaded = PieceSprite::readPicture(path, out.boxWidth, out.boxHeight, origWidth, origHeight);
+    out.loaded =
+        PieceSprite::readPicture(path, out.boxWidth, out.boxHeight, out.origWidth, out.origHeight);
     out.identity = PieceSprite::identityOf(*out.loaded);
     return out;
 }

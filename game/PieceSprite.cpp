@@ -543,15 +543,6 @@ void PieceSprite::usePicture(LoadedPicture const& loaded) {
     Side::start();
 }
 
-PieceSprite::PictureIdentity PieceSprite::pictureOf(lang::String const& path, int boxWidth,
-                                                    int boxHeight) {
-    if (auto known = knownPictureOf(path))
-        return *known;
-    LoadedPicture const loaded = readPicture(path, boxWidth, boxHeight);
-    usePicture(loaded);
-    return identityOf(loaded);
-}
-
 std::optional<PieceSprite::PictureIdentity> PieceSprite::knownPictureOf(lang::String const& path) {
     if (!gImage || !gImageChecksum || !path.equals(gImagePath))
         return std::nullopt;

@@ -206,11 +206,9 @@ public:
         int32_t height = 0;
         uint32_t checksum = 0;
     };
-    // The identity of the pack's picture as it is now. Loads it into the box as start does,
-    // unless start last loaded it from that pack. Throws as start does.
-    static PictureIdentity pictureOf(lang::String const& path, int boxWidth, int boxHeight);
-    // pictureOf without a read: the identity when the puzzle picture was read from that pack.
+    // The identity of the puzzle picture when it was read from that pack; none otherwise.
     static std::optional<PictureIdentity> knownPictureOf(lang::String const& path);
+    // The identity of a picture read from its pack.
     static PictureIdentity identityOf(LoadedPicture const& loaded) {
         return {loaded.width, loaded.height, loaded.checksum};
     }
