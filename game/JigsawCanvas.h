@@ -388,9 +388,9 @@ private:
     // Canvas lock held: a panel is up over the board (information, completed, exit, options).
     bool panelUp() const;
     // Canvas lock held: resized's layout. A shown start or restart panel gets the picture
-    // fitted again, as read for the new size (none: it could not be read, which the caller tells
-    // once the lock is let go; layOut then answers false).
-    bool layOut(std::optional<PieceSprite::LoadedPicture> const& refitted);
+    // fitted again, as read for the new size when `read` (none: it could not be read, which the
+    // caller tells once the lock is let go; layOut then answers false).
+    bool layOut(bool read, std::optional<PieceSprite::LoadedPicture> const& refitted);
     // Canvas lock held: whether a shown panel needs the picture fitted to the canvas again, and
     // the pack and box to read it for.
     bool needsRefit(lang::String& path, int& boxWidth, int& boxHeight);

@@ -353,9 +353,11 @@ void JigsawCanvas::resized() {
     lang::String path;
     int boxWidth = 0, boxHeight = 0;
     std::optional<PieceSprite::LoadedPicture> refitted;
-    if (sprite::underCanvasLock(*this, [&] { return needsRefit(path, boxWidth, boxHeight); }))
+    bool const read =
+        sprite::underCanvasLock(*this, [&] { return needsRefit(path, boxWidth, boxHeight); });
+    if (read)
         refitted = readPackPicture(path, boxWidth, boxHeight);
-    bool const readable = sprite::underCanvasLock(*this, [&] { return layOut(refitted); });
+    bool const readable = sprite::underCanvasLock(*this, [&] { return layOut(read, refitted); });
     if (!readable)
         tellPlayer(kPictureUnreadable);
 }
@@ -372,7 +374,7 @@ bool JigsawCanvas::needsRefit(lang::String& path, int& boxWidth, int& boxHeight)
     return true;
 }
 
-bool JigsawCanvas::layOut(std::optional<PieceSprite::LoadedPicture> const& refitted) {
+bool JigsawCanvas::layOut(bool read, std::optional<PieceSprite::LoadedPicture> const& refitted) {
     GameCanvas::resized();
     int W = size().width;
     int H = size().height;
@@ -380,8 +382,11 @@ bool JigsawCanvas::layOut(std::optional<PieceSprite::LoadedPicture> const& refit
         return true;
     bool readable = true;
     // The picture as the panel is laid out again: read for this size, or, when the size
-    // changed again since the read, fitted again on the next resize.
+    // changed again since the read, fitted again on the next resize. A panel shown since the
+    // lock was let go (no read was made for it) was given its picture for this size already.
     auto refit = [&] {
+        if (!read)
+            return true;
         lang::String path;
         int boxWidth = 0, boxHeight = 0;
         takePictureBox(path, boxWidth, boxHeight);
