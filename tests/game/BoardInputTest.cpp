@@ -1143,13 +1143,17 @@ TEST_F(InputStates, BackInTheGalleryTheBoardsGesturesAndKeysDoNothing) {
             EXPECT_FALSE(slot(JigsawCanvas::kSlotPausedOverlay)->visible());
             EXPECT_TRUE(canvas->getGallery()->visible());
         }
-        // The gallery's own presses still act: a thumbnail opens the start panel.
-        auto [tx, ty] = sprite::underCanvasLock(*canvas, [&] {
-            jigsaw::ThumbnailSprite* thumb = canvas->getGallery()->getThumbnail(0);
-            return thumb ? centre(*thumb) : std::pair<int, int>{-1, -1};
-        });
-        ASSERT_GE(tx, 0) << "a thumbnail";
-        click(tx, ty);
+        // The gallery's own presses still act: a thumbnail opens the start panel. The category
+        // is read again off the lock after the way back, so its thumbnails come a moment later.
+        std::pair<int, int> at{-1, -1};
+        ASSERT_TRUE(until([&] {
+            at = sprite::underCanvasLock(*canvas, [&] {
+                jigsaw::ThumbnailSprite* thumb = canvas->getGallery()->getThumbnail(0);
+                return thumb ? centre(*thumb) : std::pair<int, int>{-1, -1};
+            });
+            return at.first >= 0;
+        })) << "a thumbnail";
+        click(at.first, at.second);
         EXPECT_TRUE(until([&] {
             return slot(JigsawCanvas::kSlotStartDialog)->visible() ||
                    slot(JigsawCanvas::kSlotRestartDialog)->visible();
