@@ -1,5 +1,7 @@
 #include "host/Display.h"
 
+#include "host/SdlVideo.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -7,13 +9,14 @@
 namespace host {
 namespace {
 
-// Starts the video subsystem unless someone already did; a failure is reported once.
+// Starts the video subsystem unless someone already did, as windows start it; a failure is
+// reported once. Main thread, as every caller asks through the main thread.
 bool ensureVideo() {
     static bool failed = false;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         if (failed)
             return false;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!startSdlVideo()) {
             failed = true;
             std::fprintf(stderr, "Tessaloon: no display (%s)\n", SDL_GetError());
             return false;

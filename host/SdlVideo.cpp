@@ -11,12 +11,6 @@
 namespace host {
 namespace {
 
-// Whether SDL's video may start on X11: X11 is asked for, or no driver is.
-bool mayChooseX11() {
-    char const* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    return asked == nullptr || *asked == '\0' || std::strstr(asked, "x11") != nullptr;
-}
-
 // Window surfaces on X11 use the server's own framebuffer: changed rectangles go to the X server
 // as they are. SDL's default puts the surface on a GL texture and uploads the whole window on
 // every update, through a software GL with threads of its own when there is no GPU. Other
@@ -34,8 +28,7 @@ constexpr Uint32 kVideoRetryMs = 50;
 } // namespace
 
 bool startSdlVideo() {
-    if (mayChooseX11())
-        XErrors::ignoreSendsToGoneWindows(); // before SDL saves the handler it finds
+    XErrors::ignoreSendsToGoneWindows(); // in since the program started: SDL saves it as it starts
     for (int attempt = 1;; ++attempt) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             preferPlainFramebuffer(); // before any window asks for its surface

@@ -12,8 +12,8 @@ bool ensureSdlVideo();
 // Starts SDL's video (main thread) and answers whether it started. A failed start is tried
 // again a few times within a quarter of a second: an X server can drop a connection that it
 // has just accepted while it clears up after a client that ended as the server wrote to it
-// (a program killed a moment before), and the next connection goes through. Where SDL may
-// choose X11, the X error handler of host/XErrors.h goes in first, so that a wake-up sent to a
+// (a program killed a moment before), and the next connection goes through. SDL's X11 video
+// keeps the X error handler of host/XErrors.h behind its own, so that a wake-up sent to a
 // window that has just gone does not end the process.
 bool startSdlVideo();
 

@@ -32,4 +32,11 @@ void XErrors::ignoreSendsToGoneWindows() {
     });
 }
 
+namespace {
+
+// See the header: in before any thread can open a display.
+[[maybe_unused]] const bool s_installedAtStart = (XErrors::ignoreSendsToGoneWindows(), true);
+
+} // namespace
+
 } // namespace host

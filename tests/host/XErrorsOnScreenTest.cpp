@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -20,6 +21,15 @@ void sendTo(Display* display, Window window, long eventMask) {
     e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     e.xclient.format = 32;
     XSendEvent(display, window, False, eventMask, &e);
+}
+
+// A window made and destroyed on `display`, gone once this returns.
+Window goneWindow(Display* display) {
+    Window const gone =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XSync(display, False);
+    return gone;
 }
 
 struct ErrorCase {
@@ -39,10 +49,7 @@ struct ErrorCase {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         std::_Exit(3);
-    Window const gone =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-    XDestroyWindow(display, gone);
-    XSync(display, False);
+    Window const gone = goneWindow(display);
     if (c.videoEnded)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     c.request(display, gone);
@@ -72,6 +79,33 @@ TEST(XErrorsOnScreen, OnlyASendToAGoneWindowIsLetThrough) {
     };
     for (ErrorCase const& c : cases)
         EXPECT_EXIT(refuse(c), ::testing::ExitedWithCode(c.exitCode), c.message) << c.name;
+}
+
+// In a process of its own, before video starts: another thread opens a display of its own and
+// sends to a window that has gone. Ends with 0 if the process is still there.
+[[noreturn]] void sendFromAnotherThreadBeforeVideo() {
+    int status = 3;
+    std::thread other([&status] {
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return;
+        sendTo(display, goneWindow(display), NoEventMask);
+        XSync(display, False);
+        XCloseDisplay(display);
+        status = 0;
+    });
+    other.join();
+    std::_Exit(status);
+}
+
+// Xlib puts its default handler in when a display opens and finds none set, with no lock: a
+// display opened on another thread as the handler went in at the first video start could put
+// the default back over it, and the refused wake-ups of every later window ended the process.
+TEST(XErrorsOnScreen, ASendToAGoneWindowIsLetThroughBeforeVideoStartsOnAnyThread) {
+    if (std::getenv("TESS_SCREEN_DIR") == nullptr)
+        GTEST_SKIP() << "runs under tests/support/onscreen.sh";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(sendFromAnotherThreadBeforeVideo(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
