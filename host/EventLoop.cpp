@@ -35,6 +35,9 @@ struct LoopState {
     std::vector<Handler> handlers;
     std::vector<Timer> idlers; // only id and fn are used
     int nextId = 1;
+    // The modifier keys as the key events taken so far left them; unknown before the first.
+    bool keyModsKnown = false;
+    SDL_Keymod keyMods = KMOD_NONE;
 };
 
 LoopState& state() {
@@ -61,6 +64,10 @@ void dispatch(SDL_Event const& e) {
     if (e.type == s.wakeType) {
         s_wakePending.store(false);
         return;
+    }
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+        s.keyModsKnown = true;
+        s.keyMods = SDL_Keymod(e.key.keysym.mod);
     }
     // Copy: a handler may add or remove handlers.
     std::vector<Handler> handlers = s.handlers;
@@ -153,6 +160,11 @@ bool ensureSdlEvents() {
     s.sdlReady = true;
     MainQueue::instance().setWaker(pushWake);
     return true;
+}
+
+SDL_Keymod modifiersAsTaken() {
+    LoopState const& s = state();
+    return s.keyModsKnown ? s.keyMods : SDL_GetModState();
 }
 
 int addSdlHandler(std::function<bool(SDL_Event const&)> handler) {

@@ -14,6 +14,11 @@ namespace host {
 int addSdlHandler(std::function<bool(SDL_Event const&)> handler);
 void removeSdlHandler(int id);
 
+// The modifier keys held as of the events the loop has taken, for the mouse events, which do
+// not carry their own. SDL's own state is ahead by the events still queued: a shift let go
+// just after a click would already be gone from it when the click is taken. Main thread only.
+SDL_Keymod modifiersAsTaken();
+
 // Initialises SDL's event subsystem on the main thread if that has not happened yet.
 // Answers false when SDL cannot be initialised; the loop then waits on the main queue only.
 bool ensureSdlEvents();

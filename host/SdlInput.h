@@ -24,8 +24,8 @@ namespace host {
 // Threads: one window's events, on the main thread.
 class SdlInput {
 public:
-    // Adds the window inputs that e makes to out; `modState` is SDL's modifier state for the
-    // mouse events, which do not carry their own.
+    // Adds the window inputs that e makes to out; `modState` is the modifier state as of e, for
+    // the mouse events, which do not carry their own.
     void translate(SDL_Event const& e, SDL_Keymod modState, std::vector<WindowInput>& out);
 
     // The old host's modifier word: control and super count as the command key, alt as the

@@ -77,7 +77,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(int x, int y, int width, int height
         if (e.type != SDL_QUIT && windowOf(e) != state->id)
             return false;
         std::vector<WindowInput> inputs;
-        state->input.translate(e, SDL_GetModState(), inputs);
+        state->input.translate(e, modifiersAsTaken(), inputs);
         for (WindowInput const& in : inputs) {
             if (in.kind == WindowInput::kResized || in.kind == WindowInput::kExposed)
                 state->copyAll = true;

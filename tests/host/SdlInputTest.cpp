@@ -1,5 +1,6 @@
 #include "host/SdlInput.h"
 #include "host/SdlWindow.h"
+#include "tests/support/LoopPump.h"
 
 #include <gtest/gtest.h>
 
@@ -241,6 +242,41 @@ TEST(SdlWindowHeadless, PresentCopiesOnlyTheChangedRectanglesAfterTheFirstCopy) 
     ASSERT_TRUE(window->surfacePixel(7, 3, argb));
     EXPECT_EQ(argb, 0xFFFFFFFFu);
     EXPECT_FALSE(window->surfacePixel(8, 0, argb));
+}
+
+// A click carries the modifiers as the key events before it left them. SDL's own state is ahead
+// by the events still queued: here, as when SDL has read all five from the server before the
+// loop takes the first, it already has the shift let go.
+TEST(SdlWindowHeadless, AClickCarriesTheModifiersOfTheKeysTakenBeforeIt) {
+    std::vector<WindowInput> clicks;
+    auto window = host::SdlWindow::create(0, 0, 8, 4, [&clicks](WindowInput const& in) {
+        if (in.kind == WindowInput::kMouseDown || in.kind == WindowInput::kMouseUp)
+            clicks.push_back(in);
+    });
+    ASSERT_TRUE(window);
+    Uint32 const id = window->id();
+    auto shift = [id](Uint32 type, Uint16 mod) {
+        SDL_Event e = keyEvent(type, SDLK_LSHIFT, mod);
+        e.key.windowID = id;
+        return e;
+    };
+    auto button = [id](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = id;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.clicks = 1;
+        return e;
+    };
+    SDL_SetModState(KMOD_NONE);
+    for (SDL_Event e :
+         {shift(SDL_KEYDOWN, KMOD_LSHIFT), button(SDL_MOUSEBUTTONDOWN), button(SDL_MOUSEBUTTONUP),
+          shift(SDL_KEYUP, KMOD_NONE), button(SDL_MOUSEBUTTONDOWN)})
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    ASSERT_TRUE(tess_test::pumpUntil([&clicks] { return clicks.size() == 3; }));
+    EXPECT_EQ(clicks[0].modifiers, WindowInput::kShiftKey);
+    EXPECT_EQ(clicks[1].modifiers, WindowInput::kShiftKey);
+    EXPECT_EQ(clicks[2].modifiers, 0u);
 }
 
 } // namespace
