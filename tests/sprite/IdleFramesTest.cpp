@@ -374,9 +374,17 @@ protected:
         }
         return done();
     }
-    // Steps the clock until the loop sleeps with nothing moving (at most 2 s of it).
+    // Steps the clock until the loop sleeps with nothing moving (at most 2 s of it). A frame
+    // that found its own redraw already being drawn sleeps to the next frame's deadline instead,
+    // a sleep that only the clock ends, and looks the same from here once that redraw is done:
+    // one frame period more ends it, and the frame after it, with nothing to draw, goes to the
+    // sleep that nothing moving gives.
     bool settle() {
         stepUntil([this] { return asleep(); }, 2000, 10);
+        if (!asleep())
+            return false;
+        clock.advance(h.canvas().getFrameDelay());
+        stepUntil([this] { return asleep(); }, 0);
         return asleep();
     }
 
