@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <set>
+#include <utility>
 
 namespace e2e {
 namespace {
@@ -231,19 +234,35 @@ std::optional<Move> JoinPlanner::next(Board const& b) {
     return m_moves.across(b, turn);
 }
 
+bool BoardMoves::beyondAnEdge(Board const& cells, Piece const& p) const {
+    int const cx = p.x + cells.margin + cells.cellWidth / 2, cy = centreY(cells, p);
+    return cx < 0 || cy < 0 || cx >= w || cy >= h;
+}
+
 bool BoardMoves::samePlaces(std::vector<Piece> const& before, std::vector<Piece> const& after,
-                            Board const& cells, int height, int bottomBand, std::string& why) {
+                            Board const& cells, std::string& why) const {
     if (before.size() != after.size()) {
         why = std::to_string(before.size()) + " pieces before, " + std::to_string(after.size()) +
               " after";
         return false;
     }
+    std::set<int> mayMove;
+    for (Piece const& p : before)
+        if (beyondAnEdge(cells, p))
+            mayMove.insert(p.group);
+    std::map<int, std::pair<int, int>> shifts; // a group's move, as its first piece made it
     for (size_t i = 0; i < before.size(); ++i) {
         Piece const& a = before[i];
         Piece const& b = after[i];
-        bool const lifted = centreY(cells, a) >= height - bottomBand && b.y < a.y && b.x == a.x;
+        bool const lifted = centreY(cells, a) >= h - band && b.y < a.y && b.x == a.x;
+        bool broughtOn = false;
+        if (mayMove.count(a.group) && !beyondAnEdge(cells, b)) {
+            std::pair<int, int> const shift{b.x - a.x, b.y - a.y};
+            // Whole: every piece of the group by its first piece's shift.
+            broughtOn = shifts.emplace(a.group, shift).first->second == shift;
+        }
         if (a.row != b.row || a.column != b.column || a.group != b.group || a.turns != b.turns ||
-            ((a.x != b.x || a.y != b.y) && !lifted)) {
+            ((a.x != b.x || a.y != b.y) && !lifted && !broughtOn)) {
             why = "piece " + std::to_string(i) + " (" + std::to_string(a.row) + "," +
                   std::to_string(a.column) + ") was at " + std::to_string(a.x) + "," +
                   std::to_string(a.y) + " group " + std::to_string(a.group) + ", is at " +

@@ -49,11 +49,14 @@ public:
     // Every such point, the middle of the cell first.
     std::vector<std::pair<int, int>> grabPoints(Board const& b, size_t index) const;
     // Two stacks of the same pieces agree: same order, cells and groups; same place, except
-    // that a piece whose centre lay under the bottom band may have been lifted out of it.
-    static bool samePlaces(std::vector<Piece> const& before, std::vector<Piece> const& after,
-                           Board const& cells, int height, int bottomBand, std::string& why);
+    // that a piece whose centre lay under the bottom band may have been lifted out of it, and
+    // that a group with a piece whose centre lay beyond an edge of the board (a join can leave
+    // one there) may have been brought onto it whole, as play that starts or resumes does.
+    bool samePlaces(std::vector<Piece> const& before, std::vector<Piece> const& after,
+                    Board const& cells, std::string& why) const;
 
 private:
+    bool beyondAnEdge(Board const& cells, Piece const& p) const;
     bool covered(Board const& b, size_t index, int x, int y) const;
     static size_t groupSize(Board const& b, int group);
     bool free(int x, int y) const;

@@ -59,4 +59,49 @@ TEST(BoardMoves, ABoardSeenAgainGetsAMoveAcrossThatDiffersEachTurn) {
     EXPECT_FALSE(same(*second, *third));
 }
 
+// A resumed board against the one that was saved: a group that hung with a piece's middle
+// beyond an edge may come back moved onto the board, whole; nothing else may move but a piece
+// lifted out of the bottom band.
+TEST(BoardMoves, SamePlacesLetsOnlyAGroupHangingBeyondAnEdgeComeBackMovedWhole) {
+    Board before = lastPieceUnderTheGroup();
+    for (e2e::Piece& p : before.pieces)
+        if (p.group == 3)
+            p.x -= 200; // piece (2,1)'s middle now lies beyond the left edge
+    auto shifted = [&before](auto change) {
+        std::vector<e2e::Piece> after = before.pieces;
+        for (e2e::Piece& p : after)
+            change(p);
+        return after;
+    };
+    struct Case {
+        char const* name;
+        std::vector<e2e::Piece> after;
+        bool same;
+    };
+    Case const cases[] = {
+        {"unchanged", before.pieces, true},
+        {"the hanging group moved onto the board whole", shifted([](e2e::Piece& p) {
+             if (p.group == 3) {
+                 p.x += 300;
+                 p.y += 50;
+             }
+         }),
+         true},
+        {"the hanging group moved apart", shifted([](e2e::Piece& p) {
+             if (p.group == 3)
+                 p.x += p.row == 2 && p.column == 1 ? 310 : 300;
+         }),
+         false},
+        {"the hanging group moved but still beyond the edge",
+         shifted([](e2e::Piece& p) { p.x -= p.group == 3 ? 10 : 0; }), false},
+        {"a group on the board moved", shifted([](e2e::Piece& p) { p.x += p.group == 0 ? 5 : 0; }),
+         false},
+    };
+    for (Case const& c : cases) {
+        std::string why;
+        EXPECT_EQ(moves().samePlaces(before.pieces, c.after, before, why), c.same)
+            << c.name << ": " << why;
+    }
+}
+
 } // namespace

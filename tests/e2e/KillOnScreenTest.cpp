@@ -126,8 +126,8 @@ protected:
         reached += ", played";
         if (saved) {
             std::string why;
-            EXPECT_TRUE(BoardMoves::samePlaces(saved->pieces, board->pieces, *board,
-                                               layout::kHeight, kBottomBand, why))
+            EXPECT_TRUE(BoardMoves(layout::kWidth, layout::kHeight, kBottomBand)
+                            .samePlaces(saved->pieces, board->pieces, *board, why))
                 << "the resumed puzzle is the last save: " << why;
         } else {
             EXPECT_GE(board->rows * board->columns, 900) << "the most pieces";

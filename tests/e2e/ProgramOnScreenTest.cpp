@@ -196,8 +196,7 @@ TEST_F(ProgramOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
         std::optional<e2e::SavedRecord> record = e2e::parseRecord(saved[0].second);
         ASSERT_TRUE(record && record->whole && record->kind == 1);
         std::string why;
-        EXPECT_TRUE(BoardMoves::samePlaces(before->pieces, record->pieces, *before, layout::kHeight,
-                                           kBottomBand, why))
+        EXPECT_TRUE(moves().samePlaces(before->pieces, record->pieces, *before, why))
             << "the stored record: " << why;
     }
     PlayedGame game(TESS_E2E_PROGRAM, config());
@@ -207,9 +206,7 @@ TEST_F(ProgramOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
     std::optional<Board> after = game.boardInPlay(30);
     ASSERT_TRUE(after);
     std::string why;
-    EXPECT_TRUE(BoardMoves::samePlaces(before->pieces, after->pieces, *before, layout::kHeight,
-                                       kBottomBand, why))
-        << why;
+    EXPECT_TRUE(moves().samePlaces(before->pieces, after->pieces, *before, why)) << why;
     std::vector<uint32_t> screenAfter;
     bool const same = e2e::within(10, [&] {
         return boardArea(game.session(), screenAfter) &&
