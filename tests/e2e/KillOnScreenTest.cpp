@@ -124,15 +124,14 @@ protected:
         std::optional<Board> board = game.boardInPlay(60);
         ASSERT_TRUE(board);
         reached += ", played";
+        BoardMoves const moves(layout::kWidth, layout::kHeight, kBottomBand);
         if (saved) {
             std::string why;
-            EXPECT_TRUE(BoardMoves(layout::kWidth, layout::kHeight, kBottomBand)
-                            .samePlaces(saved->pieces, board->pieces, *board, why))
+            EXPECT_TRUE(moves.samePlaces(saved->pieces, board->pieces, *board, why))
                 << "the resumed puzzle is the last save: " << why;
         } else {
             EXPECT_GE(board->rows * board->columns, 900) << "the most pieces";
         }
-        BoardMoves const moves(layout::kWidth, layout::kHeight, kBottomBand);
         int const count = 1 + int(rng() % 3);
         for (int i = 0; i < count; ++i) {
             std::optional<e2e::Move> move = moves.across(*board, i);
