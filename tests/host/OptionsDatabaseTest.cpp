@@ -553,15 +553,20 @@ void cutACheckpointShort(std::string const& path, size_t pages) {
 } // namespace
 
 // As an ordinary user: a store whose last checkpoint a crash cut short, its index removed, the
-// file made read-only in a writable folder. Read with its log, it holds the last committed
-// state; the run changes and moves nothing, and the values are there once the file can be
-// written again.
+// file made read-only in a writable folder (or in a read-only one). Read with its log, it holds
+// the last committed state; the run changes and moves nothing, and the values are there once
+// the file can be written again.
 TEST(OptionsDatabaseReadOnly, AFileWhoseCheckpointWasCutShortIsReadWithItsLog) {
-    for (size_t pages : {1u, 6u, 40u}) {
-        SCOPED_TRACE(std::to_string(pages) + " pages copied");
+    struct Case {
+        size_t pages; // copied into the file before the crash
+        bool folderWritable;
+    } const cases[] = {{1, true}, {6, true}, {40, true}, {6, false}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pages) + " pages copied, the folder " +
+                     (c.folderWritable ? "writable" : "read-only"));
         TempFolder tmp;
         StoredGame game(tmp);
-        cutACheckpointShort(game.path, pages);
+        cutACheckpointShort(game.path, c.pages);
         ASSERT_TRUE(std::filesystem::exists(game.path + "-wal"));
         ASSERT_FALSE(std::filesystem::exists(game.path + "-shm"));
         std::vector<std::string> const names = namesIn(game.folder);
@@ -571,8 +576,9 @@ TEST(OptionsDatabaseReadOnly, AFileWhoseCheckpointWasCutShortIsReadWithItsLog) {
             ReadOnlyFolder ordinaryUser(game.folder);
             if (std::string why = ordinaryUser.stillWritable(); !why.empty())
                 GTEST_SKIP() << "no read-only folder can be made here: " << why;
-            std::filesystem::permissions(game.folder, std::filesystem::perms(0755));
             std::filesystem::permissions(game.path + "-wal", std::filesystem::perms(0644));
+            if (c.folderWritable)
+                std::filesystem::permissions(game.folder, std::filesystem::perms(0755));
             testing::internal::CaptureStderr();
             {
                 OptionsDatabase db(game.path);
@@ -593,6 +599,7 @@ TEST(OptionsDatabaseReadOnly, AFileWhoseCheckpointWasCutShortIsReadWithItsLog) {
             EXPECT_TRUE(readFile(game.path) == file) << "the file was written";
             EXPECT_TRUE(readFile(game.path + "-wal") == log) << "the log was written";
 
+            std::filesystem::permissions(game.folder, std::filesystem::perms(0755));
             std::filesystem::permissions(game.path, std::filesystem::perms(0644));
             testing::internal::CaptureStderr();
             {
