@@ -239,8 +239,10 @@ public:
     // Stores the record of the puzzle on the board under the puzzle's key (the completed
     // record once it is done); without a puzzle on the board nothing is written. The record is
     // taken under the canvas lock and stored outside it; the caller must not hold the lock. A
-    // store that fails keeps the old record and tells the player once. With the notice, the
-    // saving notice shows the progress; `percent` is 101 on every way out.
+    // store that fails, read-only included, keeps the old record and tells the player once:
+    // every save with the notice tells its failure, one without it (at the end of the puzzle or
+    // of the program) only when the player has not just been told of this very record. With the
+    // notice, the saving notice shows the progress; `percent` is 101 on every way out.
     void savePuzzle(bool withNotice);
     // Piece thread: rebuilds the puzzle stored under the puzzle's key, the picture read from
     // path. The whole record is read and checked first: a refused one changes nothing and
@@ -522,6 +524,9 @@ private:
     lang::Ref<MenuSprite> menu;
     lang::String packPath;
     lang::String puzzleKey; // canvas lock
+    // Canvas lock: the key and record of the latest save, when it failed.
+    lang::String unsavedKey;
+    std::vector<uint8_t> unsavedRecord;
     lang::Ref<sprite::Sprite> timerPanel;
     lang::Ref<sprite::ButtonSprite> pauseButton;
     lang::Ref<window::Image> pauseImage;

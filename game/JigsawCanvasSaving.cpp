@@ -6,10 +6,10 @@
 // must not be called with the canvas lock held; loadPuzzle (which reads the pack's picture with
 // the lock let go), the rebuild steps it takes,
 // failedResume and startAfresh run on the piece thread; the puzzle key's accessors on any thread.
-// Lock: the canvas lock guards the puzzle key, the piece list, the seed and the game clock. The
-// record is taken under it and written outside it; a rebuild takes it once for each piece, so
-// that the render thread draws the progress between them. percent is atomic and reads 101 once
-// a save is over, however it ends.
+// Lock: the canvas lock guards the puzzle key, the piece list, the seed, the game clock and the
+// record whose save failed last. The record is taken under it and written outside it; a rebuild
+// takes it once for each piece, so that the render thread draws the progress between them.
+// percent is atomic and reads 101 once a save is over, however it ends.
 // Owns: nothing of its own; rebuilt pieces go to the canvas's piece list, one reference each.
 
 #include "game/JigsawCanvas.h"
@@ -87,6 +87,7 @@ void JigsawCanvas::savePuzzle(bool withNotice) {
     } finish{percent};
     lang::String key;
     std::vector<uint8_t> record;
+    bool toldAlready = false;
     {
         sprite::CanvasLock lock(*this);
         if (withNotice) {
@@ -98,20 +99,29 @@ void JigsawCanvas::savePuzzle(bool withNotice) {
             return;
         key = puzzleKey;
         record = recordOfBoard();
+        // A save the game makes by itself (at the end of the puzzle, or of the program after the
+        // exit panel saved) tells nothing new about the very record the player just heard of.
+        toldAlready = !withNotice && key.equals(unsavedKey) && record == unsavedRecord;
         percent.store(100);
     }
     lang::ByteArray bytes(int(record.size()));
     std::copy(record.begin(), record.end(), static_cast<unsigned char*>(bytes));
-    // A store that cannot be written said so once when the game started.
-    if (!user->setLargeDataOption(key, bytes) && !user->isReadOnly()) {
-        lang::String text("This puzzle could not be saved.");
-        lang::String const why = user->getWriteFailure();
-        if (why.length() > 0) {
-            text += " ";
-            text += why;
-        }
-        tellPlayer(text);
+    bool const saved = user->setLargeDataOption(key, bytes);
+    {
+        sprite::CanvasLock lock(*this);
+        unsavedKey = saved ? lang::String() : key;
+        unsavedRecord = saved ? std::vector<uint8_t>() : std::move(record);
     }
+    if (saved || toldAlready)
+        return;
+    // A read-only store said so when the game started, but the player who saves is told too.
+    lang::String text("This puzzle could not be saved.");
+    lang::String const why = user->getWriteFailure();
+    if (why.length() > 0) {
+        text += " ";
+        text += why;
+    }
+    tellPlayer(text);
 }
 
 bool JigsawCanvas::loadPuzzle(lang::String const& path) {

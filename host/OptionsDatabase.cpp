@@ -196,10 +196,16 @@ void OptionsDatabase::openFile(int busyTimeoutMs) {
             return;
         }
         close();
-    }
-    // Only a file that really failed its checks is moved aside: one that cannot be opened or
-    // read from here is left as it is.
-    if (found == Found::kDamaged && moveAside()) {
+        // A file that cannot be written is left as it stands, damaged or not: it was made so on
+        // purpose, or another user's copy of the program may still mend it.
+        if (found == Found::kDamaged)
+            std::fprintf(stderr,
+                         "tessaloon: the options database %s is damaged and cannot be written; "
+                         "it is left as it is\n",
+                         m_path.c_str());
+    } else if (found == Found::kDamaged && moveAside()) {
+        // Only a file that failed its checks as SQLite reads it, with its log, is moved aside:
+        // one that cannot be opened or read from here is left as it is.
         if (openAndCheck(busyTimeoutMs) == Found::kUsable) {
             m_access = Access::kWritable;
             return;
@@ -272,33 +278,40 @@ void OptionsDatabase::mendJournalFiles() {
                      m_path.c_str());
 }
 
-// Opens the file for reading alone. A reader of a database in WAL mode makes a missing log or
-// shared-memory index beside it, with the file's read-only mode, and leaves it there to refuse
-// later writes. So the file is opened as immutable, which makes nothing and reads the file as
-// it stands (changes still in a log stay unread, and untouched), unless both are there already
-// (a copy of the program has it open, or a crash left them and the log may hold changes) and
-// can be read from here.
+// Opens the file for reading alone, with its log when it has one, and makes nothing beside it.
+// A plain reader of a database in WAL mode makes a missing log or shared-memory index with the
+// file's read-only mode and leaves it there to refuse later writes, so:
+// - without a log, the file is opened as immutable, which reads it as it stands;
+// - with a log and its index (a copy of the program has it open, or a crash left them), as
+//   SQLite opens it, under its locks;
+// - with a log alone (a crash, then the index removed), in exclusive locking mode, which keeps
+//   the index in private memory, on the VFS that takes no locks (a lock for that mode needs a
+//   file open for writing). A writer keeps the index while it has the file open, so none is
+//   there to be waited for, and what is read here is never written back.
+// A log that cannot be read leaves the file unusable from here: read without it, the file may
+// look damaged or old.
 OptionsDatabase::Found OptionsDatabase::openReadOnly(int busyTimeoutMs) {
-    bool const journalFiles = exists(m_path + "-wal") && exists(m_path + "-shm");
-    Found found = Found::kUnusable;
-    for (bool immutable : {false, true}) {
-        if (!immutable && !journalFiles)
-            continue;
-        close();
-        std::string const name = immutable ? fileUri(m_path) + "?immutable=1" : m_path;
-        int const flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
-        if (sqlite3_open_v2(name.c_str(), &m_db, flags, nullptr) != SQLITE_OK)
-            return Found::kUnusable;
-        sqlite3_busy_timeout(m_db, busyTimeoutMs);
-        sqlite3_extended_result_codes(m_db, 0);
-        // A reader never checkpoints the log of another copy into a file it cannot write.
-        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        bool hasTable = false;
-        found = check(hasTable);
-        if (found != Found::kUnusable)
-            return found;
-    }
-    return found;
+    struct stat file;
+    if (stat(m_path.c_str(), &file) != 0)
+        return Found::kUnusable;
+    bool const log = exists(m_path + "-wal");
+    bool const index = exists(m_path + "-shm");
+    // SQLite removes the log of an empty file as it opens it.
+    if (log && !index && file.st_size == 0)
+        return Found::kUnusable;
+    std::string const name = log ? m_path : fileUri(m_path) + "?immutable=1";
+    int const flags = SQLITE_OPEN_READONLY | (log ? 0 : SQLITE_OPEN_URI);
+    char const* const vfs = log && !index ? "unix-none" : nullptr;
+    if (sqlite3_open_v2(name.c_str(), &m_db, flags, vfs) != SQLITE_OK)
+        return Found::kUnusable;
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    sqlite3_extended_result_codes(m_db, 0);
+    // A reader never checkpoints the log of another copy into a file it cannot write.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (vfs && !exec("PRAGMA locking_mode=EXCLUSIVE"))
+        return Found::kUnusable;
+    bool hasTable = false;
+    return check(hasTable);
 }
 
 // Whether the open file is whole and ours: a quick integrity check and the schema. Only

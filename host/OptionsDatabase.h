@@ -22,19 +22,22 @@ namespace host {
 // nothing. A busy database (another copy of the program writing) is waited for a few seconds;
 // then the write fails with a line on standard error. lastFailure() tells why a write failed.
 //
-// Damage: at open, a file that SQLite calls no database or malformed, that fails a quick
-// integrity check, or that holds anything but the options table in its shape is renamed to
-// "<file>.damaged-<UTC date-time>" (its journal files too, never over an earlier one), one
-// message on standard error names both paths, and a fresh database is made.
+// Damage: at open, a file that can be written and that SQLite, reading it with its log, calls
+// no database or malformed, that fails a quick integrity check, or that holds anything but the
+// options table in its shape is renamed to "<file>.damaged-<UTC date-time>" (its journal files
+// too, never over an earlier one), one message on standard error names both paths, and a fresh
+// database is made.
 //
 // Access: an intact file that the process cannot write (its mode, its folder's, a read-only
-// file system) is read as it stands: every read answers what it holds and every write fails at
-// once without touching it. A file that cannot be opened at all, a damaged one that cannot be
-// moved aside, and no path at all leave the store in memory for the run. Each of these says so
-// in one line on standard error; access() tells the caller which it is. A file that cannot be
-// written is read without making the journal files beside it that SQLite would otherwise leave
-// with its read-only mode; journal files that an earlier run left so are given the file's mode
-// again at open once the file can be written, so that they do not refuse every later write.
+// file system) is read as it stands, with its log when it has one: every read answers what it
+// holds and every write fails at once without touching it. Such a file is never renamed or
+// written, not even when it is damaged. A file that cannot be opened at all, one whose log
+// cannot be read from here, a damaged one that cannot be written or moved aside, and no path at
+// all leave the store in memory for the run. Each of these says so in one line on standard
+// error; access() tells the caller which it is. A file that cannot be written is read without
+// making the journal files beside it that SQLite would otherwise leave with its read-only mode;
+// journal files that an earlier run left so are given the file's mode again at open once the
+// file can be written, so that they do not refuse every later write.
 //
 // Threads: any thread but one that must not block on the disk (host::BlockingCheck: a holder of
 // the canvas lock), which reads and writes assert in debug builds. One connection behind one

@@ -105,10 +105,14 @@ public:
         std::lock_guard<std::mutex> hold(dataLock);
         return readOnly;
     }
-    // A failed write gives the reason of a full disk.
+    // A failed write gives the reason of a full disk, or of a read-only store.
     lang::String getWriteFailure() override {
         std::lock_guard<std::mutex> hold(dataLock);
-        return failWrites ? "The disk that keeps your saved puzzles is full." : "";
+        if (!failWrites)
+            return "";
+        return readOnly ? "The file that keeps your saved puzzles cannot be written: it, its "
+                          "folder or its disk is read-only."
+                        : "The disk that keeps your saved puzzles is full.";
     }
 
     lang::String getStringOption(lang::String const& key, lang::String const& def) override {

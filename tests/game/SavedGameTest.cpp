@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -538,22 +539,70 @@ TEST_F(SavedGame, AFailingStoreKeepsTheOldRecordTellsThePlayerOnceAndTheNoticeFi
     EXPECT_EQ(alerts.load(), 1);
 }
 
-// The player was told when the game started that nothing is kept: the saves that fail after
-// it say nothing more, and the stored record stays.
-TEST_F(SavedGame, AReadOnlyStoreKeepsTheOldRecordAndTellsNothingMoreAtASave) {
-    playNew(2, 2);
-    canvas->savePuzzle(false);
-    Bytes const old = stored();
-    sprite::underCanvasLock(*canvas, [] { PieceSprite::getPiece(1, 1)->moveGroupBy(7, 7); });
-    user->setReadOnly(true);
+// A store that cannot be written was named when the game started, but a save still says that
+// it failed and why: once for Save puzzle, once on the way to the gallery, and once for each way
+// of quitting (the exit panel saves, then the program's end saves the same record again). The
+// stored record stays.
+TEST_F(SavedGame, ASaveToAReadOnlyStoreSaysOnceThatItFailedAndWhy) {
+    std::string const notSaved =
+        "This puzzle could not be saved. The file that keeps your saved puzzles cannot be "
+        "written: it, its folder or its disk is read-only.";
+    struct Case {
+        char const* what;
+        std::function<void()> save;
+    } const cases[] = {
+        {"Save puzzle",
+         [this] {
+             canvas->savePuzzle(true);
+             EXPECT_TRUE(noticeFinishes());
+             EXPECT_TRUE(canvas->getBoard()->visible());
+         }},
+        {"the way to the gallery", [this] { EXPECT_TRUE(leave()); }},
+        {"the exit panel's save and quit",
+         [this] {
+             canvas->showQuit(true);
+             auto* exitPanel =
+                 static_cast<jigsaw::ExitDialog*>(canvas->getSlot(JigsawCanvas::kSlotExitDialog));
+             sprite::Sprite& button = exitPanel->getSaveQuitButton();
+             // On the input thread, as the player's press: the message goes through the main
+             // queue ahead of the quit.
+             auto press = panel_testing::press(exitPanel->getX() + button.getX() + 1,
+                                               exitPanel->getY() + button.getY() + 1);
+             EXPECT_TRUE(send(press.get()));
+             clock.letGo();
+             canvas->destroy();
+         }},
+        {"closing the window",
+         [this] {
+             clock.letGo();
+             canvas->destroy();
+         }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        build(1024, 768, {{"ROTATION", 1}});
+        canvas->setPackPath(pack(320, 240));
+        canvas->setPuzzleKey(kKey);
+        playNew(2, 2);
+        canvas->savePuzzle(false);
+        Bytes const old = stored();
+        sprite::underCanvasLock(*canvas, [] { PieceSprite::getPiece(1, 1)->moveGroupBy(7, 7); });
+        user->setReadOnly(true);
+        alerts.store(0);
+        {
+            std::lock_guard hold(toldLock);
+            told.clear();
+        }
+        int const writes = user->dataWriteCount();
 
-    canvas->savePuzzle(true);
-    EXPECT_TRUE(noticeFinishes());
-    ASSERT_TRUE(leave());
-    host::MainQueue::instance().serve();
-    EXPECT_EQ(stored(), old);
-    EXPECT_EQ(alerts.load(), 0);
-    EXPECT_GE(user->dataWriteCount(), 3) << "each save was tried";
+        c.save();
+        host::MainQueue::instance().serve();
+        EXPECT_GT(user->dataWriteCount(), writes) << "the save was tried";
+        EXPECT_EQ(stored(), old);
+        EXPECT_EQ(alerts.load(), 1);
+        std::lock_guard hold(toldLock);
+        EXPECT_EQ(told, std::vector<std::string>{notSaved});
+    }
 }
 
 } // namespace

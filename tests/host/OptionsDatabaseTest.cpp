@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -480,6 +481,202 @@ TEST(OptionsDatabaseReadOnly, JournalFilesOfAnotherUserMakeTheStoreReadOnlyFromT
     EXPECT_TRUE(std::filesystem::exists(game.path + "-wal"));
 }
 
+namespace {
+
+uint32_t bigEndian32(std::string const& bytes, size_t at) {
+    auto byte = [&](size_t i) { return uint32_t(static_cast<unsigned char>(bytes[at + i])); };
+    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
+// The saved puzzles that a later run commits into the log alone, each past one page.
+std::vector<uint8_t> laterRecord(int i) {
+    std::vector<uint8_t> record(1500);
+    for (size_t b = 0; b < record.size(); ++b)
+        record[b] = uint8_t(i * 31 + int(b) * 7);
+    return record;
+}
+constexpr int kLaterRecords = 60;
+
+std::string laterKey(int i) {
+    return "Animals:p" + std::to_string(i) + ".jig";
+}
+
+// Commits a later state into the log alone, then leaves what a checkpoint cut short by a crash
+// leaves: the first `pages` pages of the log, in page order as a checkpoint copies them, each at
+// its last committed content, written into the file; the log whole; the index gone.
+void cutACheckpointShort(std::string const& path, size_t pages) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    EXPECT_EQ(sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (int i = 0; i < kLaterRecords; ++i) {
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO options VALUES(?, 3, ?)", -1, &insert,
+                           nullptr);
+        std::string const key = laterKey(i);
+        std::vector<uint8_t> const record = laterRecord(i);
+        sqlite3_bind_blob(insert, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert, 2, record.data(), int(record.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+    }
+    EXPECT_EQ(sqlite3_exec(db,
+                           "UPDATE options SET value = 8 WHERE key = CAST('BACKGROUND' AS BLOB)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    // The log: a 32-byte header that gives the page size, then frames of a 24-byte header (the
+    // page number, and the database's size in pages on a commit frame) and the page.
+    std::string const log = readFile(path + "-wal");
+    ASSERT_GE(log.size(), 32u);
+    uint32_t const pageSize = bigEndian32(log, 8);
+    size_t const frameSize = 24 + pageSize;
+    std::map<uint32_t, size_t> latest, committed;
+    for (size_t at = 32; at + frameSize <= log.size(); at += frameSize) {
+        latest[bigEndian32(log, at)] = at + 24;
+        if (bigEndian32(log, at + 4) != 0)
+            committed = latest;
+    }
+    ASSERT_GE(committed.size(), pages) << "the log holds too few pages";
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    for (auto it = committed.begin(); it != committed.end() && pages > 0; ++it, --pages) {
+        file.seekp(std::streamoff(it->first - 1) * pageSize);
+        file.write(log.data() + it->second, pageSize);
+    }
+    ASSERT_TRUE(file.flush());
+    file.close();
+    std::filesystem::remove(path + "-shm");
+}
+
+} // namespace
+
+// As an ordinary user: a store whose last checkpoint a crash cut short, its index removed, the
+// file made read-only in a writable folder (or in a read-only one). Read with its log, it holds
+// the last committed state; the run changes and moves nothing, and the values are there once
+// the file can be written again.
+TEST(OptionsDatabaseReadOnly, AFileWhoseCheckpointWasCutShortIsReadWithItsLog) {
+    struct Case {
+        size_t pages; // copied into the file before the crash
+        bool folderWritable;
+    } const cases[] = {{1, true}, {6, true}, {40, true}, {6, false}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pages) + " pages copied, the folder " +
+                     (c.folderWritable ? "writable" : "read-only"));
+        TempFolder tmp;
+        StoredGame game(tmp);
+        cutACheckpointShort(game.path, c.pages);
+        ASSERT_TRUE(std::filesystem::exists(game.path + "-wal"));
+        ASSERT_FALSE(std::filesystem::exists(game.path + "-shm"));
+        std::vector<std::string> const names = namesIn(game.folder);
+        std::string const file = readFile(game.path);
+        std::string const log = readFile(game.path + "-wal");
+        {
+            ReadOnlyFolder ordinaryUser(game.folder);
+            if (std::string why = ordinaryUser.stillWritable(); !why.empty())
+                GTEST_SKIP() << "no read-only folder can be made here: " << why;
+            std::filesystem::permissions(game.path + "-wal", std::filesystem::perms(0644));
+            if (c.folderWritable)
+                std::filesystem::permissions(game.folder, std::filesystem::perms(0755));
+            testing::internal::CaptureStderr();
+            {
+                OptionsDatabase db(game.path);
+                EXPECT_EQ(db.access(), OptionsDatabase::Access::kReadOnly);
+                EXPECT_EQ(db.getInt("BACKGROUND"), 8);
+                EXPECT_EQ(db.getString("fontName"), "Caf\xE9");
+                EXPECT_EQ(db.getData("Animals:grey.jig"), game.record);
+                int later = 0;
+                for (int i = 0; i < kLaterRecords; ++i)
+                    later += db.getData(laterKey(i)) == laterRecord(i);
+                EXPECT_EQ(later, kLaterRecords) << "saved puzzles read as last committed";
+                EXPECT_FALSE(db.setInt("BACKGROUND", 3));
+            }
+            std::string const said = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
+            EXPECT_NE(said.find("cannot be written"), std::string::npos) << said;
+            EXPECT_EQ(namesIn(game.folder), names);
+            EXPECT_TRUE(readFile(game.path) == file) << "the file was written";
+            EXPECT_TRUE(readFile(game.path + "-wal") == log) << "the log was written";
+
+            std::filesystem::permissions(game.folder, std::filesystem::perms(0755));
+            std::filesystem::permissions(game.path, std::filesystem::perms(0644));
+            testing::internal::CaptureStderr();
+            {
+                OptionsDatabase db(game.path);
+                EXPECT_EQ(db.access(), OptionsDatabase::Access::kWritable);
+                EXPECT_EQ(db.getInt("BACKGROUND"), 8);
+                EXPECT_TRUE(db.setInt("PIECES", 35));
+            }
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        }
+        OptionsDatabase db(game.path);
+        EXPECT_EQ(db.getInt("BACKGROUND"), 8);
+        EXPECT_EQ(db.getInt("PIECES"), 35);
+        EXPECT_EQ(db.getData(laterKey(kLaterRecords - 1)), laterRecord(kLaterRecords - 1));
+    }
+}
+
+// A file that cannot be written is never renamed or changed, whatever it holds: one whose log
+// cannot be read here, an empty one beside a log (SQLite would remove the log as it opened
+// it), and a damaged one. The store lives in memory for the run and says why.
+TEST(OptionsDatabaseReadOnly, AFileThatCannotBeReadWholeIsLeftAsItStands) {
+    struct Case {
+        char const* what;
+        void (*make)(StoredGame const&); // the file as the run finds it
+        void (*whileReadOnly)(StoredGame const&);
+        char const* says;
+    } const cases[] = {
+        {"a log that cannot be read", [](StoredGame const& g) { cutACheckpointShort(g.path, 6); },
+         [](StoredGame const& g) {
+             std::filesystem::permissions(g.path + "-wal", std::filesystem::perms::none);
+         },
+         "cannot open"},
+        {"an empty file beside a log",
+         [](StoredGame const& g) {
+             cutACheckpointShort(g.path, 0);
+             std::filesystem::resize_file(g.path, 0);
+         },
+         [](StoredGame const&) {}, "cannot open"},
+        {"a damaged file",
+         [](StoredGame const& g) {
+             std::ofstream(g.path, std::ios::binary | std::ios::trunc)
+                 << "junk that is no database at all";
+         },
+         [](StoredGame const&) {}, "damaged and cannot be written"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        StoredGame game(tmp);
+        c.make(game);
+        std::vector<std::string> const names = namesIn(game.folder);
+        std::vector<std::string> contents;
+        for (auto const& name : names)
+            contents.push_back(readFile(game.folder + "/" + name));
+        {
+            ReadOnlyFolder ordinaryUser(game.folder);
+            if (std::string why = ordinaryUser.stillWritable(); !why.empty())
+                GTEST_SKIP() << "no read-only folder can be made here: " << why;
+            std::filesystem::permissions(game.folder, std::filesystem::perms(0755));
+            c.whileReadOnly(game);
+            testing::internal::CaptureStderr();
+            {
+                OptionsDatabase db(game.path);
+                EXPECT_EQ(db.access(), OptionsDatabase::Access::kMemory);
+                EXPECT_TRUE(db.setInt("PIECES", 5));
+            }
+            std::string const said = testing::internal::GetCapturedStderr();
+            EXPECT_NE(said.find(c.says), std::string::npos) << said;
+            EXPECT_NE(said.find("kept in memory"), std::string::npos) << said;
+            EXPECT_EQ(said.find("moved"), std::string::npos) << said;
+        }
+        EXPECT_EQ(namesIn(game.folder), names);
+        for (size_t i = 0; i < names.size(); ++i)
+            EXPECT_TRUE(readFile(game.folder + "/" + names[i]) == contents[i]) << names[i];
+    }
+}
+
 // Neither a damaged file that cannot be moved aside nor a file that cannot be made is lost or
 // called what it is not: the store lives in memory, and the folder keeps what it held.
 TEST(OptionsDatabaseReadOnlyFolder, WhatCannotBeUsedIsLeftAsItIsAndTheStoreLivesInMemory) {
@@ -490,7 +687,7 @@ TEST(OptionsDatabaseReadOnlyFolder, WhatCannotBeUsedIsLeftAsItIsAndTheStoreLives
     } const cases[] = {
         {"no file in a read-only folder", nullptr, "cannot open"},
         {"a damaged file in a read-only folder", "junk that is no database at all",
-         "damaged and cannot be moved aside"},
+         "damaged and cannot be written"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
