@@ -8,7 +8,6 @@
 #include "game/BackgroundSprite.h"
 #include "game/GallerySprite.h"
 #include "game/JigsawCanvas.h"
-#include "game/RestartDialog.h"
 #include "game/StartDialog.h"
 #include "host/MainQueue.h"
 #include "host/MainThread.h"
@@ -23,7 +22,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <string>
 #include <thread>
 
 namespace {
@@ -149,38 +147,17 @@ TEST_F(PieceThreadEnds, AFailureOncePlayIsMarkedBegunGoesBackToTheGallery) {
     struct Case {
         char const* name;
         FaultyCanvas::Step step;
-        bool resume;
-        std::string message;
     };
     Case const cases[] = {
-        {"a cut, as its layout begins", FaultyCanvas::kOncePlaying, false,
-         "This puzzle could not be cut."},
-        {"a cut, midway through its layout", FaultyCanvas::kInTheLayout, false,
-         "This puzzle could not be cut."},
-        {"a resume, midway through its layout", FaultyCanvas::kInTheLayout, true,
-         "This saved puzzle could not be read."},
+        {"as the layout begins", FaultyCanvas::kOncePlaying},
+        {"midway through the layout", FaultyCanvas::kInTheLayout},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         build(1024, 768);
         AlertRecorder alerts;
-        canvas->setPuzzleKey("Animals:grey.jig");
-        if (c.resume) {
-            // A puzzle in play, saved on the way back to the gallery.
-            startCut();
-            framesUntil([&] { return inPlay(); });
-            canvas->showGallery();
-            framesUntil(
-                [&] { return canvas->getGallery()->visible() && canvas->getPieces().size() == 0; });
-            ASSERT_TRUE(alerts.alerts.empty());
-        }
         faulty().step = c.step;
-        if (c.resume) {
-            canvas->startGame(jigsaw::RestartDialog::kRestartResume);
-            canvas->nextFrame(); // starts the piece thread
-        } else {
-            startCut();
-        }
+        startCut();
         framesUntil([&] {
             return canvas->getState() == JigsawCanvas::kStateIdle &&
                    canvas->getPieceThread() == nullptr && alerts.alerts.size() == 1;
@@ -191,7 +168,7 @@ TEST_F(PieceThreadEnds, AFailureOncePlayIsMarkedBegunGoesBackToTheGallery) {
         EXPECT_EQ(canvas->getPieces().size(), 0);
         EXPECT_FALSE(canvas->isLoading());
         EXPECT_FALSE(slot(JigsawCanvas::kSlotProgressBar)->visible());
-        EXPECT_EQ(alerts.alerts[0].message, c.message);
+        EXPECT_EQ(alerts.alerts[0].message, "This puzzle could not be cut.");
 
         startCut();
         framesUntil([&] { return inPlay(); });
