@@ -1,5 +1,6 @@
 #include "core/HostThreading.h"
 
+#include "host/BlockingCheck.h"
 #include "host/Clock.h"
 #include "host/MainQueue.h"
 
@@ -47,6 +48,9 @@ void SignalSemaphore(OpaqueMPSemaphoreID* s) {
 }
 
 int WaitForSingleObject(OpaqueMPSemaphoreID* s, unsigned long ms) {
+    // A look without a wait is harmless; a real wait under the canvas lock is a fault.
+    if (ms != 0)
+        TESS_ASSERT_WAIT_ALLOWED();
     int64_t limit = ms >= kWaitForever ? -1 : int64_t(ms);
     return s != nullptr && s->wait(limit) ? 0 : kMPTimeoutErr;
 }

@@ -35,7 +35,8 @@ void DeleteSemaphore(OpaqueMPSemaphoreID* s);
 void SignalSemaphore(OpaqueMPSemaphoreID* s);
 // Waits until s is signalled (answers 0) or ms milliseconds have passed (answers
 // kMPTimeoutErr). kWaitForever waits without limit. On the main thread the wait keeps serving
-// main-thread calls.
+// main-thread calls. A wait (ms > 0) is never made with the canvas lock held (debug builds
+// assert it, host::BlockingCheck).
 int WaitForSingleObject(OpaqueMPSemaphoreID* s, unsigned long ms);
 
 // A number that stands for the calling thread, unique among the threads of the process.

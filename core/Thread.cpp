@@ -2,6 +2,7 @@
 
 #include "core/Lock.h"
 #include "core/String.h"
+#include "host/BlockingCheck.h"
 #include "host/Clock.h"
 #include "host/ThreadName.h"
 
@@ -60,6 +61,9 @@ void Thread::RunTask(void* arg) {
 }
 
 void Thread::join(long ms) {
+    // Asked even of a thread that has ended: the holder that got away with it once would not
+    // the next time.
+    TESS_ASSERT_WAIT_ALLOWED();
     if (!isActive())
         return;
     int64_t deadline = host::Clock::deadlineAfter(ms == 0 ? kDefaultJoinMs : ms);

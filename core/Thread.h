@@ -30,7 +30,8 @@ public:
     void start();
     void run() override {}
     // Waits until the task has returned from `run` or ms milliseconds have passed (0: 3003).
-    // Ask isActive() to know which.
+    // Ask isActive() to know which. Never with the canvas lock held: the thread may be waiting
+    // for it (debug builds assert it, host::BlockingCheck).
     void join(long ms);
     bool isActive() const { return m_active.load(); }
     // Does nothing: a worker ends when its run returns; workers poll stop flags of their own.

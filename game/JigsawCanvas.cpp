@@ -10,9 +10,11 @@
 // postSound and tellPlayer on any thread.
 // Lock: the canvas lock guards the sprites, the piece list, the state stack (the state changes
 // together with it) and the game clock. While it is held nothing waits for the main thread:
-// sounds and messages are posted, and no message box is shown under it. state, percent, loading,
-// completed, hover, pieceThreadFailed, resumePackChanged and the stop flag are atomic, as they
-// are read without the lock.
+// sounds and messages are posted, and no message box is shown under it. Nor is the piece thread
+// joined under it (its way back to the gallery takes the lock): its reference is taken under
+// the lock and the wait made after. state, percent, loading, completed, hover,
+// pieceThreadFailed, resumePackChanged and the stop flag are atomic, as they are read without
+// the lock.
 // Owns: the piece thread and the completion picture, one reference each; g_canvas is set by the
 // constructor and cleared by the destructor, which lets go of the pieces and of the statics the
 // pieces and thumbnails share.
@@ -44,6 +46,7 @@
 #include "window/Image.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace jigsaw {
 
@@ -126,6 +129,12 @@ bool JigsawCanvas::isPaused() const {
 
 void JigsawCanvas::startGame(int code) {
     waitCursor();
+    // A thread that went back to the gallery has nothing left to do, but no frame may have let
+    // it go yet; its mark must not make the next frame wait for the new one. It is waited for
+    // off the lock, which it may still need on its way out.
+    if (lang::Ref<PieceThread> done =
+            sprite::underCanvasLock(*this, [&] { return std::move(pieceThread); }))
+        joinThread(*done, "piece");
     sprite::CanvasLock lock(*this);
     showSlot(kSlotLoadingPicture, true);
     showSlot(kSlotProgressBar, true);
@@ -145,10 +154,6 @@ void JigsawCanvas::startGame(int code) {
         gameTips->SetEnabled(GameTips::kTipEdgesOnly, true);
     }
     PieceSprite::releasePieces();
-    // A thread that went back to the gallery has nothing left to do, but no frame may have let
-    // it go yet; its mark must not make the next frame wait for the new one.
-    if (pieceThread)
-        joinThread(*pieceThread, "piece");
     pieceThreadFailed.store(false);
     pieceThread = lang::adoptRef(new PieceThread(this, code == StartDialog::kStartPlay, packPath));
     showSlot(kSlotStartDialog, false);
@@ -225,6 +230,7 @@ void JigsawCanvas::setPauseLook(bool paused) {
 }
 
 void JigsawCanvas::nextFrame() {
+    lang::Ref<PieceThread> done;
     {
         sprite::CanvasLock lock(*this);
         int64_t t = now();
@@ -234,14 +240,16 @@ void JigsawCanvas::nextFrame() {
         else
             clockFrame(t);
         // The thread has nothing left to do once play has begun, or once it went back to the
-        // gallery after an error: its end is waited for, however long, before it is let go.
+        // gallery after an error: it is taken here and its end waited for, however long, once
+        // the lock is let go. A step of play that fails still needs the lock to go back.
         if ((state.load() == kStatePlaying || pieceThreadFailed.load()) && pieceThread) {
-            joinThread(*pieceThread, "piece");
-            pieceThread = nullptr;
+            done = std::move(pieceThread);
             pieceThreadFailed.store(false);
         }
         lastFrameTime = t;
     }
+    if (done)
+        joinThread(*done, "piece");
     GameCanvas::nextFrame();
 }
 

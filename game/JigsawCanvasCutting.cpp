@@ -7,9 +7,9 @@
 // resize lays the shown panel out again; newPuzzle on the piece thread.
 // Lock: each step takes the canvas lock for what it changes; zoomToImage reads the pack's picture
 // with it let go, and lets it go before it tells the player that a picture cannot be read;
-// newPuzzle takes it once for each piece, so that the render thread draws the progress between
-// them. Owns: the cut preview is the slot's; the new pieces go to the canvas's piece list, one
-// reference each.
+// newPuzzle takes it once for each batch of pieces, so that the render thread draws the progress
+// between them without the cut queueing behind every frame's drawing. Owns: the cut preview is the
+// slot's; the new pieces go to the canvas's piece list, one reference each.
 
 #include "game/JigsawCanvas.h"
 
@@ -35,6 +35,12 @@
 #include <vector>
 
 namespace jigsaw {
+
+namespace {
+// Pieces cut under one hold of the canvas lock: a frame waits for a few pieces at most, and a
+// large cut does not wait for the lock (behind the drawing of its preview) once per piece.
+constexpr int kPiecesPerLock = 16;
+} // namespace
 
 void JigsawCanvas::needsUpdate() {
     if (auto* text = slotAs<sprite::TextSprite>(kSlotPieceCount)) {
@@ -215,11 +221,13 @@ void JigsawCanvas::newPuzzle() {
     int W = size().width;
     int H = size().height;
     int made = 0;
-    for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= cols; ++c) {
+    while (made < n) {
+        sprite::CanvasLock lock(*this);
+        for (int const end = std::min(n, made + kPiecesPerLock); made < end;) {
             if (stopRequested.load())
                 return;
-            sprite::CanvasLock lock(*this);
+            // Row by row, as the seed's draws run.
+            int const r = made / cols + 1, c = made % cols + 1;
             auto piece = lang::adoptRef(new PieceSprite(r, c, true));
             // The whole sprite on the board and off the gadgets: a turnable piece's sprite is
             // square, wider or taller than the cell and its lobes.
@@ -232,6 +240,7 @@ void JigsawCanvas::newPuzzle() {
             ++made;
             percent.store(100 * made / std::max(1, n));
         }
+    }
     std::vector<int> order(size_t(std::max(n, 0)));
     for (int i = 0; i < n; ++i)
         order[size_t(i)] = i;

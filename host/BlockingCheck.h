@@ -24,3 +24,10 @@ public:
 // checked in debug builds (the asan and tsan presets), compiled out where NDEBUG is set.
 #define TESS_ASSERT_BLOCKING_ALLOWED()                                                             \
     assert(::host::BlockingCheck::isAllowed() && "disk work while the canvas lock is held")
+
+// Opens a wait for another thread: a join, a semaphore or monitor wait, a blocking call onto the
+// main thread. The same mark: a holder of the canvas lock that waits for a thread which wants
+// that lock (a worker that gives up, the main thread's redraw) would never be woken.
+#define TESS_ASSERT_WAIT_ALLOWED()                                                                 \
+    assert(::host::BlockingCheck::isAllowed() && "a wait for another thread while the canvas "     \
+                                                 "lock is held")

@@ -1,5 +1,6 @@
 #include "host/MainQueue.h"
 
+#include "host/BlockingCheck.h"
 #include "host/Clock.h"
 #include "host/MainThread.h"
 
@@ -39,6 +40,7 @@ MainQueue& MainQueue::instance() {
 void* MainQueue::call(Function fn, void* arg) {
     if (MainThread::isCurrent())
         return isClosed() ? nullptr : fn(arg);
+    TESS_ASSERT_WAIT_ALLOWED();
     PendingCall pending(fn, arg);
     bool queued = post(
         nullptr, [&pending] { pending.finish(pending.fn(pending.arg)); },

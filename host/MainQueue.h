@@ -22,7 +22,8 @@ public:
 
     // Runs fn(arg) on the main thread and answers its result: at once when called there,
     // otherwise the caller blocks until the main thread has run it. Once the queue is closed
-    // the call is refused: fn does not run and the answer is nullptr.
+    // the call is refused: fn does not run and the answer is nullptr. Never made by a holder of
+    // the canvas lock, which the main thread may be waiting for (debug builds assert it).
     void* call(Function fn, void* arg);
 
     // Queues `run` for the main thread without waiting. `drop` runs in its place when the item

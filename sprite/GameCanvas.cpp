@@ -720,8 +720,10 @@ void GameCanvas::postRedraw() {
         std::lock_guard guard(m_redrawMutex);
         before = std::move(m_postedRedraw);
     }
-    if (before)
+    if (before) {
+        TESS_ASSERT_WAIT_ALLOWED();
         before->wait(); // drawn by now, mostly; stop withdraws it otherwise
+    }
     auto wait = std::make_shared<RedrawWait>();
     std::lock_guard guard(m_redrawMutex);
     if (stopping.load())

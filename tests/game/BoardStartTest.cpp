@@ -40,9 +40,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -143,6 +145,45 @@ TEST_F(Board, NewPuzzlesAtDifferentClockReadingsDiffer) {
     EXPECT_EQ(again.places, first.places);
     EXPECT_NE(later.hash, first.hash);
     EXPECT_NE(later.places, first.places);
+}
+
+// Counts the holds of the canvas lock that the cutting thread begins: the lock lets the game catch
+// its clock up on each outermost take by a thread other than the frame thread. The clock has
+// nothing to catch up here (no puzzle is in play), so the count stands in for it.
+class LockCountingCanvas : public JigsawCanvas {
+public:
+    std::atomic<std::thread::id> cutter;
+    std::atomic<int> takes{0};
+
+private:
+    void catchUpTime() override {
+        if (std::this_thread::get_id() == cutter.load())
+            ++takes;
+    }
+};
+
+class LockCountingBoard : public Board {
+protected:
+    JigsawCanvas* makeCanvas() override { return new LockCountingCanvas; }
+    LockCountingCanvas& counting() { return static_cast<LockCountingCanvas&>(*canvas); }
+};
+
+// Frames and redraws hold the lock while they draw: a cut that took it for each piece would
+// queue behind them once per piece. It takes it for a batch of pieces, and still lets it go
+// between batches, so that the frames show the progress.
+TEST_F(LockCountingBoard, ACutTakesTheCanvasLockForABatchOfPiecesNotForEachPiece) {
+    canvas->setPackPath(pack(640, 480));
+    ASSERT_TRUE(canvas->zoomToImage(0, 0));
+    cut_testing::applySettings({"Grid", 20, 20, 12, 16, jigsaw::kCutSmooth, 1, 0});
+    int const pieces = 12 * 16;
+    std::thread cut([&] {
+        counting().cutter.store(std::this_thread::get_id());
+        canvas->newPuzzle();
+    });
+    cut.join();
+    EXPECT_EQ(canvas->getPieces().size(), pieces);
+    EXPECT_LE(counting().takes.load(), pieces / 8) << "far fewer holds than pieces";
+    EXPECT_GE(counting().takes.load(), 6) << "the lock is let go between batches";
 }
 
 // The settings of the frozen preview cut.

@@ -1,5 +1,6 @@
-// The piece thread's ends that the player must never be left waiting on: a cut that fails goes
-// back to the gallery with a message, and the canvas does not go while its piece thread runs.
+// The piece thread's ends that the player must never be left waiting on: a cut, a resume or the
+// start of their play that fails goes back to the gallery with a message, and the canvas does
+// not go while its piece thread runs.
 
 #include "game/PieceThread.h"
 #include "core/Exception.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -28,14 +30,16 @@ using board_testing::Board;
 using jigsaw::JigsawCanvas;
 
 // A board whose piece thread can be made to fail, or to hold, at a chosen step: in the cut (its
-// first look at the canvas's size) or as play begins (its focus request). Only the piece thread
-// is stopped: the test's own thread runs the frames.
+// first look at the canvas's size), as play begins (its focus request), or in the board's layout
+// once play is marked begun (its first look at the size there, or its third, with the board
+// already laid out for the window). Only the piece thread is stopped: the test's own thread
+// runs the frames.
 class FaultyCanvas : public JigsawCanvas {
 public:
-    enum Step { kNone, kInTheCut, kAsPlayBegins };
+    enum Step { kNone, kInTheCut, kAsPlayBegins, kOncePlaying, kInTheLayout };
 
     util::Dimension const& size() const override {
-        if (onPieceThread(kInTheCut))
+        if (onPieceThread(kInTheCut) || inPlay(kOncePlaying, 1) || inPlay(kInTheLayout, 3))
             act();
         return JigsawCanvas::size();
     }
@@ -54,6 +58,15 @@ private:
         Step expected = s;
         return !host::MainThread::isCurrent() && step.compare_exchange_strong(expected, kNone);
     }
+    // The nth look in play off the main thread: the piece thread's, as the render thread waits
+    // for the test's clock and no event is queued.
+    bool inPlay(Step s, int nth) const {
+        if (step.load() != s || getState() != kStatePlaying || host::MainThread::isCurrent())
+            return false;
+        return ++looksInPlay == nth && onPieceThread(s);
+    }
+
+    mutable std::atomic<int> looksInPlay{0};
     void act() const {
         reached.open();
         if (!hold)
@@ -72,6 +85,24 @@ protected:
         ASSERT_TRUE(canvas->zoomToImage(0, 0));
         canvas->startGame(jigsaw::StartDialog::kStartPlay);
         canvas->nextFrame(); // starts the piece thread
+    }
+
+    // Steps frames and serves the main thread's queue until done answers true. It sets no time
+    // of its own: a board that never gets there ends the test by the hang watchdog, with the
+    // stacks of its threads.
+    template <class Done>
+    void framesUntil(Done done) {
+        while (true) {
+            canvas->nextFrame();
+            host::MainQueue::instance().serve();
+            if (done())
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    bool inPlay() {
+        return canvas->getState() == JigsawCanvas::kStatePlaying &&
+               canvas->getPieceThread() == nullptr;
     }
 };
 
@@ -106,6 +137,41 @@ TEST_F(PieceThreadEnds, AFailedCutGoesBackToTheGalleryWithOneMessage) {
 
         startCut();
         EXPECT_TRUE(playUntilPlaying()) << "the next cut plays";
+    }
+}
+
+// Play is marked begun before the board is laid out for the window, and the frame that sees it
+// lets the piece thread go. A layout that fails then still takes its way back to the gallery:
+// the frame waits for the thread's end only once it has let the canvas lock go.
+TEST_F(PieceThreadEnds, AFailureOncePlayIsMarkedBegunGoesBackToTheGallery) {
+    struct Case {
+        char const* name;
+        FaultyCanvas::Step step;
+    };
+    Case const cases[] = {
+        {"as the layout begins", FaultyCanvas::kOncePlaying},
+        {"midway through the layout", FaultyCanvas::kInTheLayout},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(1024, 768);
+        AlertRecorder alerts;
+        faulty().step = c.step;
+        startCut();
+        framesUntil([&] {
+            return canvas->getState() == JigsawCanvas::kStateIdle &&
+                   canvas->getPieceThread() == nullptr && alerts.alerts.size() == 1;
+        });
+        EXPECT_EQ(faulty().step.load(), FaultyCanvas::kNone) << "the fault was met";
+        EXPECT_TRUE(canvas->getGallery()->visible());
+        EXPECT_FALSE(canvas->getBoard()->visible());
+        EXPECT_EQ(canvas->getPieces().size(), 0);
+        EXPECT_FALSE(canvas->isLoading());
+        EXPECT_FALSE(slot(JigsawCanvas::kSlotProgressBar)->visible());
+        EXPECT_EQ(alerts.alerts[0].message, "This puzzle could not be cut.");
+
+        startCut();
+        framesUntil([&] { return inPlay(); });
     }
 }
 
