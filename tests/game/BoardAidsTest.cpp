@@ -669,6 +669,31 @@ TEST_F(DesktopPicture, APlantedLinkIsReplacedNotFollowed) {
     EXPECT_EQ(picturesSet().size(), 1u);
 }
 
+// The temporary copy goes when the game quits (the canvas is destroyed), and only the copy:
+// the picture that the desktop shows stays, and a link put in the copy's place goes itself.
+TEST_F(DesktopPicture, TheTemporaryCopyGoesAtQuit) {
+    struct Case {
+        char const* what;
+        bool linkInItsPlace;
+    } const cases[] = {{"the copy as written", false}, {"a link put in its place", true}};
+    std::string const victim = folder.write("victim.txt", "precious").string();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        build(1024, 768);
+        canvas->setPackPath(lang::String(folder.path("desk.jig").c_str()));
+        canvas->setDesktopPicture();
+        ASSERT_TRUE(std::filesystem::exists(temporaryPath()));
+        if (c.linkInItsPlace) {
+            std::filesystem::remove(temporaryPath());
+            special_files::makeLink(temporaryPath(), victim);
+        }
+        drop();
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporaryPath())));
+        EXPECT_EQ(contents(picturePath()), std::string(jpeg.begin(), jpeg.end()));
+        EXPECT_EQ(contents(victim), "precious");
+    }
+}
+
 TEST_F(DesktopPicture, AFailedWriteSetsNothingAndKeepsTheOldFiles) {
     enum Spoil { kMissingPack, kNoPack, kCutShort, kFolderInTheWay };
     struct Case {
