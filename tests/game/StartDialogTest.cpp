@@ -271,7 +271,9 @@ protected:
         pressOn(*panel->getSkewButton(c.skew));
         if ((panel->getCheckMark()->visible() != 0) != c.rotation)
             pressOn(*panel->getRotationButton());
-        panel->piecesFromSlider(c.knobX);
+        // A press on the track puts the knob's middle under the pointer.
+        press(c.knobX + panel->getKnob()->getWidth() / 2, 60);
+        ASSERT_EQ(panel->getKnob()->getX(), c.knobX);
     }
 
     // A saved puzzle of 5 x 4 pieces with the given cut, resumed.
