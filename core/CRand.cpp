@@ -1,7 +1,5 @@
 #include "core/CRand.h"
 
-#include <cstdint>
-
 namespace lang {
 namespace {
 thread_local uint32_t t_state = 1;
@@ -12,8 +10,12 @@ void srand(unsigned seed) {
 }
 
 int rand() {
-    t_state = t_state * 1103515245u + 12345u;
-    return int((t_state >> 16) & 0x7FFF);
+    return randStep(t_state);
+}
+
+int randStep(uint32_t& state) {
+    state = state * 1103515245u + 12345u;
+    return int((state >> 16) & 0x7FFF);
 }
 
 } // namespace lang

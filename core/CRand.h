@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace lang {
 
 // The C runtime generator that piece shapes and saved puzzles depend on: one state per thread,
@@ -7,5 +9,9 @@ namespace lang {
 // program's own, so libc's rand (another algorithm, one state per process) stays untouched.
 void srand(unsigned seed);
 int rand();
+
+// One step of that generator over a state that the caller keeps: the state moves on, and the
+// answer is what rand would answer from it. rand is this step over the thread's state.
+int randStep(uint32_t& state);
 
 } // namespace lang

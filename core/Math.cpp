@@ -1,5 +1,6 @@
 #include "core/Math.h"
 
+#include "core/CRand.h"
 #include "core/System.h"
 
 #include <atomic>
@@ -28,8 +29,7 @@ double Math::random() {
         r.state = uint32_t(System::currentTimeMillis()) ^ (s_threadsSeeded++ * 0x9E3779B9u);
         r.seeded = true;
     }
-    r.state = r.state * 1103515245u + 12345u;
-    return int((r.state >> 16) & 0x7FFF) / 32768.0;
+    return randStep(r.state) / 32768.0;
 }
 
 } // namespace lang

@@ -7,13 +7,29 @@
 
 namespace jigsaw {
 
+namespace {
+
+using sprite::ButtonSprite;
+
+// Over a puzzle the panel speaks of saving it, from the gallery only of quitting: the caption's
+// look for each, and where each pair of looks (normal, then hover) of the save-and-quit button
+// begins on its sheet.
+constexpr int kCaptionSaveQuit = 0;
+constexpr int kCaptionQuit = 1;
+constexpr int kSaveQuitLooks = 0;
+constexpr int kQuitLooks = 2;
+
+} // namespace
+
 ExitDialog::ExitDialog(JigsawCanvas* canvas, window::ImageArray& images, lang::IntArray& ints)
     : SmallPanel(canvas) {
     int const a = ints[153], b = ints[154];
     addPanel(images[85]);
     addPicture(images[84], a, b);
     caption = addCaption(images[72], 4, 0, a + ints[147], b + ints[148]);
-    saveQuitButton = lang::adoptRef(new sprite::ButtonSprite(images[88], 1, 4, 1, 0, -1, -1, -1));
+    saveQuitButton = lang::adoptRef(new ButtonSprite(images[88], 1, 4, kSaveQuitLooks + 1,
+                                                     kSaveQuitLooks, ButtonSprite::kNoLook,
+                                                     ButtonSprite::kNoLook, ButtonSprite::kNoLook));
     saveQuitButton->setPosition(a + ints[151], b + ints[152]);
     saveQuitButton->enable(1);
     add(saveQuitButton.get());
@@ -26,14 +42,16 @@ ExitDialog::ExitDialog(JigsawCanvas* canvas, window::ImageArray& images, lang::I
 ExitDialog::~ExitDialog() = default;
 
 void ExitDialog::shown() {
-    cancelButton->setState(sprite::ButtonSprite::kButtonNormal);
+    cancelButton->setState(ButtonSprite::kButtonNormal);
 }
 
 void ExitDialog::setPuzzleOpen(bool open) {
-    caption->setFrame(open ? 0 : 1);
-    int const first = open ? 0 : 2;
-    saveQuitButton->configStates(first + 1, first, -1, -1, -1, -2, -2);
-    saveQuitButton->setState(sprite::ButtonSprite::kButtonNormal);
+    caption->setFrame(open ? kCaptionSaveQuit : kCaptionQuit);
+    int const normal = open ? kSaveQuitLooks : kQuitLooks;
+    saveQuitButton->configStates(normal + 1, normal, ButtonSprite::kNoLook, ButtonSprite::kNoLook,
+                                 ButtonSprite::kNoLook, ButtonSprite::kHoverLook,
+                                 ButtonSprite::kHoverLook);
+    saveQuitButton->setState(ButtonSprite::kButtonNormal);
 }
 
 } // namespace jigsaw

@@ -17,7 +17,9 @@ namespace jigsaw {
 namespace {
 
 // The hints that speak of keys, turned off for players without a keyboard.
-constexpr int kKeyboardTips[] = {50001, 50004, 50008, 50009, 50010, 50012};
+constexpr int kKeyboardTips[] = {GameTips::kTipTurn,       GameTips::kFirstTip + 4,
+                                 GameTips::kFirstTip + 8,  GameTips::kFirstTip + 9,
+                                 GameTips::kFirstTip + 10, GameTips::kFirstTip + 12};
 
 lang::String tipText(int id) {
     lang::ResourceFile* store = lang::getResourceFile();

@@ -35,6 +35,7 @@
 #include "host/Clock.h"
 #include "host/MainQueue.h"
 #include "host/MainThread.h"
+#include "host/RegularFile.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
@@ -46,6 +47,7 @@
 #include "window/Image.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace jigsaw {
@@ -493,6 +495,12 @@ void JigsawCanvas::destroy() {
     // Writes nothing unless a puzzle is on the board.
     savePuzzle(false);
     GameCanvas::destroy();
+    // The desktop keeps the copy in the pictures folder; the temporary one goes with the run,
+    // once the input thread that writes it has ended.
+    std::string const temporaryCopy =
+        sprite::underCanvasLock(*this, [&] { return std::exchange(desktopTemporaryCopy, {}); });
+    if (!temporaryCopy.empty())
+        host::RegularFile::remove(temporaryCopy.c_str());
 }
 
 void JigsawCanvas::stopThreads() {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace lang {
@@ -374,6 +375,9 @@ private:
     GameTips* gameTips = nullptr; // canvas lock; held by gameTipsRef
     std::atomic<int> percent{0};
     std::atomic<bool> desktopPictureAllowed{false};
+    // The desktop picture's temporary copy once this run has written it, removed when the
+    // canvas is destroyed at quit; canvas lock.
+    std::string desktopTemporaryCopy;
 
 private:
     // ---- the board controller's fields

@@ -353,6 +353,7 @@ void JigsawCanvas::setDesktopPicture() {
             tellPlayer(desktopPictureNotSaved(t.path, t.words));
             return;
         }
+    sprite::underCanvasLock(*this, [&] { desktopTemporaryCopy = temporaryPath; });
     // The desktop is set once, to the picture in the pictures folder, which is the one that
     // stays; the player learns what became of it.
     tellPlayer(desktopPictureSaved(picturePath, host::Desktop::setPicture(picturePath)));

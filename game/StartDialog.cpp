@@ -90,16 +90,19 @@ StartDialog::StartDialog(JigsawCanvas* owner, window::ImageArray& images, lang::
     checkMark = lang::adoptRef(new sprite::Sprite);
     checkMark->setImage(imageAt(images, 43));
     place(*checkMark, 16);
-    checkMark->show(PieceSprite::getRotationAllowed() ? 1 : 0);
     for (int i = 0; i < 3; ++i) {
         skewButtons[i] = threeRowButton(imageAt(images, 65 + i));
         place(*skewButtons[i], 32 + 2 * i);
         skewButtons[i]->enable(1);
     }
-    int const stored = user() ? user()->getIntOption("SKEW", 1) : 1;
+    int const stored = user() ? user()->getIntOption(kSkewKey, 1) : 1;
     applySkew(stored >= 0 && stored <= 2 ? stored : 1);
     knob->setPosition(storedPieces(), knob->getY());
-    setSmooth();
+    // The panel offers no jagged cut: anything but straight cuts stored gives curved tabs.
+    cutStyle = user() && user()->getIntOption(kStyleKey, kCutSmooth) == kCutStraight ? kCutStraight
+                                                                                     : kCutSmooth;
+    rotation = user() && user()->getIntOption(kRotationKey, 0) != 0;
+    applyChoices();
 }
 
 StartDialog::~StartDialog() = default;
@@ -120,7 +123,7 @@ int StartDialog::clampToTrack(int x) const {
 
 int StartDialog::storedPieces() const {
     int const middle = (knobMin + knobMax) / 2;
-    return clampToTrack(user() ? user()->getIntOption("PIECES", middle) : middle);
+    return clampToTrack(user() ? user()->getIntOption(kPiecesKey, middle) : middle);
 }
 
 // ---- the slider ----
@@ -146,19 +149,17 @@ void StartDialog::setThumbnail(lang::Object*) {
         maxColumns = int(double(columns) + 0.5);
         maxRows = int(double(rowCount) + 0.5);
     }
-    mirrorCut();
+    applyChoices();
     PieceSprite::setPuzzleSize(0, 0);
     piecesFromSlider(storedPieces());
 }
 
-void StartDialog::mirrorCut() {
-    // A resumed puzzle sets the style and the rotation that the next cut uses. The panel
-    // offers no jagged cut, so a jagged style left by a resume gives way to curved tabs.
-    if (Side::gStyle == kCutStraight)
-        setStraight();
-    else
-        setSmooth();
-    checkMark->show(PieceSprite::getRotationAllowed() ? 1 : 0);
+void StartDialog::applyChoices() {
+    // A resumed puzzle sets the style and the rotation of the cut statics; the next new puzzle
+    // takes the panel's own choices again.
+    applyStyle(cutStyle);
+    PieceSprite::setRotationAllowed(rotation);
+    checkMark->show(rotation ? 1 : 0);
 }
 
 void StartDialog::gridFor(int x, int& rows, int& columns) const {
@@ -203,7 +204,7 @@ void StartDialog::gridFor(int x, int& rows, int& columns) const {
 
 void StartDialog::piecesFromSlider(int x) {
     applySlider(x);
-    storeOption("PIECES", clampToTrack(x));
+    storeOption(kPiecesKey, clampToTrack(x));
 }
 
 void StartDialog::applySlider(int x) {
@@ -222,33 +223,44 @@ void StartDialog::applySlider(int x) {
 
 // ---- cut style and skew ----
 
-void StartDialog::setStyleButtons(int smooth, int straight, int smoothness, int style) {
-    smoothButton->setState(smooth);
+void StartDialog::applyStyle(int style) {
+    auto look = [style](int of) {
+        return style == of ? sprite::ButtonSprite::kButtonSelected
+                           : sprite::ButtonSprite::kButtonNormal;
+    };
+    cutStyle = style;
+    smoothButton->setState(look(kCutSmooth));
     if (jaggedButton)
-        jaggedButton->setState(style == kCutJagged ? 3 : 1);
-    straightButton->setState(straight);
-    window::Graphics::setBezierSmoothness(smoothness);
+        jaggedButton->setState(look(kCutJagged));
+    straightButton->setState(look(kCutStraight));
+    window::Graphics::setBezierSmoothness(style == kCutJagged ? kJaggedSmoothness
+                                                              : kCurveSmoothness);
     Side::setStyle(CutStyleT(style));
     applySkew(skew);
     if (canvas)
         canvas->needsUpdate();
 }
 
+void StartDialog::setStyle(int style) {
+    applyStyle(style);
+    storeOption(kStyleKey, style);
+}
+
 void StartDialog::setSmooth() {
-    setStyleButtons(3, 1, 41, kCutSmooth);
+    setStyle(kCutSmooth);
 }
 
 void StartDialog::setStraight() {
-    setStyleButtons(1, 3, 41, kCutStraight);
+    setStyle(kCutStraight);
 }
 
 void StartDialog::setJagged() {
-    setStyleButtons(1, 1, 6, kCutJagged);
+    setStyle(kCutJagged);
 }
 
 void StartDialog::setSkew(int s) {
     applySkew(s);
-    storeOption("SKEW", s);
+    storeOption(kSkewKey, s);
 }
 
 void StartDialog::applySkew(int s) {
@@ -306,10 +318,10 @@ int StartDialog::mouseDown(window::Event* event) {
     }
     if (hits(*rotationButton, px, py)) {
         JigsawCanvas::playClick();
-        bool const on = !PieceSprite::getRotationAllowed();
-        PieceSprite::setRotationAllowed(on);
-        checkMark->show(on ? 1 : 0);
-        storeOption("ROTATION", on ? 1 : 0);
+        rotation = !rotation;
+        PieceSprite::setRotationAllowed(rotation);
+        checkMark->show(rotation ? 1 : 0);
+        storeOption(kRotationKey, rotation ? 1 : 0);
         return kStartRotation;
     }
     for (int i = 0; i < 3; ++i)

@@ -3,6 +3,7 @@
 #include "core/ClassDecl.h"
 #include "core/RectangleNM.h"
 #include "core/Ref.h"
+#include "game/Side.h"
 #include "sprite/FancyContainer.h"
 
 namespace lang {
@@ -25,8 +26,9 @@ class JigsawCanvas;
 // The panel that slides up when a new puzzle is picked: the number of pieces on a slider, the
 // cut style, the skew of the inner corners and whether pieces may turn; it starts the game or
 // goes back. Every change takes effect at once on the cut parameters and asks the canvas to
-// rebuild the cut preview (needsUpdate); the slider position, the skew and the rotation option
-// are kept in the options store.
+// rebuild the cut preview (needsUpdate). The panel's choices (the slider position, the cut
+// style, the skew and the rotation option) are its own and kept in the options store: each
+// showing applies them again, whatever a resumed puzzle set meanwhile.
 //
 // Ownership: one reference to each child it works with besides the container's.
 // Threads: built on the loader thread; presses, moves and releases run on the input thread and
@@ -43,6 +45,14 @@ public:
     static constexpr int kSlideSteps = 8;
     // Rows and columns are stored in one byte each in a saved puzzle.
     static constexpr int kMaxCount = 255;
+    // The options that keep the panel's choices between runs.
+    static constexpr char kPiecesKey[] = "PIECES";
+    static constexpr char kStyleKey[] = "CUTSTYLE";
+    static constexpr char kSkewKey[] = "SKEW";
+    static constexpr char kRotationKey[] = "ROTATION";
+    // The curve smoothness of each cut style.
+    static constexpr int kCurveSmoothness = 41;
+    static constexpr int kJaggedSmoothness = 6;
 
     StartDialog(JigsawCanvas* canvas, window::ImageArray& images, lang::IntArray& ints);
     ~StartDialog() override;
@@ -52,12 +62,13 @@ public:
     bool nextFrame(int tick, util::RectangleNM& rect, util::Region& region) override;
     void show(unsigned char on) override;
 
-    // Prepares the slider for the current puzzle picture and applies the stored slider
-    // position; the cut style buttons and the rotation mark show the cut that Start will make.
-    // The argument is not used.
+    // Prepares the slider for the current puzzle picture and applies the panel's choices; the
+    // cut style buttons and the rotation mark show the cut that Start will make. The argument
+    // is not used.
     void setThumbnail(lang::Object* thumbnail);
     // Applies a knob position and stores it.
     void piecesFromSlider(int x);
+    // Each applies its cut style and stores it.
     void setSmooth();
     void setStraight();
     void setJagged();
@@ -98,8 +109,11 @@ private:
     // The grid for a knob position, rows and columns at least 1 and at most kMaxCount, with
     // cells whose piece masks stay within their limit.
     void gridFor(int x, int& rows, int& columns) const;
-    void setStyleButtons(int smooth, int straight, int smoothness, int style);
-    void mirrorCut();
+    // The style's buttons and cut statics, without a store.
+    void applyStyle(int style);
+    void setStyle(int style);
+    // The panel's style and rotation onto the cut statics, its buttons and its mark.
+    void applyChoices();
     void moveKnob(int x);
 
     JigsawCanvas* canvas; // not counted: the canvas holds the panel
@@ -115,6 +129,8 @@ private:
     lang::Ref<sprite::ButtonSprite> rotationButton;
     lang::Ref<sprite::Sprite> checkMark;
     int skew = 1;
+    int cutStyle = kCutSmooth;
+    bool rotation = false;
     int pictureWidth = 0;
     int pictureHeight = 0;
     int maxColumns = 0;

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace jigsaw {
 
@@ -35,6 +37,11 @@ namespace {
 bool isSavedPuzzleVersion(int v) {
     return v == 4 || v == 5 || v == 6;
 }
+
+// Columns kept clear between the name, its shadow included, and the info button.
+constexpr int kNameGap = 3;
+// The ellipsis of Windows-1252.
+constexpr char kEllipsis = '\x85';
 
 } // namespace
 
@@ -127,20 +134,58 @@ void ThumbnailSprite::drawSprite(window::Graphics& g) {
         g.drawImage(*badge, frameX + 4, frameY + 3);
 }
 
+lang::String ThumbnailSprite::fitName(lang::String const& name, int width) {
+    lang::Ref<window::FontMetrics> const fm = lang::adoptRef(font()->getFontMetrics());
+    if (fm->stringWidth(name) <= width)
+        return name;
+    char const* bytes = name;
+    std::string const whole(bytes, strnlen(bytes, size_t(name.length())));
+    auto cut = [&](size_t kept) {
+        // Blanks before the ellipsis would only widen it.
+        while (kept > 0 && whole[kept - 1] == ' ')
+            --kept;
+        return lang::String((whole.substr(0, kept) + kEllipsis).c_str());
+    };
+    // The longest head that fits with the ellipsis; a longer head is never narrower.
+    size_t low = 0, high = whole.size();
+    while (low < high) {
+        size_t const mid = (low + high + 1) / 2;
+        if (fm->stringWidth(cut(mid)) <= width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    lang::String const shortened = cut(low);
+    return fm->stringWidth(shortened) <= width ? shortened : lang::String();
+}
+
 void ThumbnailSprite::drawName(window::Graphics& g) {
     int const infoWidth = s_info ? s_info->getWidth() : 0;
-    util::RectangleNM rect(x + 2, y + height - textHeight, kWidth - infoWidth - 4, textHeight);
-    int const nameWidth = metrics->stringWidth(header.name);
-    if (nameWidth + infoWidth < rect.width)
-        rect.x += (kPictureWidth - nameWidth) / 2;
+    int const shadowSide = s_textShadows ? 1 : 0;
+    // The row runs from the picture box's left edge to the gap before the info button.
+    int const left = x + 2;
+    int const right = x + kWidth - 2 - (infoWidth > 0 ? infoWidth + kNameGap : 0);
+    int const room = right - left - shadowSide;
+    if (fittedWidth != room) {
+        fittedName = fitName(header.name, room);
+        fittedWidth = room;
+    }
+    int const nameWidth = metrics->stringWidth(fittedName);
+    // A name that fits whole is centred on the picture box as far as the button lets it; a
+    // shortened one starts at the left.
+    int nameX = left;
+    if (fittedName.equals(header.name))
+        nameX = std::max(
+            left, std::min(left + (kPictureWidth - nameWidth) / 2, right - shadowSide - nameWidth));
+    util::RectangleNM rect(nameX, y + height - textHeight, right - shadowSide - nameX, textHeight);
     g.setFont(font());
     if (s_textShadows) {
         util::RectangleNM shadow(rect.x + 1, rect.y + 1, rect.width, rect.height);
         g.setColor(s_textShadowColor);
-        g.drawTruncated(header.name, shadow);
+        g.drawTruncated(fittedName, shadow);
     }
     g.setColor(s_textColor);
-    g.drawTruncated(header.name, rect);
+    g.drawTruncated(fittedName, rect);
 }
 
 void ThumbnailSprite::drawPicture(window::Graphics& g, window::Image& p, int frameX, int frameY) {

@@ -99,6 +99,10 @@ public:
     static void setBadges(window::Image* done, window::Image* inProgress, window::Image* info);
     static void setPlaceholder(window::Image* placeholder);
     static void setColors(int text, int normalFrame, int selectedFrame, int shadow);
+    // The name as the thumbnails' font fits it into `width` pixels: whole, or its head cut at
+    // the end with an ellipsis (as "Mountains at Da" and the ellipsis); the ellipsis alone when no
+    // byte fits with it, and nothing when even that is too wide.
+    static lang::String fitName(lang::String const& name, int width);
 
     static window::Color s_textColor;
     static window::Color s_normalFrameColor;
@@ -124,6 +128,9 @@ private:
     unsigned char selected = 0;
     int state = 0;
     int textHeight = 0;
+    // The name as drawn, fitted to the room the row had (-1: not fitted yet).
+    lang::String fittedName;
+    int fittedWidth = -1;
 
     static lang::Ref<window::Image> s_placeholder;
     static lang::Ref<window::Image> s_done;

@@ -114,4 +114,9 @@ bool RegularFile::replaceAll(char const* path, void const* data, size_t n) {
     return false;
 }
 
+bool RegularFile::remove(char const* path) {
+    // unlink removes a link itself and refuses a folder.
+    return path != nullptr && unlink(path) == 0;
+}
+
 } // namespace host

@@ -43,6 +43,10 @@ public:
     // nothing left behind, when any step fails.
     static bool replaceAll(char const* path, void const* data, size_t n);
 
+    // Removes the file at path, or a link there (never what it leads to); a folder stays.
+    // False when nothing was removed.
+    static bool remove(char const* path);
+
 private:
     int m_fd = -1;
     int64_t m_size = 0;

@@ -35,10 +35,10 @@ ButtonSprite* ButtonSprite::configStates(int hover, int normal, int disabled, in
     stateFrames[kButtonNormal] = normal;
     stateFrames[kButtonHover] = hover;
     stateFrames[kButtonSelected] = selectedLook;
-    stateFrames[kButtonSelectedHover] = selectedHover == -1 ? selectedLook : selectedHover;
-    stateFrames[kButtonPressed] = pressedLook == -2 ? hover : pressedLook;
+    stateFrames[kButtonSelectedHover] = selectedHover == kNoLook ? selectedLook : selectedHover;
+    stateFrames[kButtonPressed] = pressedLook == kHoverLook ? hover : pressedLook;
     stateFrames[kButtonSelectedPressed] =
-        selectedPressed == -2 ? stateFrames[kButtonSelectedHover] : selectedPressed;
+        selectedPressed == kHoverLook ? stateFrames[kButtonSelectedHover] : selectedPressed;
     return this;
 }
 
@@ -53,7 +53,7 @@ bool ButtonSprite::init(window::ImageArray& images, lang::IntArray& ints) {
         width = image->getWidth() / cols;
         height = image->getHeight() / rows;
     }
-    configStates(ints[4], ints[5], ints[6], -1, -1, -2, -2);
+    configStates(ints[4], ints[5], ints[6], kNoLook, kNoLook, kHoverLook, kHoverLook);
     if (n >= 8)
         setState(ints[7]);
     return true;
@@ -67,7 +67,7 @@ void ButtonSprite::setState(int s) {
     if (s != state && !onChangeButtonState(s))
         return;
     // The plain sprite's show: the button's own would disable it.
-    if (stateFrames[s] == -1) {
+    if (stateFrames[s] == kNoLook) {
         Sprite::show(0);
     } else {
         setFrame(stateFrames[s]);
@@ -92,7 +92,7 @@ void ButtonSprite::show(unsigned char on) {
     if (!on && state != kButtonDisabled)
         enable(0);
     // A state without a look stays hidden: showing would bring back the last look drawn.
-    if (on && stateFrames[state] == -1)
+    if (on && stateFrames[state] == kNoLook)
         return;
     Sprite::show(on);
 }

@@ -25,6 +25,11 @@ public:
     static constexpr int kButtonSelectedHover = 4;
     static constexpr int kButtonPressed = 5;
     static constexpr int kButtonSelectedPressed = 6;
+    // Looks that name no cell: kNoLook hides the button in its state (configStates gives a
+    // selected-hover of kNoLook the selected look); kHoverLook gives a pressed state the look
+    // of its hover state.
+    static constexpr int kNoLook = -1;
+    static constexpr int kHoverLook = -2;
 
     // Hidden and disabled; the first enable(1) or setState shows it.
     ButtonSprite();
@@ -53,8 +58,8 @@ public:
 
     // States outside 0 to 6 change nothing.
     void setState(int s);
-    // A selectedHover of -1 takes the selected frame; a pressed of -2 takes the hover frame;
-    // a selectedPressed of -2 takes the resulting selected-hover frame.
+    // A selectedHover of kNoLook takes the selected frame; a pressed of kHoverLook takes the
+    // hover frame; a selectedPressed of kHoverLook takes the resulting selected-hover frame.
     ButtonSprite* configStates(int hover, int normal, int disabled, int selected, int selectedHover,
                                int pressedLook, int selectedPressed);
     void enable(unsigned char on);

@@ -76,6 +76,40 @@ TEST(Math, RandomDoesNotRestartWhenTheThreadsCGeneratorIsSeeded) {
     });
 }
 
+// Math::random starts from a state of its own that the test cannot see, but its draws must be
+// a run of the C generator's sequence: some state that gives the first draw's bits 16 to 30
+// (2^17 candidates for the other bits) goes on to give every later draw.
+TEST(Math, RandomDrawsARunOfTheCGeneratorsSequence) {
+    onFreshThread([] {
+        std::vector<int> drawn;
+        for (double r : randomDraws(8))
+            drawn.push_back(int(r * 32768));
+        int matches = 0;
+        for (uint32_t other = 0; other < (1u << 17); ++other) {
+            uint32_t state = (other >> 16) << 31 | uint32_t(drawn[0]) << 16 | (other & 0xFFFF);
+            size_t i = 1;
+            while (i < drawn.size() && lang::randStep(state) == drawn[i])
+                ++i;
+            matches += i == drawn.size() ? 1 : 0;
+        }
+        EXPECT_GE(matches, 1);
+    });
+}
+
+TEST(CRand, RandIsTheStepOverTheThreadsState) {
+    onFreshThread([] {
+        uint32_t state = 1;
+        std::vector<int> stepped;
+        for (int i = 0; i < 5; ++i)
+            stepped.push_back(lang::randStep(state));
+        EXPECT_EQ(stepped, kFromOne);
+        lang::srand(77);
+        state = 77;
+        for (int i = 0; i < 100; ++i)
+            ASSERT_EQ(lang::rand(), lang::randStep(state)) << i;
+    });
+}
+
 TEST(Math, RandomDrawsApartOnEveryThread) {
     std::vector<double> a, b;
     onFreshThread([&] { a = randomDraws(8); });

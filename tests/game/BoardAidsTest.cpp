@@ -44,7 +44,9 @@
 #include <thread>
 #include <vector>
 
+using jigsaw::GameTips;
 using jigsaw::JigsawCanvas;
+using jigsaw::MenuSprite;
 using jigsaw::PieceSprite;
 
 namespace {
@@ -351,7 +353,8 @@ TEST_F(Aids, EdgesOnlyHidesThePiecesNotJoinedToAnEdge) {
             join(*PieceSprite::getPiece(2, 2), *PieceSprite::getPiece(1, 2));
         canvas->showEdges(true);
         EXPECT_TRUE(canvas->isEdgesOnly());
-        EXPECT_EQ(canvas->getMenu()->getIndicator(3)->getFrame(), 1);
+        EXPECT_EQ(canvas->getMenu()->getIndicator(MenuSprite::kMenuEdges)->getFrame(),
+                  MenuSprite::kIndicatorOn);
         int hidden = 0;
         for (int i = 0; i < canvas->getPieces().size(); ++i)
             if (!piece(i)->visible()) {
@@ -363,7 +366,8 @@ TEST_F(Aids, EdgesOnlyHidesThePiecesNotJoinedToAnEdge) {
 
         canvas->showEdges(false);
         EXPECT_FALSE(canvas->isEdgesOnly());
-        EXPECT_EQ(canvas->getMenu()->getIndicator(3)->getFrame(), 0);
+        EXPECT_EQ(canvas->getMenu()->getIndicator(MenuSprite::kMenuEdges)->getFrame(),
+                  MenuSprite::kIndicatorOff);
         for (int i = 0; i < canvas->getPieces().size(); ++i)
             EXPECT_TRUE(piece(i)->visible());
         // The piece shown again comes up to the pieces' top, under the gadgets.
@@ -413,21 +417,21 @@ TEST_F(Aids, MenuItemFourTogglesThePreviewAndRemembersIt) {
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(preview->visible()) << "SHOWPREVIEW defaults to 1";
     jigsaw::GameTips* tips = canvas->getGameTips();
-    sprite::AnimateSprite* item = canvas->getMenu()->getIndicator(4);
+    sprite::AnimateSprite* item = canvas->getMenu()->getIndicator(MenuSprite::kMenuPicture);
 
     canvas->togglePicturePreview();
     EXPECT_FALSE(preview->visible());
     EXPECT_EQ(user->ints["SHOWPREVIEW"], 0);
-    EXPECT_EQ(item->getFrame(), 0);
-    EXPECT_TRUE(tips->GetEnabled(50006));
-    EXPECT_FALSE(tips->GetEnabled(50007));
+    EXPECT_EQ(item->getFrame(), MenuSprite::kIndicatorOff);
+    EXPECT_TRUE(tips->GetEnabled(GameTips::kTipShowPicture));
+    EXPECT_FALSE(tips->GetEnabled(GameTips::kTipMovePicture));
 
     canvas->togglePicturePreview();
     EXPECT_TRUE(preview->visible());
     EXPECT_EQ(user->ints["SHOWPREVIEW"], 1);
-    EXPECT_EQ(item->getFrame(), 1);
-    EXPECT_FALSE(tips->GetEnabled(50006));
-    EXPECT_TRUE(tips->GetEnabled(50007));
+    EXPECT_EQ(item->getFrame(), MenuSprite::kIndicatorOn);
+    EXPECT_FALSE(tips->GetEnabled(GameTips::kTipShowPicture));
+    EXPECT_TRUE(tips->GetEnabled(GameTips::kTipMovePicture));
     jigsaw::BackgroundSprite* board = canvas->getBoard();
     int top = -1;
     for (int i = 0; i < board->getChildCount(); ++i)
@@ -443,7 +447,7 @@ TEST_F(Aids, MenuItemFourTogglesThePreviewAndRemembersIt) {
     canvas->closePicturePreview();
     EXPECT_FALSE(preview->visible());
     EXPECT_EQ(user->ints["SHOWPREVIEW"], 0);
-    EXPECT_EQ(item->getFrame(), 0);
+    EXPECT_EQ(item->getFrame(), MenuSprite::kIndicatorOff);
 }
 
 TEST_F(Aids, MenuItemFourOnACompletedPuzzleOnlyWritesTheOption) {
@@ -464,7 +468,7 @@ TEST_F(Aids, MenuItemFourOnACompletedPuzzleOnlyWritesTheOption) {
             preview = static_cast<jigsaw::PictureSprite*>(canvas->getBoard()->elementAt(i));
     ASSERT_NE(preview, nullptr);
     jigsaw::GameTips* tips = canvas->getGameTips();
-    sprite::AnimateSprite* item = canvas->getMenu()->getIndicator(4);
+    sprite::AnimateSprite* item = canvas->getMenu()->getIndicator(MenuSprite::kMenuPicture);
     for (bool shown : {true, false}) {
         SCOPED_TRACE(shown);
         bool hint6 = false, hint7 = false;
@@ -472,17 +476,17 @@ TEST_F(Aids, MenuItemFourOnACompletedPuzzleOnlyWritesTheOption) {
         {
             sprite::CanvasLock lock(*canvas);
             preview->show(shown ? 1 : 0);
-            item->setFrame(2);
-            hint6 = tips->GetEnabled(50006);
-            hint7 = tips->GetEnabled(50007);
+            item->setFrame(MenuSprite::kIndicatorDisabled);
+            hint6 = tips->GetEnabled(GameTips::kTipShowPicture);
+            hint7 = tips->GetEnabled(GameTips::kTipMovePicture);
             canvas->togglePicturePreview();
         }
         EXPECT_EQ(preview->visible(), shown);
         EXPECT_EQ(user->ints["SHOWPREVIEW"], shown ? 1 : 0);
         EXPECT_EQ(user->writes["SHOWPREVIEW"], writes + 1);
-        EXPECT_EQ(item->getFrame(), 2);
-        EXPECT_EQ(tips->GetEnabled(50006), hint6);
-        EXPECT_EQ(tips->GetEnabled(50007), hint7);
+        EXPECT_EQ(item->getFrame(), MenuSprite::kIndicatorDisabled);
+        EXPECT_EQ(tips->GetEnabled(GameTips::kTipShowPicture), hint6);
+        EXPECT_EQ(tips->GetEnabled(GameTips::kTipMovePicture), hint7);
     }
 }
 
@@ -663,6 +667,31 @@ TEST_F(DesktopPicture, APlantedLinkIsReplacedNotFollowed) {
         EXPECT_EQ(contents(path), std::string(jpeg.begin(), jpeg.end())) << path;
     }
     EXPECT_EQ(picturesSet().size(), 1u);
+}
+
+// The temporary copy goes when the game quits (the canvas is destroyed), and only the copy:
+// the picture that the desktop shows stays, and a link put in the copy's place goes itself.
+TEST_F(DesktopPicture, TheTemporaryCopyGoesAtQuit) {
+    struct Case {
+        char const* what;
+        bool linkInItsPlace;
+    } const cases[] = {{"the copy as written", false}, {"a link put in its place", true}};
+    std::string const victim = folder.write("victim.txt", "precious").string();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        build(1024, 768);
+        canvas->setPackPath(lang::String(folder.path("desk.jig").c_str()));
+        canvas->setDesktopPicture();
+        ASSERT_TRUE(std::filesystem::exists(temporaryPath()));
+        if (c.linkInItsPlace) {
+            std::filesystem::remove(temporaryPath());
+            special_files::makeLink(temporaryPath(), victim);
+        }
+        drop();
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporaryPath())));
+        EXPECT_EQ(contents(picturePath()), std::string(jpeg.begin(), jpeg.end()));
+        EXPECT_EQ(contents(victim), "precious");
+    }
 }
 
 TEST_F(DesktopPicture, AFailedWriteSetsNothingAndKeepsTheOldFiles) {

@@ -593,10 +593,10 @@ TEST_F(BoardInput, MenuItemsActOnTheBoard) {
     };
     pressItem(jigsaw::MenuSprite::kMenuEdges);
     EXPECT_TRUE(canvas->isEdgesOnly());
-    EXPECT_FALSE(canvas->getGameTips()->GetEnabled(50003));
+    EXPECT_FALSE(canvas->getGameTips()->GetEnabled(jigsaw::GameTips::kTipEdgesOnly));
     pressItem(jigsaw::MenuSprite::kMenuEdges);
     EXPECT_FALSE(canvas->isEdgesOnly());
-    EXPECT_TRUE(canvas->getGameTips()->GetEnabled(50003));
+    EXPECT_TRUE(canvas->getGameTips()->GetEnabled(jigsaw::GameTips::kTipEdgesOnly));
     pressItem(jigsaw::MenuSprite::kMenuOptions);
     EXPECT_EQ(canvas->getState(), JigsawCanvas::kStateOptions);
     EXPECT_TRUE(slot(JigsawCanvas::kSlotOptionsDialog)->visible());

@@ -72,6 +72,13 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         m_data[key] = bytes;
     }
+    // Forgets every option, as a store made afresh.
+    void clear() {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_ints.clear();
+        m_strings.clear();
+        m_data.clear();
+    }
 
 private:
     std::mutex m_lock;

@@ -19,6 +19,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 using gallery_testing::mouse;
 using gallery_testing::solid;
@@ -233,36 +234,141 @@ TEST_F(StartPanel, CutStyles) {
     }
 }
 
-// A resumed puzzle sets the cut style and the rotation that the next cut uses: the panel
-// opened afterwards shows them, so that Start cuts what it shows.
-TEST_F(StartPanel, OpenedAfterAResumeItShowsTheCutThatStartMakes) {
-    make();
-    struct Case {
-        jigsaw::CutStyleT saved;
-        bool rotation;
-        int smoothFrame, straightFrame;
-        jigsaw::CutStyleT next;
-    } const cases[] = {
-        {jigsaw::kCutStraight, true, 0, 2, jigsaw::kCutStraight},
-        {jigsaw::kCutSmooth, false, 2, 0, jigsaw::kCutSmooth},
-        {jigsaw::kCutStraight, false, 0, 2, jigsaw::kCutStraight},
-        // The panel offers no jagged cut: it cuts the curved tabs that it shows.
-        {jigsaw::kCutJagged, true, 2, 0, jigsaw::kCutSmooth},
-    };
-    saved_testing::Bytes const record = saved_testing::handBuilt(6);
-    auto parsed = jigsaw::SavedPuzzle::parse(record.data(), record.size());
-    ASSERT_TRUE(parsed.record) << parsed.reason;
-    for (auto const& c : cases) {
-        jigsaw::SavedPuzzle resumed = *parsed.record;
-        resumed.style = c.saved;
-        resumed.rotationAllowed = c.rotation;
-        resumed.applyGlobals();
+// The panel's choices: where the knob is, the cut style, the skew and the rotation option.
+struct Choices {
+    int knobX;
+    jigsaw::CutStyleT style;
+    int skew;
+    bool rotation;
+};
+
+std::string describe(Choices const& c) {
+    return "knob " + std::to_string(c.knobX) + ", style " + std::to_string(int(c.style)) +
+           ", skew " + std::to_string(c.skew) + ", rotation " + std::to_string(c.rotation);
+}
+
+// What a player does between two new puzzles: choose on the panel and start, continue a saved
+// puzzle (which sets the cut statics to its own cut), or quit and run the game again.
+enum class Step {
+    kChooseFirst,
+    kChooseSecond,
+    kContinueStraightTurning,
+    kContinueCurvedFixed,
+    kNextRun
+};
+
+Choices const kFirst{150, jigsaw::kCutStraight, 2, true};
+Choices const kSecond{200, jigsaw::kCutSmooth, 0, false};
+Choices const kDefaults{220, jigsaw::kCutSmooth, 1, false};
+
+class RememberedChoices : public StartPanel {
+protected:
+    void choose(Choices const& c) {
+        panel->setPosition(0, 0);
         panel->setThumbnail(nullptr);
-        EXPECT_EQ(panel->getSmoothButton()->getFrame(), c.smoothFrame) << c.saved;
-        EXPECT_EQ(panel->getStraightButton()->getFrame(), c.straightFrame) << c.saved;
-        EXPECT_EQ(Side::gStyle, c.next) << c.saved;
-        EXPECT_EQ(panel->getCheckMark()->visible() != 0, c.rotation) << c.saved;
-        EXPECT_EQ(PieceSprite::getRotationAllowed(), c.rotation) << c.saved;
+        pressOn(c.style == jigsaw::kCutStraight ? *panel->getStraightButton()
+                                                : *panel->getSmoothButton());
+        pressOn(*panel->getSkewButton(c.skew));
+        if ((panel->getCheckMark()->visible() != 0) != c.rotation)
+            pressOn(*panel->getRotationButton());
+        // A press on the track puts the knob's middle under the pointer.
+        press(c.knobX + panel->getKnob()->getWidth() / 2, 60);
+        ASSERT_EQ(panel->getKnob()->getX(), c.knobX);
+    }
+
+    // A saved puzzle of 5 x 4 pieces with the given cut, resumed.
+    void continuePuzzle(jigsaw::CutStyleT style, bool rotation) {
+        saved_testing::Bytes const record = saved_testing::handBuilt(6);
+        auto parsed = jigsaw::SavedPuzzle::parse(record.data(), record.size());
+        ASSERT_TRUE(parsed.record) << parsed.reason;
+        jigsaw::SavedPuzzle resumed = *parsed.record;
+        resumed.style = style;
+        resumed.rotationAllowed = rotation;
+        resumed.applyGlobals();
+    }
+
+    // The cut statics as a new run has them, then what the board sets from the options before
+    // it builds the panel.
+    void nextRun() {
+        Side::setStyle(jigsaw::kCutSmooth);
+        Side::gCornerVariability = 0;
+        PieceSprite::setPuzzleSize(0, 0);
+        PieceSprite::setRotationAllowed(user.getIntOption("ROTATION", 0) != 0);
+        make();
+    }
+
+    void run(Step step) {
+        switch (step) {
+        case Step::kChooseFirst:
+            return choose(kFirst);
+        case Step::kChooseSecond:
+            return choose(kSecond);
+        case Step::kContinueStraightTurning:
+            return continuePuzzle(jigsaw::kCutStraight, true);
+        case Step::kContinueCurvedFixed:
+            return continuePuzzle(jigsaw::kCutSmooth, false);
+        case Step::kNextRun:
+            return nextRun();
+        }
+    }
+
+    // The next new puzzle's panel shows the choices, sets the cut that Start makes from them,
+    // and the options store holds them.
+    void expectShown(Choices const& c) {
+        panel->setThumbnail(nullptr);
+        EXPECT_EQ(panel->getKnob()->getX(), c.knobX);
+        EXPECT_EQ(PieceSprite::getRows(), (c.knobX - 100) / 10 + 2) << "640 x 480: rows follow";
+        bool const straight = c.style == jigsaw::kCutStraight;
+        EXPECT_EQ(panel->getSmoothButton()->getFrame(), straight ? 0 : 2);
+        EXPECT_EQ(panel->getStraightButton()->getFrame(), straight ? 2 : 0);
+        EXPECT_EQ(Side::gStyle, c.style);
+        EXPECT_EQ(panel->getSkew(), c.skew);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(panel->getSkewButton(i)->getFrame(), i == c.skew ? 2 : 0) << i;
+        EXPECT_EQ(Side::gCornerVariability,
+                  Side::skewVariability(c.skew, c.style, PieceSprite::getPieceHeight()));
+        EXPECT_EQ(panel->getCheckMark()->visible() != 0, c.rotation);
+        EXPECT_EQ(PieceSprite::getRotationAllowed(), c.rotation);
+        EXPECT_EQ(user.getIntOption("PIECES", -1), c.knobX);
+        EXPECT_EQ(user.getIntOption("CUTSTYLE", int(jigsaw::kCutSmooth)), int(c.style));
+        EXPECT_EQ(user.getIntOption("SKEW", 1), c.skew);
+        EXPECT_EQ(user.getIntOption("ROTATION", 0) != 0, c.rotation) << "the mark is the stored";
+    }
+};
+
+// The count, the cut style, the skew and the rotation of the last new puzzle come back on the
+// next new puzzle's panel, in this run and the next; a continued puzzle changes none of them.
+TEST_F(RememberedChoices, TheNextNewPuzzleOffersTheLastNewPuzzlesChoices) {
+    struct Case {
+        char const* what;
+        std::vector<Step> steps;
+        Choices shown;
+    } const cases[] = {
+        {"a fresh store", {Step::kNextRun}, kDefaults},
+        {"straight cuts, turning, in the next run", {Step::kChooseFirst, Step::kNextRun}, kFirst},
+        {"curved tabs, fixed, in the next run",
+         {Step::kChooseFirst, Step::kChooseSecond, Step::kNextRun},
+         kSecond},
+        {"after continuing a puzzle of the other cut",
+         {Step::kChooseFirst, Step::kContinueCurvedFixed},
+         kFirst},
+        {"after continuing a puzzle of the other cut, the other way",
+         {Step::kChooseSecond, Step::kContinueStraightTurning},
+         kSecond},
+        {"after continuing a puzzle, in the next run",
+         {Step::kChooseFirst, Step::kContinueCurvedFixed, Step::kNextRun},
+         kFirst},
+        {"a run that only continues a puzzle",
+         {Step::kChooseSecond, Step::kNextRun, Step::kContinueStraightTurning},
+         kSecond},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + describe(c.shown));
+        user.clear();
+        nextRun();
+        for (Step step : c.steps)
+            run(step);
+        expectShown(c.shown);
     }
 }
 

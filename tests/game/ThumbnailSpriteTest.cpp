@@ -1,10 +1,13 @@
 #include "game/ThumbnailSprite.h"
 
+#include "core/PlatformIndependent.h"
 #include "core/Ref.h"
 #include "core/Region.h"
 #include "sprite/ButtonSprite.h"
 #include "tests/game/GalleryTesting.h"
 #include "tests/support/ThrownMessage.h"
+#include "window/Font.h"
+#include "window/FontMetrics.h"
 #include "window/Graphics.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +188,93 @@ TEST_F(Thumbnails, AShortNameIsCentredAndALongOneCut) {
     std::tie(left, right) = nameColumns(*image, nameTop, 10 + longOne->getHeight());
     EXPECT_GE(left, 22);
     EXPECT_LT(right, 22 + 128 - 10 - 4) << "cut to the name rectangle";
+}
+
+// The thumbnails' font: the interface font, plain, 12 pixels.
+int nameWidth(std::string const& text) {
+    auto font = lang::adoptRef(new window::Font(
+        static_cast<char const*>(platform_independent::FontName()), 0, 12, 0, 0, 0));
+    auto metrics = lang::adoptRef(font->getFontMetrics());
+    return metrics->stringWidth(lang::String(text.c_str()));
+}
+
+// A name is cut at its end, keeping the longest head that fits with the ellipsis.
+TEST(ThumbnailNames, AreCutAtTheirEndToFit) {
+    std::string const e = "\x85";
+    struct Case {
+        char const* name;
+        std::string room; // the room is this text's width, plus `more` pixels
+        int more;
+        std::string fitted;
+    } const cases[] = {
+        {"Lightning Branches", "Lightning Branches", 0, "Lightning Branches"},
+        {"Mountains at Dawn", "Mountains at Dawn", 0, "Mountains at Dawn"},
+        {"Mountains at Dawn", "Mountains at Da" + e, 0, "Mountains at Da" + e},
+        {"Mountains at Dawn", "Mountains at Da" + e, -1, "Mountains at D" + e},
+        // No blank before the ellipsis.
+        {"Mountains at Dawn", "Mountains at " + e, 0, "Mountains at" + e},
+        {"Wide", e, 0, e},
+        {"Wide", e, -1, ""},
+        {"", "", 0, ""},
+    };
+    for (auto const& c : cases) {
+        int const room = nameWidth(c.room) + c.more;
+        std::string const fitted(
+            static_cast<char const*>(ThumbnailSprite::fitName(lang::String(c.name), room)));
+        EXPECT_EQ(fitted, c.fitted) << c.name << " in " << room;
+        EXPECT_LE(nameWidth(fitted), room) << c.name;
+    }
+}
+
+// With the game's info button (18 x 18) and the names' shadow: every name keeps two columns
+// clear of the button; one that fits is centred on the picture box as far as the button lets
+// it, and one that does not is cut at its end: it starts at the row's left, its head drawn as
+// the whole name draws it there.
+TEST_F(Thumbnails, NamesKeepClearOfTheInfoButton) {
+    ThumbnailSprite::setBadges(nullptr, nullptr, solid(18, 36, 0xFF0000FFu).get());
+    ThumbnailSprite::setColors(0xFFFFFF, 0xFFFFFF, 0xFFBB00, 0x632163);
+    int const button = 20 + 128 - 18 - 2, rowLeft = 20 + 2;
+    struct Case {
+        std::string name;
+        char const* head; // for a name that is cut: a head that it keeps
+    } const cases[] = {
+        {"Lightning Branches", nullptr},
+        {"Dawn", nullptr},
+        {"Mountains at Dawn", "Mountains at"},
+        {std::string(40, 'W'), "WWWWWW"},
+    };
+    auto font = lang::adoptRef(new window::Font(
+        static_cast<char const*>(platform_independent::FontName()), 0, 12, 0, 0, 0));
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = make(c.name);
+        t->getInfoButton()->show(0);
+        int const top = 10 + t->getHeight() - t->getTextHeight(), bottom = 10 + t->getHeight();
+        auto image = draw(*t);
+        auto [left, right] = nameColumns(*image, top, bottom);
+        ASSERT_GE(right, left) << "the name is drawn";
+        EXPECT_LE(right, button - 3) << "two columns clear of the button";
+        if (c.name == "Dawn") {
+            EXPECT_NEAR((left + right) / 2, 20 + 2 + 62, 4) << "centred on the 124 pixels";
+        }
+        if (c.head == nullptr)
+            continue;
+        // The whole name, uncut, from the row's left.
+        auto whole = solid(400, 200, kBack);
+        auto g = lang::adoptRef(whole->getGraphics());
+        g->setFont(font.get());
+        lang::String const text(c.name.c_str());
+        g->setColor(ThumbnailSprite::s_textShadowColor);
+        g->drawTruncated(text, util::RectangleNM(rowLeft + 1, top + 1, 380, t->getTextHeight()));
+        g->setColor(ThumbnailSprite::s_textColor);
+        g->drawTruncated(text, util::RectangleNM(rowLeft, top, 380, t->getTextHeight()));
+        g->dispose();
+        int differing = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = rowLeft; x < rowLeft + nameWidth(c.head); ++x)
+                differing += pixel(*image, x, y) != pixel(*whole, x, y) ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "the head " << c.head << " as the whole name draws it";
+    }
 }
 
 TEST_F(Thumbnails, APictureThatCannotBeReadFailsOnceAndKeepsThePlaceholder) {
