@@ -27,11 +27,6 @@ namespace lang {
 class Thread;
 }
 
-namespace io {
-class InputStream;
-class StreamTokenizer;
-} // namespace io
-
 namespace window {
 class AudioClip;
 class Event;
@@ -164,9 +159,7 @@ public:
     // Main thread: after start, "S" or "s" turns the sound switch over.
     bool keyDown(window::Event* e, int key) override;
 
-    // ---- the game data file
-    // Most entries a list of the data file may announce; a larger count is refused.
-    static constexpr int kMaxListEntries = 100000;
+    // ---- the game data file (read by DataFileReader)
     // Main thread, before the canvas's threads exist: reads the data file named dataName
     // ("+name": an item of the resource store; otherwise a file of folder) into the four lists.
     // A file that cannot be read, or that breaks off, shows one message box; what was read
@@ -186,20 +179,6 @@ public:
     int namedImageCount() const;
     // Where the data file is, as the player can find it in the resources folder.
     lang::String dataFilePath() const;
-    // The next token as an integer: a number truncated toward zero (2^31 to 2^32 - 1 keep their
-    // 32-bit pattern, anything further out is clamped), anything else 0.
-    static int readNumber(io::StreamTokenizer& t);
-    // The text of the next token (the last word or quoted string for a number), as a new
-    // string that the caller owns.
-    static lang::String* readString(io::StreamTokenizer& t);
-    // Reads the four counted lists (image names, sound names, integers, strings) from in,
-    // emptying the arrays first and releasing their old entries. Each list is sized to its
-    // count before its entries; an input that ends inside a list leaves the rest null or 0.
-    // Answers "" or the one problem worth a message; lesser ones go to standard error. Throws
-    // what the stream throws.
-    static lang::String readDataLists(io::InputStream* in, lang::StringArray& images,
-                                      lang::StringArray& sounds, lang::IntArray& ints,
-                                      lang::StringArray& strings);
     // Takes over the clips (and their references), releases the name lists' entries, marks
     // the whole canvas changed and sets loaded.
     virtual void setImages(window::ImageArray& images, lang::ObjectArray& sounds);
@@ -355,8 +334,6 @@ private:
     void postRedraw();
     static void releaseAll(lang::ObjectArray& array);
     void addToFadeList(window::AudioClip* c);
-    static void clearLists(lang::StringArray& images, lang::StringArray& sounds,
-                           lang::IntArray& ints, lang::StringArray& strings);
 
     std::atomic<bool> stopping{false}; // stop has begun; cleared by start
     std::atomic<bool> m_dataFileReported{false};

@@ -1,5 +1,6 @@
 // The game data file: its four counted lists read through the canvas, the problems that end
 // the reading, and the shipped file.
+#include "sprite/DataFileReader.h"
 #include "sprite/GameCanvas.h"
 
 #include "core/ByteArrayInputStream.h"
@@ -38,7 +39,7 @@ std::vector<int> intsOf(lang::IntArray const& a) {
     return std::vector<int>(&a[0], &a[0] + a.length());
 }
 
-// The four lists, read through the canvas's reader and released afterwards.
+// The four lists, read through the data file reader and released afterwards.
 struct Lists {
     lang::StringArray images, sounds, strings;
     lang::IntArray ints;
@@ -47,7 +48,7 @@ struct Lists {
     explicit Lists(std::string const& bytes) {
         lang::TRelease<io::ByteArrayInputStream> in(new io::ByteArrayInputStream(
             reinterpret_cast<unsigned char const*>(bytes.data()), int(bytes.size())));
-        lang::String p = sprite::GameCanvas::readDataLists(in, images, sounds, ints, strings);
+        lang::String p = sprite::DataFileReader::readLists(in, images, sounds, ints, strings);
         problem = static_cast<char const*>(p);
     }
     ~Lists() {
