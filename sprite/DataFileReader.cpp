@@ -38,19 +38,25 @@ lang::String DataFileReader::read(lang::String const& name, lang::String const& 
                                   lang::IntArray& ints, lang::StringArray& strings) {
     // A file that cannot be opened leaves no list of an earlier one behind.
     clearLists(images, sounds, ints, strings);
+    lang::String problem;
     try {
         lang::Ref<io::InputStream> in;
         if (name.startsWith("+"))
             in = lang::adoptRef(new io::ByteArrayInputStream(name));
         else
             in = lang::adoptRef(new io::FileInputStream(name, folder));
-        lang::String const problem = readLists(in.get(), images, sounds, ints, strings);
+        problem = readLists(in.get(), images, sounds, ints, strings);
         in->close();
-        return problem;
     } catch (lang::Exception* e) {
         lang::TRelease<lang::Exception> held(e);
-        return e->toString();
+        problem = lang::String("could not be read (") + e->toString() + ")";
     }
+    return problem.length() > 0 ? notice(pathOf(name, folder), problem) : problem;
+}
+
+lang::String DataFileReader::notice(lang::String const& path, lang::String const& what) {
+    return lang::String("The game data file ") + path + " " + what +
+           ". Installing the game again mends it.";
 }
 
 lang::String DataFileReader::readLists(io::InputStream* in, lang::StringArray& images,
@@ -110,13 +116,14 @@ bool DataFileReader::count(int list, int& n) {
     n = readNumber(*m_tokens);
     if (m_tokens->tokenType == io::StreamTokenizer::TT_EOF) {
         // The input ends before this list: it and the ones after it stay empty.
+        m_problem = list == 0 ? lang::String("is empty or missing")
+                              : lang::String("ends before its list of ") + kListNames[list];
         n = 0;
         return false;
     }
     if (n > kMaxListEntries) {
-        m_problem = lang::String("The game data file's list of ") + kListNames[list] +
-                    " announces " + n + " entries, more than " + kMaxListEntries +
-                    "; reading stopped.";
+        m_problem = lang::String("announces ") + n + " entries in its list of " + kListNames[list] +
+                    ", more than " + kMaxListEntries;
         n = 0;
         return false;
     }
@@ -131,6 +138,7 @@ bool DataFileReader::names(int list, lang::StringArray& out, int n) {
         lang::String* entry = readString(*m_tokens);
         if (endedInside(list, i, n)) {
             entry->release();
+            out.setSize(i);
             return false;
         }
         if (m_tokens->tokenType == io::StreamTokenizer::TT_NUMBER)
@@ -147,18 +155,26 @@ bool DataFileReader::numbers(lang::IntArray& out, int n) {
     out.setSize(n);
     for (int i = 0; i < n; ++i) {
         int const value = readNumber(*m_tokens);
-        if (endedInside(2, i, n))
+        if (endedInside(2, i, n)) {
+            out.setSize(i);
             return false;
+        }
         out[i] = value;
     }
     return true;
 }
 
 bool DataFileReader::endedInside(int list, int i, int n) {
+    // A quoted entry that the end cut short is no entry: what it names is not what was meant.
+    if (m_tokens->quoteLeftOpen()) {
+        m_problem = lang::String("ends inside entry ") + (i + 1) + " of its list of " +
+                    kListNames[list] + ", after " + i + " of " + n + " entries";
+        return true;
+    }
     if (m_tokens->tokenType != io::StreamTokenizer::TT_EOF)
         return false;
-    m_problem = lang::String("The game data file ends inside its list of ") + kListNames[list] +
-                ", after " + i + " of " + n + " entries.";
+    m_problem = lang::String("ends inside its list of ") + kListNames[list] + ", after " + i +
+                " of " + n + " entries";
     return true;
 }
 

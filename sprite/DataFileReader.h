@@ -23,18 +23,23 @@ public:
     static constexpr int kMaxListEntries = 100000;
 
     // The file named name: "+item" is an item of the resource store, anything else a file of
-    // folder. Reads it into the four lists as readLists does; answers "" or the one problem
-    // worth a message, the text of what the stream threw included.
+    // folder. Reads it into the four lists as readLists does; answers "" or the player's notice
+    // of what is wrong with it (notice), a file that cannot be opened or read included.
     static lang::String read(lang::String const& name, lang::String const& folder,
                              lang::StringArray& images, lang::StringArray& sounds,
                              lang::IntArray& ints, lang::StringArray& strings);
     // Reads the four lists from in, emptying the arrays first and releasing their old entries.
-    // Each list is sized to its count before its entries; an input that ends inside a list
-    // leaves the rest null or 0. Answers "" or the one problem worth a message; lesser ones go
-    // to standard error. Throws what the stream throws.
+    // A list that the input ends inside, or whose quoted entry it cuts short, keeps only the
+    // entries before the cut. Answers "" or what is wrong, worded to follow the file's name
+    // ("ends inside its list of integers, after 18 of 167 entries"); an input that ends before
+    // a count, or a count above kMaxListEntries, is wrong too. Lesser problems go to standard
+    // error. Throws what the stream throws.
     static lang::String readLists(io::InputStream* in, lang::StringArray& images,
                                   lang::StringArray& sounds, lang::IntArray& ints,
                                   lang::StringArray& strings);
+    // The player's notice that the data file at path is damaged (what: worded as readLists
+    // words it), with the way to mend it.
+    static lang::String notice(lang::String const& path, lang::String const& what);
     // Empties the four lists, releasing the names and strings.
     static void clearLists(lang::StringArray& images, lang::StringArray& sounds,
                            lang::IntArray& ints, lang::StringArray& strings);

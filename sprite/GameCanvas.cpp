@@ -468,9 +468,7 @@ void GameCanvas::loadDataFile(lang::String const& folder) {
         DataFileReader::read(dataName, folder, imageNames, soundNames, ints, strings);
     if (problem.length() == 0)
         problem = shortListProblem(namedImageCount());
-    m_dataFileReported.store(problem.length() > 0);
-    if (problem.length() > 0)
-        MessageBox(nullptr, problem, "Quarnvale Error", MB_OK);
+    m_dataFileProblem = problem;
 }
 
 int GameCanvas::namedImageCount() const {
@@ -495,9 +493,9 @@ lang::String GameCanvas::shortListProblem(int imageCount) const {
     } else {
         return lang::String();
     }
-    return lang::String("The game data file ") + dataFilePath() + " holds " + have + what +
-           " where the game needs " + need + ". It is damaged or belongs to another version; " +
-           "installing the game again mends it.";
+    lang::String const wrong = lang::String("holds ") + have + what + " where the game needs " +
+                               need + "; it is damaged or belongs to another version";
+    return DataFileReader::notice(dataFilePath(), wrong);
 }
 
 lang::String GameCanvas::dataFilePath() const {

@@ -162,11 +162,12 @@ public:
     // ---- the game data file (read by DataFileReader)
     // Main thread, before the canvas's threads exist: reads the data file named dataName
     // ("+name": an item of the resource store; otherwise a file of folder) into the four lists.
-    // A file that cannot be read, or that breaks off, shows one message box; what was read
-    // stays. A file that lists fewer entries than the game needs shows its message too.
+    // What is wrong with it (it cannot be read, it breaks off, it lists fewer entries than the
+    // game needs) is kept for the loader, which ends the start with it; what was read stays.
     virtual void loadDataFile(lang::String const& folder);
-    // Whether the last loadDataFile showed its message box.
-    bool dataFileReported() const { return m_dataFileReported.load(); }
+    // "" when the last loadDataFile found the file whole; otherwise the player's notice, which
+    // names the file and says how to mend it.
+    lang::String const& dataFileProblem() const { return m_dataFileProblem; }
     // The fewest images and integers that the game reads by fixed index (none here): a data file
     // that lists fewer cannot start the game.
     virtual int neededImages() const { return 0; }
@@ -336,7 +337,7 @@ private:
     void addToFadeList(window::AudioClip* c);
 
     std::atomic<bool> stopping{false}; // stop has begun; cleared by start
-    std::atomic<bool> m_dataFileReported{false};
+    lang::String m_dataFileProblem;    // set before the loader thread starts
     struct RedrawWait;
     std::mutex m_redrawMutex; // orders a redraw's posting against stop, and guards m_postedRedraw
     std::shared_ptr<RedrawWait> m_postedRedraw; // the last redraw that doUpdate asked for
