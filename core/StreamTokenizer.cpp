@@ -94,6 +94,7 @@ bool StreamTokenizer::skipBlanks() {
 }
 
 int StreamTokenizer::nextToken() {
+    m_quoteLeftOpen = false;
     if (m_peek == -1)
         m_peek = readByte();
     if (!skipBlanks())
@@ -146,6 +147,7 @@ void StreamTokenizer::readQuoted() {
         int c = readByte();
         if (c == -1) {
             m_peek = -1;
+            m_quoteLeftOpen = true;
             return;
         }
         if (characterType(c) == kQuote) {

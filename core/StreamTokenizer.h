@@ -52,6 +52,9 @@ public:
     lang::String toString() const override;
     // The first word began with the UTF-8 byte-order mark, which was removed from it.
     bool bomSeen() const { return m_bomSeen; }
+    // The last token was a quoted string that the input ended before its closing quote: a
+    // text cut short.
+    bool quoteLeftOpen() const { return m_quoteLeftOpen; }
 
     // +1 for every end-of-line character (CR) passed or returned; starts at 1.
     int lineNumber = 1;
@@ -76,6 +79,7 @@ private:
     int m_peek = -1;
     lang::Ref<InputStream> m_stream;
     bool m_bomSeen = false;
+    bool m_quoteLeftOpen = false;
     bool m_firstWordDone = false;
 };
 

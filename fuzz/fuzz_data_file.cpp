@@ -1,11 +1,11 @@
-// Reads any bytes as a game data file into the canvas's four lists. No list may grow past the
+// Reads any bytes as a game data file into the four lists. No list may grow past the
 // limit, a list's entries are null or strings, and everything read is released again.
 #include "core/ByteArrayInputStream.h"
 #include "core/Exception.h"
 #include "core/IntArray.h"
 #include "core/StringArray.h"
 #include "core/TRelease.h"
-#include "sprite/GameCanvas.h"
+#include "sprite/DataFileReader.h"
 
 #include <climits>
 #include <cstddef>
@@ -14,7 +14,7 @@
 namespace {
 
 void releaseEntries(lang::StringArray& list) {
-    if (list.length() > sprite::GameCanvas::kMaxListEntries)
+    if (list.length() > sprite::DataFileReader::kMaxListEntries)
         __builtin_trap();
     for (int i = 0; i < list.length(); ++i)
         if (lang::String* s = list.at(i))
@@ -30,11 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     lang::StringArray images, sounds, strings;
     lang::IntArray ints;
     try {
-        sprite::GameCanvas::readDataLists(&in, images, sounds, ints, strings);
+        sprite::DataFileReader::readLists(&in, images, sounds, ints, strings);
     } catch (lang::Exception* e) {
         lang::TRelease<lang::Exception> held(e);
     }
-    if (ints.length() > sprite::GameCanvas::kMaxListEntries)
+    if (ints.length() > sprite::DataFileReader::kMaxListEntries)
         __builtin_trap();
     releaseEntries(images);
     releaseEntries(sounds);

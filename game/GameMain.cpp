@@ -16,7 +16,9 @@ int runGame() {
         return 1;
     }
     host::EventLoop::runApplication();
-    return 0;
+    // A start that could not load has told the player why; whatever started the game learns
+    // it too.
+    return frame->loadFailed() ? 1 : 0;
 }
 
 } // namespace jigsaw

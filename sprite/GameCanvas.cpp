@@ -1,12 +1,8 @@
 #include "sprite/GameCanvas.h"
 
-#include "core/ByteArrayInputStream.h"
 #include "core/Exception.h"
-#include "core/FileInputStream.h"
 #include "core/HostUtil.h"
 #include "core/Lock.h"
-#include "core/StreamTokenizer.h"
-#include "core/TRelease.h"
 #include "host/BlockingCheck.h"
 #include "host/Clock.h"
 #include "host/MainQueue.h"
@@ -14,6 +10,7 @@
 #include "host/PixmanRegion.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/CanvasLock.h"
+#include "sprite/DataFileReader.h"
 #include "sprite/FrameClock.h"
 #include "sprite/InputThread.h"
 #include "sprite/MoreFrames.h"
@@ -29,7 +26,6 @@
 #include "window/ImageArray.h"
 
 #include <climits>
-#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -466,155 +462,13 @@ bool GameCanvas::keyDown(window::Event*, int key) {
 
 // ---- the game data file
 
-namespace {
-
-// Which list an entry belongs to, for messages.
-char const* const kListNames[] = {"image names", "sound names", "integers", "strings"};
-
-// The four lists read token by token; the first problem worth a message box is kept.
-class DataListReader {
-public:
-    explicit DataListReader(io::InputStream* in) : m_tokens(adoptTokenizer(in)) {}
-
-    // Reads one count; false when the list cannot be read (the reading stops).
-    bool count(int list, int& n) {
-        n = GameCanvas::readNumber(*m_tokens);
-        if (m_tokens->tokenType == io::StreamTokenizer::TT_EOF) {
-            // The input ends before this list: it and the ones after it stay empty.
-            n = 0;
-            return false;
-        }
-        if (n > GameCanvas::kMaxListEntries) {
-            problem = lang::String("The game data file's list of ") + kListNames[list] +
-                      " announces " + n + " entries, more than " + GameCanvas::kMaxListEntries +
-                      "; reading stopped.";
-            n = 0;
-            return false;
-        }
-        if (n < 0)
-            n = 0;
-        return true;
-    }
-
-    // Fills names entry by entry; false when the input ended inside the list.
-    bool names(int list, lang::StringArray& out, int n) {
-        out.setSize(n);
-        for (int i = 0; i < n; ++i) {
-            lang::String* entry = GameCanvas::readString(*m_tokens);
-            if (endedInside(list, i, n)) {
-                entry->release();
-                return false;
-            }
-            if (m_tokens->tokenType == io::StreamTokenizer::TT_NUMBER)
-                std::fprintf(stderr,
-                             "Tessaloon: the game data file has a number where entry %d of "
-                             "its %s should be a name\n",
-                             i, kListNames[list]);
-            out[i] = entry;
-        }
-        return true;
-    }
-
-    bool numbers(lang::IntArray& out, int n) {
-        out.setSize(n);
-        for (int i = 0; i < n; ++i) {
-            int const value = GameCanvas::readNumber(*m_tokens);
-            if (endedInside(2, i, n))
-                return false;
-            out[i] = value;
-        }
-        return true;
-    }
-
-    lang::String problem;
-
-private:
-    static io::StreamTokenizer* adoptTokenizer(io::InputStream* in) {
-        auto* t = new io::StreamTokenizer(in);
-        t->eolIsSignificant(0);
-        t->commentChar(';');
-        t->quoteChar('"');
-        t->parseNumbers();
-        return t;
-    }
-
-    bool endedInside(int list, int i, int n) {
-        if (m_tokens->tokenType != io::StreamTokenizer::TT_EOF)
-            return false;
-        problem = lang::String("The game data file ends inside its list of ") + kListNames[list] +
-                  ", after " + i + " of " + n + " entries.";
-        return true;
-    }
-
-    lang::TRelease<io::StreamTokenizer> m_tokens;
-};
-
-} // namespace
-
-int GameCanvas::readNumber(io::StreamTokenizer& t) {
-    if (t.nextToken() != io::StreamTokenizer::TT_NUMBER || std::isnan(t.numberValue))
-        return 0;
-    double const v = std::trunc(t.numberValue);
-    // Hexadecimal colours are written as unsigned 32-bit values: they keep their bits.
-    if (v >= 2147483648.0 && v <= 4294967295.0)
-        return int(uint32_t(v));
-    if (v > double(INT_MAX))
-        return INT_MAX;
-    if (v < double(INT_MIN))
-        return INT_MIN;
-    return int(v);
-}
-
-lang::String* GameCanvas::readString(io::StreamTokenizer& t) {
-    t.nextToken();
-    return new lang::String(t.stringValue);
-}
-
-lang::String GameCanvas::readDataLists(io::InputStream* in, lang::StringArray& images,
-                                       lang::StringArray& sounds, lang::IntArray& ints,
-                                       lang::StringArray& strings) {
-    clearLists(images, sounds, ints, strings);
-    DataListReader reader(in);
-    int n = 0;
-    bool const complete = reader.count(0, n) && reader.names(0, images, n) && reader.count(1, n) &&
-                          reader.names(1, sounds, n) && reader.count(2, n) &&
-                          reader.numbers(ints, n) && reader.count(3, n) &&
-                          reader.names(3, strings, n);
-    (void)complete;
-    return reader.problem;
-}
-
-void GameCanvas::clearLists(lang::StringArray& images, lang::StringArray& sounds,
-                            lang::IntArray& ints, lang::StringArray& strings) {
-    for (lang::StringArray* list : {&images, &sounds, &strings}) {
-        releaseAll(*list);
-        list->setSize(0);
-    }
-    ints.setSize(0);
-}
-
 void GameCanvas::loadDataFile(lang::String const& folder) {
     loaded.store(false);
-    // A file that cannot be opened leaves no list of an earlier one behind.
-    clearLists(imageNames, soundNames, ints, strings);
-    lang::String problem;
-    try {
-        lang::Ref<io::InputStream> in;
-        if (dataName.startsWith("+"))
-            in = lang::adoptRef(new io::ByteArrayInputStream(dataName));
-        else
-            in = lang::adoptRef(new io::FileInputStream(dataName, folder));
-        problem = readDataLists(in.get(), imageNames, soundNames, ints, strings);
-        in->close();
-    } catch (lang::Exception* e) {
-        lang::TRelease<lang::Exception> held(e);
-        problem = e->toString();
-    }
+    lang::String problem =
+        DataFileReader::read(dataName, folder, imageNames, soundNames, ints, strings);
     if (problem.length() == 0)
         problem = shortListProblem(namedImageCount());
-    m_dataFileReported.store(problem.length() > 0);
-    if (problem.length() > 0)
-        MessageBox(nullptr, problem, "Quarnvale Error", MB_OK);
+    m_dataFileProblem = problem;
 }
 
 int GameCanvas::namedImageCount() const {
@@ -639,18 +493,13 @@ lang::String GameCanvas::shortListProblem(int imageCount) const {
     } else {
         return lang::String();
     }
-    return lang::String("The game data file ") + dataFilePath() + " holds " + have + what +
-           " where the game needs " + need + ". It is damaged or belongs to another version; " +
-           "installing the game again mends it.";
+    lang::String const wrong = lang::String("holds ") + have + what + " where the game needs " +
+                               need + "; it is damaged or belongs to another version";
+    return DataFileReader::notice(dataFilePath(), wrong);
 }
 
 lang::String GameCanvas::dataFilePath() const {
-    // A "+" name is an item of the resource store, which keeps its own files in named/FILE.
-    lang::String const file =
-        dataName.startsWith("+") ? lang::String("named/FILE/") + dataName.substring(1) : dataName;
-    if (baseFolder.length() == 0 || baseFolder.endsWith("/"))
-        return baseFolder + file;
-    return baseFolder + "/" + file;
+    return DataFileReader::pathOf(dataName, baseFolder);
 }
 
 // ---- frames and redraw

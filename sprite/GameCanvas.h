@@ -27,11 +27,6 @@ namespace lang {
 class Thread;
 }
 
-namespace io {
-class InputStream;
-class StreamTokenizer;
-} // namespace io
-
 namespace window {
 class AudioClip;
 class Event;
@@ -164,16 +159,15 @@ public:
     // Main thread: after start, "S" or "s" turns the sound switch over.
     bool keyDown(window::Event* e, int key) override;
 
-    // ---- the game data file
-    // Most entries a list of the data file may announce; a larger count is refused.
-    static constexpr int kMaxListEntries = 100000;
+    // ---- the game data file (read by DataFileReader)
     // Main thread, before the canvas's threads exist: reads the data file named dataName
     // ("+name": an item of the resource store; otherwise a file of folder) into the four lists.
-    // A file that cannot be read, or that breaks off, shows one message box; what was read
-    // stays. A file that lists fewer entries than the game needs shows its message too.
+    // What is wrong with it (it cannot be read, it breaks off, it lists fewer entries than the
+    // game needs) is kept for the loader, which ends the start with it; what was read stays.
     virtual void loadDataFile(lang::String const& folder);
-    // Whether the last loadDataFile showed its message box.
-    bool dataFileReported() const { return m_dataFileReported.load(); }
+    // "" when the last loadDataFile found the file whole; otherwise the player's notice, which
+    // names the file and says how to mend it.
+    lang::String const& dataFileProblem() const { return m_dataFileProblem; }
     // The fewest images and integers that the game reads by fixed index (none here): a data file
     // that lists fewer cannot start the game.
     virtual int neededImages() const { return 0; }
@@ -186,20 +180,6 @@ public:
     int namedImageCount() const;
     // Where the data file is, as the player can find it in the resources folder.
     lang::String dataFilePath() const;
-    // The next token as an integer: a number truncated toward zero (2^31 to 2^32 - 1 keep their
-    // 32-bit pattern, anything further out is clamped), anything else 0.
-    static int readNumber(io::StreamTokenizer& t);
-    // The text of the next token (the last word or quoted string for a number), as a new
-    // string that the caller owns.
-    static lang::String* readString(io::StreamTokenizer& t);
-    // Reads the four counted lists (image names, sound names, integers, strings) from in,
-    // emptying the arrays first and releasing their old entries. Each list is sized to its
-    // count before its entries; an input that ends inside a list leaves the rest null or 0.
-    // Answers "" or the one problem worth a message; lesser ones go to standard error. Throws
-    // what the stream throws.
-    static lang::String readDataLists(io::InputStream* in, lang::StringArray& images,
-                                      lang::StringArray& sounds, lang::IntArray& ints,
-                                      lang::StringArray& strings);
     // Takes over the clips (and their references), releases the name lists' entries, marks
     // the whole canvas changed and sets loaded.
     virtual void setImages(window::ImageArray& images, lang::ObjectArray& sounds);
@@ -355,11 +335,9 @@ private:
     void postRedraw();
     static void releaseAll(lang::ObjectArray& array);
     void addToFadeList(window::AudioClip* c);
-    static void clearLists(lang::StringArray& images, lang::StringArray& sounds,
-                           lang::IntArray& ints, lang::StringArray& strings);
 
     std::atomic<bool> stopping{false}; // stop has begun; cleared by start
-    std::atomic<bool> m_dataFileReported{false};
+    lang::String m_dataFileProblem;    // set before the loader thread starts
     struct RedrawWait;
     std::mutex m_redrawMutex; // orders a redraw's posting against stop, and guards m_postedRedraw
     std::shared_ptr<RedrawWait> m_postedRedraw; // the last redraw that doUpdate asked for

@@ -9,6 +9,7 @@
 #include "core/TRelease.h"
 #include "core/Thread.h"
 #include "core/Vector.h"
+#include "sprite/DataFileReader.h"
 #include "sprite/GameCanvas.h"
 #include "sprite/User.h"
 #include "window/AudioClip.h"
@@ -267,8 +268,9 @@ void LoaderFrame::loaded() {
 }
 
 void LoaderFrame::failLoad(lang::String const& text) {
-    if (!(canvas && canvas->dataFileReported()))
-        MessageBox(nullptr, text, "Quarnvale Error", MB_OK);
+    m_loadFailed.store(true);
+    std::fprintf(stderr, "Tessaloon: %s\n", static_cast<char const*>(text));
+    MessageBox(nullptr, text, "Quarnvale Error", MB_OK);
     quit();
 }
 
@@ -294,12 +296,13 @@ void LoaderFrame::run() {
         }
         if (broke) {
             startIt = false;
-            std::fprintf(stderr, "Tessaloon: loading stopped: %s\n",
-                         static_cast<char const*>(failure));
             if (!needsLoad.load())
                 postToMain([this, failure] {
                     failLoad(lang::String("The game could not be loaded: ") + failure);
                 });
+            else
+                std::fprintf(stderr, "Tessaloon: loading stopped: %s\n",
+                             static_cast<char const*>(failure));
         }
     }
     if (startIt)
@@ -307,9 +310,16 @@ void LoaderFrame::run() {
 }
 
 bool LoaderFrame::loadAll() {
+    // A damaged data file ends the start before anything is built from what it gave.
+    if (lang::String const problem = canvas->dataFileProblem(); problem.length() > 0) {
+        postToMain([this, problem] { failLoad(problem); });
+        return false;
+    }
     lang::StringArray& names = canvas->getImageList();
     if (names.length() == 0) {
-        postToMain([this] { failLoad("The game data file names no images."); });
+        lang::String const problem =
+            DataFileReader::notice(canvas->dataFilePath(), "names no images");
+        postToMain([this, problem] { failLoad(problem); });
         return false;
     }
     // The game indexes its lists without checks of its own: a short one ends the load here.

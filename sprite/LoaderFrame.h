@@ -133,6 +133,8 @@ public:
     User* getUser() const { return user.get(); }
     bool getNeedsLoad() const { return needsLoad.load(); }
     bool isQuitting() const { return quitting.load(); }
+    // A load could not go on and ended the program: its exit status tells so.
+    bool loadFailed() const { return m_loadFailed.load(); }
     // The loader thread, or null.
     lang::Thread* getLoaderThread() const { return loaderThread.get(); }
 
@@ -142,8 +144,8 @@ protected:
     bool loadAll();
     // Ends the load thread (waiting as long as it takes) and lets it go.
     void endLoader();
-    // Main thread: the message box of a load that cannot go on (none when the data file's
-    // reader showed one), then quit.
+    // Main thread: a load that cannot go on is told once, on standard error and in a message
+    // box, and marked failed; then quit.
     void failLoad(lang::String const& text);
     // Main thread: posts the options store's notice for the player, when it has one.
     void tellStorageNotice();
@@ -167,6 +169,7 @@ private:
     std::atomic<int> m_loadGeneration{0}; // moved by stop: a posted loaded() of an old load
                                           // does nothing
     std::atomic<bool> m_destroyed{false};
+    std::atomic<bool> m_loadFailed{false};
     SoundInitializer m_soundInitializer;
 };
 

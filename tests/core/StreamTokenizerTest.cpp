@@ -117,6 +117,36 @@ TEST(StreamTokenizer, WordsQuotesAndLineNumbers) {
     });
 }
 
+// A quoted text cut short by the end of the input reads as a word like any other; only the
+// mark tells it from a whole one.
+TEST(StreamTokenizer, AQuoteThatTheInputEndsIsMarkedLeftOpen) {
+    struct Case {
+        char const* what;
+        std::string bytes;
+        std::vector<bool> open; // after each token, the end's included
+    } const cases[] = {
+        {"closed", "\"abc\"", {false, false}},
+        {"cut inside", "\"ab", {true, false}},
+        {"cut right after the opening quote", "1 \"", {false, true, false}},
+        {"a word at the end", "abc", {false, false}},
+        {"an open quote after a closed one", "\"a\" \"b", {false, true, false}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        io::ByteArrayInputStream s(reinterpret_cast<unsigned char const*>(c.bytes.data()),
+                                   int(c.bytes.size()));
+        StreamTokenizer t(&s);
+        dataFileSettings(t);
+        std::vector<bool> open;
+        for (size_t i = 0; i < c.open.size(); ++i) {
+            t.nextToken();
+            open.push_back(t.quoteLeftOpen());
+        }
+        EXPECT_EQ(t.tokenType, StreamTokenizer::TT_EOF);
+        EXPECT_EQ(open, c.open);
+    }
+}
+
 TEST(StreamTokenizer, ByteOrderMarkIsDroppedFromTheFirstWordOnly) {
     check({
         {"before a word", bom + "abc", {word("abc"), end}},

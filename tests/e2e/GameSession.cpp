@@ -91,7 +91,7 @@ GameSession::~GameSession() {
 
 bool GameSession::start() {
     std::map<std::string, std::string> set = m_env;
-    set["TESSALOON_RESOURCES"] = TESS_RESOURCES_DIR;
+    set.emplace("TESSALOON_RESOURCES", TESS_RESOURCES_DIR); // unless the test gives its own
     set["XDG_CONFIG_HOME"] = m_configHome;
     set["SDL_VIDEODRIVER"] = "x11";
     set["SDL_AUDIODRIVER"] = "dummy";
@@ -102,6 +102,7 @@ bool GameSession::start() {
     m_status.reset();
     m_window.clear();
     m_errors = std::make_unique<tess_test::CapturedErrors>();
+    m_errorText.clear();
     m_failuresAtStart = failuresSoFar();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -129,6 +130,7 @@ void GameSession::passOnErrors() {
         return;
     std::string const text = m_errors->text();
     m_errors.reset();
+    m_errorText = text;
     if (text.empty())
         return;
     std::string const name = m_program.substr(m_program.rfind('/') + 1);

@@ -19,9 +19,9 @@ namespace e2e {
 // way a player drives it: xdotool's pointer and keys on its window, the screen read back.
 // Every wait is bounded: a game that hangs fails the test instead of blocking it.
 //
-// The program gets the build's resources folder, the configuration folder given (so that its
-// options database lives there) and the real X11 video driver; sound goes to SDL's dummy
-// driver, since the virtual server has no sound card.
+// The program gets the build's resources folder (unless extraEnv names another), the
+// configuration folder given (so that its options database lives there) and the real X11 video
+// driver; sound goes to SDL's dummy driver, since the virtual server has no sound card.
 //
 // What the program writes on standard error reaches the test's output when it ends. A program
 // that is still running when it is killed after the test failed meanwhile (a wait ran out) has
@@ -60,6 +60,8 @@ public:
     // (and while it runs). A program ended by a signal answers 128 + the signal.
     std::optional<int> waitForExit(double seconds);
     bool running();
+    // What the program wrote on standard error, once it has ended.
+    std::string const& errorText() const { return m_errorText; }
     // SIGKILL, then waits for the end.
     void kill();
 
@@ -74,6 +76,7 @@ private:
     pid_t m_pid = -1;
     std::optional<int> m_status;
     std::unique_ptr<tess_test::CapturedErrors> m_errors;
+    std::string m_errorText;
     int m_failuresAtStart = 0;
     std::string m_window;
     int m_left = 0;

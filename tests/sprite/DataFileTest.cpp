@@ -1,5 +1,6 @@
 // The game data file: its four counted lists read through the canvas, the problems that end
 // the reading, and the shipped file.
+#include "sprite/DataFileReader.h"
 #include "sprite/GameCanvas.h"
 
 #include "core/ByteArrayInputStream.h"
@@ -38,7 +39,7 @@ std::vector<int> intsOf(lang::IntArray const& a) {
     return std::vector<int>(&a[0], &a[0] + a.length());
 }
 
-// The four lists, read through the canvas's reader and released afterwards.
+// The four lists, read through the data file reader and released afterwards.
 struct Lists {
     lang::StringArray images, sounds, strings;
     lang::IntArray ints;
@@ -47,7 +48,7 @@ struct Lists {
     explicit Lists(std::string const& bytes) {
         lang::TRelease<io::ByteArrayInputStream> in(new io::ByteArrayInputStream(
             reinterpret_cast<unsigned char const*>(bytes.data()), int(bytes.size())));
-        lang::String p = sprite::GameCanvas::readDataLists(in, images, sounds, ints, strings);
+        lang::String p = sprite::DataFileReader::readLists(in, images, sounds, ints, strings);
         problem = static_cast<char const*>(p);
     }
     ~Lists() {
@@ -61,7 +62,6 @@ struct Lists {
 std::string const kFourHundredDigits(400, '9');
 
 TEST(DataFileLists, TableOfInputs) {
-    auto const null = std::nullopt;
     struct Case {
         char const* what;
         std::string input;
@@ -99,7 +99,7 @@ TEST(DataFileLists, TableOfInputs) {
          ""},
         {"the input ends among the image names",
          "2 a",
-         {"a", null},
+         {"a"},
          {},
          {},
          {},
@@ -108,7 +108,7 @@ TEST(DataFileLists, TableOfInputs) {
         {"the input ends among the sound names",
          "0 2 s",
          {},
-         {"s", null},
+         {"s"},
          {},
          {},
          "ends inside its list of sound names",
@@ -117,19 +117,42 @@ TEST(DataFileLists, TableOfInputs) {
          "0 0 3 1 2",
          {},
          {},
-         {1, 2, 0},
+         {1, 2},
          {},
-         "ends inside its list of integers",
+         "ends inside its list of integers, after 2 of 3 entries",
          ""},
         {"the input ends among the strings",
          "0 0 0 2 \"x\"",
          {},
          {},
          {},
-         {"x", null},
+         {"x"},
          "ends inside its list of strings",
          ""},
-        {"the input ends before a count", "1 a", {"a"}, {}, {}, {}, "", ""},
+        {"the input ends before a count",
+         "1 a",
+         {"a"},
+         {},
+         {},
+         {},
+         "ends before its list of sound names",
+         ""},
+        {"a quoted entry cut short",
+         "2 \"a\" \"b",
+         {"a"},
+         {},
+         {},
+         {},
+         "ends inside entry 2 of its list of image names",
+         ""},
+        {"the last string cut short",
+         "0 0 0 2 \"x\" \"Puzz",
+         {},
+         {},
+         {},
+         {"x"},
+         "ends inside entry 2 of its list of strings",
+         ""},
         {"integers beyond the range",
          "0 0 5 99999999999 " + kFourHundredDigits + " 0xFFFFFFFF -99999999999 2147483648 0",
          {},
@@ -146,7 +169,8 @@ TEST(DataFileLists, TableOfInputs) {
          {},
          "",
          "entry 1 of its image names"},
-        {"empty input", "", {}, {}, {}, {}, "", ""},
+        {"empty input", "", {}, {}, {}, {}, "is empty", ""},
+        {"only a comment", "; nothing else", {}, {}, {}, {}, "is empty", ""},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,34 +219,46 @@ protected:
     lang::Ref<DataCanvas> m_canvas = lang::adoptRef(new DataCanvas);
 };
 
-TEST_F(DataFileTest, MissingFileShowsOneErrorAndLeavesEmptyLists) {
+// The canvas keeps what is wrong with its data file for the loader, which tells the player;
+// reading it shows nothing.
+TEST_F(DataFileTest, AMissingFileIsAProblemThatNamesItAndLeavesEmptyLists) {
     m_tmp.write("game.dat", "1 a.png 1 s.wav 1 4 1 \"t\"");
     m_canvas->read(m_tmp.path().string(), "game.dat");
     ASSERT_EQ(m_canvas->images().length(), 1);
+    EXPECT_EQ(m_canvas->dataFileProblem().length(), 0);
 
     m_canvas->read(m_tmp.path().string(), "missing.dat");
-    ASSERT_EQ(m_alerts.alerts.size(), 1u);
-    EXPECT_EQ(m_alerts.alerts[0].title, "Quarnvale Error");
-    EXPECT_EQ(m_alerts.alerts[0].message.rfind("Error Opening ", 0), 0u)
-        << m_alerts.alerts[0].message;
-    ASSERT_EQ(m_alerts.alerts[0].buttons.size(), 1u);
+    EXPECT_TRUE(m_alerts.alerts.empty());
+    std::string const problem = static_cast<char const*>(m_canvas->dataFileProblem());
+    EXPECT_EQ(problem.rfind("The game data file " + m_tmp.path("missing.dat") +
+                                " could not be read (Error Opening ",
+                            0),
+              0u)
+        << problem;
+    EXPECT_NE(problem.find("Installing the game again mends it."), std::string::npos);
     expectEmpty(*m_canvas);
 }
 
-TEST_F(DataFileTest, MissingStoreItemReadsEmptyWithoutMessage) {
+TEST_F(DataFileTest, AMissingStoreItemReadsEmptyAndIsAProblem) {
     ScopedResourceStore store(m_tmp.path().string());
     m_canvas->read(m_tmp.path().string(), "+nosuchitem");
     EXPECT_TRUE(m_alerts.alerts.empty());
+    EXPECT_EQ(std::string(m_canvas->dataFileProblem()),
+              "The game data file " + m_tmp.path("named/FILE/nosuchitem") +
+                  " is empty or missing. Installing the game again mends it.");
     expectEmpty(*m_canvas);
 }
 
-TEST_F(DataFileTest, BrokenFileShowsOneMessageAndKeepsWhatWasRead) {
+TEST_F(DataFileTest, ABrokenFileIsAProblemAndKeepsOnlyWhatWasRead) {
     m_tmp.write("short.dat", "2 \"a.png\" \"b.png\" 3 \"s\"");
     m_canvas->read(m_tmp.path().string(), "short.dat");
-    ASSERT_EQ(m_alerts.alerts.size(), 1u);
-    EXPECT_EQ(m_alerts.alerts[0].title, "Quarnvale Error");
+    EXPECT_TRUE(m_alerts.alerts.empty());
+    EXPECT_EQ(std::string(m_canvas->dataFileProblem()),
+              "The game data file " + m_tmp.path("short.dat") +
+                  " ends inside its list of sound names, after 1 of 3 entries. Installing the "
+                  "game again mends it.");
     EXPECT_EQ(namesOf(m_canvas->images()), (Names{"a.png", "b.png"}));
-    EXPECT_EQ(namesOf(m_canvas->soundList()), (Names{"s", std::nullopt, std::nullopt}));
+    EXPECT_EQ(namesOf(m_canvas->soundList()), (Names{"s"}));
     EXPECT_EQ(m_canvas->integers().length(), 0);
 }
 
@@ -230,7 +266,7 @@ TEST_F(DataFileTest, NamesThatLeaveTheFolderAreNotOpened) {
     m_tmp.write("outside.dat", "1 a 0 0 0");
     m_tmp.write("in/x", "");
     m_canvas->read(m_tmp.path("in"), "../outside.dat");
-    EXPECT_EQ(m_alerts.alerts.size(), 1u);
+    EXPECT_GT(m_canvas->dataFileProblem().length(), 0);
     expectEmpty(*m_canvas);
 }
 
@@ -239,7 +275,8 @@ TEST_F(DataFileTest, ShippedDataFileNamesEveryImageAndSound) {
     ScopedResourceStore store(resources);
     lang::setResourceDLL("Jigsaw.dll");
     m_canvas->read(resources, "+datfile");
-    EXPECT_TRUE(m_alerts.alerts.empty());
+    EXPECT_EQ(m_canvas->dataFileProblem().length(), 0)
+        << static_cast<char const*>(m_canvas->dataFileProblem());
     ASSERT_EQ(m_canvas->images().length(), 97);
     ASSERT_EQ(m_canvas->soundList().length(), 9);
     ASSERT_EQ(m_canvas->integers().length(), 167);

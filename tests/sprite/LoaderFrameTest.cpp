@@ -448,8 +448,8 @@ TEST_F(LoaderFrameTest, FailedLoadShowsOneMessageAndEndsTheLoop) {
         bool initGame;
         char const* messageStart;
     } const cases[] = {
-        {"missing data file", "nothere.dat", true, "Error Opening "},
-        {"no image names", "noimages.dat", true, ""},
+        {"missing data file", "nothere.dat", true, "The game data file "},
+        {"no image names", "noimages.dat", true, "The game data file "},
         {"initGame answers false", "game.dat", false, ""},
     };
     for (auto const& c : cases) {
@@ -469,6 +469,7 @@ TEST_F(LoaderFrameTest, FailedLoadShowsOneMessageAndEndsTheLoop) {
         EXPECT_EQ(canvas->starts, 0);
         EXPECT_EQ(frame->loadedCalls, 0);
         EXPECT_EQ(frame->getUser()->getIntOption("NORMALEXIT", -1), 1);
+        EXPECT_TRUE(frame->loadFailed());
     }
 }
 
@@ -482,7 +483,7 @@ TEST_F(LoaderFrameTest, ListsShorterThanTheGameNeedsEndTheLoadWithOneMessage) {
         char const* what;
         char const* dataName;
         int needImages, needInts;
-        bool toldAtRead;
+        bool foundAtRead;
     } const cases[] = {
         {"image names", "plain.dat", 3, 0, true},
         {"integers", "game.dat", 0, 2, true},
@@ -498,7 +499,8 @@ TEST_F(LoaderFrameTest, ListsShorterThanTheGameNeedsEndTheLoadWithOneMessage) {
         canvas->needImages = c.needImages;
         canvas->needInts = c.needInts;
         frame->init(canvas, c.dataName, "Jigsaw");
-        EXPECT_EQ(m_alerts.alerts.size(), c.toldAtRead ? 1u : 0u);
+        EXPECT_EQ(canvas->dataFileProblem().length() > 0, c.foundAtRead);
+        EXPECT_TRUE(m_alerts.alerts.empty()) << "the loader tells it";
         frame->start();
         ASSERT_TRUE(tess_test::pumpUntil([] { return host::EventLoop::quitRequested(); }));
         EXPECT_EQ(canvas->starts, 0);
@@ -537,6 +539,7 @@ TEST_F(LoaderFrameTest, ExceptionWhileLoadingTellsThePlayerAndEndsWithoutStartin
         EXPECT_EQ(m_alerts.alerts[0].title, "Quarnvale Error");
         EXPECT_NE(m_alerts.alerts[0].message.find("broken"), std::string::npos);
         EXPECT_EQ(frame->getUser()->getIntOption("NORMALEXIT", -1), 1);
+        EXPECT_TRUE(frame->loadFailed());
     }
 }
 
