@@ -5,6 +5,7 @@
 #include "game/JigsawCanvas.h"
 #include "game/PieceSprite.h"
 #include "game/StartDialog.h"
+#include "sprite/CanvasLock.h"
 #include "sprite/FrameLoop.h"
 #include "sprite/NumberSprite.h"
 #include "tests/game/BoardTesting.h"
@@ -164,6 +165,41 @@ TEST_F(BoardIdle, APauseWhileTheLoopSleepsKeepsThePlayingTimeExact) {
     EXPECT_LE(whilePaused, 7) << "about one frame a second while paused";
     EXPECT_TRUE(sawThree);
     EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+}
+
+// At rest is what the tests wait for before they look at the board: nothing moves, nothing was
+// changed since the last frame, that frame's drawing is done, and no drag or cut is under way.
+TEST_F(BoardIdle, TheBoardIsAtRestOnlyOnceNothingMovesChangesOrIsUnderWay) {
+    startPlaying();
+    loop->pass();
+    EXPECT_FALSE(canvas->isAtRest()) << "the hint panel slides";
+    runUntil(kPlayStart + 2500);
+    EXPECT_TRUE(canvas->isAtRest()) << "between two seconds of the clock";
+    EXPECT_TRUE(canvas->isAtRest()) << "asking changes nothing";
+
+    // Changed as the input thread changes it: not at rest until a frame has run and drawn.
+    auto* piece = static_cast<PieceSprite*>(canvas->getPieces().elementAt(0));
+    std::thread([&] {
+        sprite::CanvasLock lock(*canvas);
+        piece->movePosition(7, 5);
+    }).join();
+    EXPECT_FALSE(canvas->isAtRest()) << "a piece moved since the last frame";
+    loop->pass();
+    EXPECT_TRUE(canvas->isAtRest()) << "the frame after the move";
+
+    // A drag under way, with nothing moving on the board.
+    std::thread([&] {
+        sprite::CanvasLock lock(*canvas);
+        canvas->pushState(JigsawCanvas::kStateDragging);
+    }).join();
+    loop->pass();
+    EXPECT_FALSE(canvas->isAtRest()) << "a piece is dragged";
+    std::thread([&] {
+        sprite::CanvasLock lock(*canvas);
+        canvas->popState();
+    }).join();
+    loop->pass();
+    EXPECT_TRUE(canvas->isAtRest()) << "the drag ended";
 }
 
 } // namespace
