@@ -144,21 +144,12 @@ protected:
     }
 
     std::optional<e2e::Board> board() {
-        return e2e::parseBoard(e2e::PieceReport::describe(*canvas, 0));
+        return e2e::parseBoard(e2e::PieceReport::describe(*canvas, 0, canvas->isAtRest()));
     }
-    // The board once it stops changing (joins glide over a few frames).
+    // The board once the game is at rest (joins glide over a few frames).
     std::optional<e2e::Board> settled() {
-        std::optional<e2e::Board> last = board();
-        int same = 0;
-        pumpUntil([&] {
-            std::optional<e2e::Board> now = board();
-            same = now && last && now->pieces == last->pieces && now->state == last->state
-                       ? same + 1
-                       : 0;
-            last = now;
-            return same >= 20;
-        });
-        return last;
+        pumpUntil([&] { return canvas->isAtRest(); });
+        return board();
     }
 
     // What lies under the point a move pressed, for a failure: the state, the shown slots and
@@ -217,12 +208,10 @@ void GameSoak::playOneGame() {
 
     auto* start =
         static_cast<jigsaw::StartDialog*>(canvas->getSlot(JigsawCanvas::kSlotStartDialog));
-    int lastY = -1;
     ASSERT_TRUE(until([&] {
-        bool const still = start->visible() && start->getY() == lastY;
-        lastY = start->getY();
-        return still && start->getY() + start->getHeight() <= canvas->getCanvasHeight();
-    })) << "the start panel, in place";
+        return start->visible() && start->getY() + start->getHeight() <= canvas->getCanvasHeight();
+    })) << "the start panel";
+    pumpUntil([&] { return canvas->isAtRest(); }); // in place
     {
         sprite::CanvasLock lock(*canvas);
         util::RectangleNM const& track = start->getTrack();
@@ -258,22 +247,18 @@ void GameSoak::playOneGame() {
         // the hundreds of moves that the bound allows.
         missed = dragAndDrop(*move) ? 0 : missed + 1;
         ASSERT_LT(missed, 8) << "no piece could be picked up; " << underThePress(*move) << "\n"
-                             << e2e::PieceReport::describe(*canvas, 0);
+                             << e2e::PieceReport::describe(*canvas, 0, false);
         b = settled();
     }
     ASSERT_TRUE(b && b->oneGroup());
     ASSERT_TRUE(until([&] { return canvas->getState() == JigsawCanvas::kStateCompleted; }))
         << "completed";
 
-    // The completed panel's OK, once it stands still.
+    // The completed panel's OK, once it is in place.
     auto* done =
         static_cast<jigsaw::CompletedDialog*>(canvas->getSlot(JigsawCanvas::kSlotCompletedDialog));
-    lastY = -1;
-    ASSERT_TRUE(until([&] {
-        bool const still = done->visible() && done->getY() == lastY;
-        lastY = done->getY();
-        return still;
-    })) << "the completed panel";
+    ASSERT_TRUE(until([&] { return done->visible(); })) << "the completed panel";
+    pumpUntil([&] { return canvas->isAtRest(); });
     {
         sprite::CanvasLock lock(*canvas);
         sprite::ButtonSprite& ok = done->getOKButton();

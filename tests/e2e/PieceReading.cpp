@@ -54,10 +54,12 @@ std::optional<Board> parseBoard(std::string const& text) {
     std::istringstream in(text);
     Board b;
     std::string word;
+    int rest = 0;
     in >> word >> b.state >> word >> b.drops >> word >> b.rows >> word >> b.columns >> word >>
-        b.cellWidth >> b.cellHeight >> word >> b.margin;
-    if (!in || word != "margin")
+        b.cellWidth >> b.cellHeight >> word >> b.margin >> word >> rest;
+    if (!in || word != "rest")
         return std::nullopt;
+    b.rest = rest != 0;
     Piece p;
     while (in >> word >> p.row >> p.column >> p.x >> p.y >> p.group >> p.turns) {
         if (word != "piece")

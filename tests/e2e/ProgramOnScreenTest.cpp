@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -40,19 +39,9 @@ BoardMoves moves() {
     return BoardMoves(layout::kWidth, layout::kHeight, kBottomBand);
 }
 
-// The report once it stops changing (a join glides the pieces over a few frames).
+// The report once the game is at rest (a join glides the pieces over a few frames).
 std::optional<Board> settled(PlayedGame& game) {
-    std::optional<Board> last = e2e::readBoard(game.reportPath());
-    int same = 0;
-    e2e::within(10, [&] {
-        std::optional<Board> now = e2e::readBoard(game.reportPath());
-        bool const unchanged = now && last && now->pieces == last->pieces &&
-                               now->state == last->state && now->drops == last->drops;
-        same = unchanged ? same + 1 : 0;
-        last = now;
-        return same >= 10;
-    });
-    return last;
+    return game.atRest();
 }
 
 // Joins groups until one is left or the moves run out; answers the last report.
@@ -82,23 +71,9 @@ size_t differing(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b)
     return n;
 }
 
-// The board area once the screen has shown it unchanged for a second. The report can settle
-// before the last frames reach the screen: on a loaded machine the drawing of a join's glide
-// was seen to come up to half a second after the pieces had stopped.
-bool steadyBoardArea(e2e::GameSession const& game, std::vector<uint32_t>& out) {
-    using Clock = std::chrono::steady_clock;
-    std::vector<uint32_t> last;
-    Clock::time_point since = Clock::now();
-    return e2e::within(15, [&] {
-        if (!boardArea(game, out))
-            return false;
-        if (last.empty() || differing(out, last) > 0) {
-            last = out;
-            since = Clock::now();
-            return false;
-        }
-        return Clock::now() - since >= std::chrono::seconds(1);
-    });
+// The board area once the game is at rest, which it reports only once the window shows it.
+bool restingBoardArea(PlayedGame& game, std::vector<uint32_t>& out) {
+    return game.atRest() && boardArea(game.session(), out);
 }
 
 // How many board pixels differ and where; both screens are written beside the test as
@@ -154,7 +129,7 @@ TEST_F(ProgramOnScreen, APuzzleOfTheFewestPiecesIsPlayedToTheEnd) {
     ASSERT_TRUE(game.startToGallery(kGallerySeconds));
     ASSERT_TRUE(game.chooseFirstLandscape());
     ASSERT_TRUE(game.startPuzzle(true));
-    std::optional<Board> board = game.boardInPlay(30);
+    std::optional<Board> board = game.boardInPlay();
     ASSERT_TRUE(board);
     EXPECT_EQ(board->rows * board->columns, 6) << "the fewest pieces";
 
@@ -163,10 +138,11 @@ TEST_F(ProgramOnScreen, APuzzleOfTheFewestPiecesIsPlayedToTheEnd) {
     EXPECT_TRUE(board->oneGroup());
     EXPECT_EQ(board->state, 2) << "completed";
     std::vector<std::pair<std::string, std::vector<uint8_t>>> saved;
-    EXPECT_TRUE(e2e::within(10, [&] {
+    // The store is written as the completion is shown, after the last drop.
+    e2e::until([&] {
         saved = e2e::savedPuzzles(game.database());
         return saved.size() == 1 && saved[0].second == std::vector<uint8_t>{6, 15, 0x74};
-    })) << "the stored puzzle is marked completed";
+    });
 
     ASSERT_TRUE(game.session().key("ctrl+q"));
     EXPECT_EQ(game.session().waitForExit(30), 0);
@@ -180,12 +156,12 @@ TEST_F(ProgramOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
         ASSERT_TRUE(game.startToGallery(kGallerySeconds));
         ASSERT_TRUE(game.chooseFirstLandscape());
         ASSERT_TRUE(game.startPuzzle(true));
-        ASSERT_TRUE(game.boardInPlay(30));
+        ASSERT_TRUE(game.boardInPlay());
         // Two joins: groups of more than one piece are stored and come back together.
         before = joinAll(game, 2);
         ASSERT_TRUE(before);
         ASSERT_FALSE(before->oneGroup());
-        ASSERT_TRUE(steadyBoardArea(game.session(), screenBefore));
+        ASSERT_TRUE(restingBoardArea(game, screenBefore));
 
         // Quitting saves the puzzle on the board as the program closes.
         ASSERT_TRUE(game.session().key("ctrl+q"));
@@ -203,16 +179,14 @@ TEST_F(ProgramOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
     ASSERT_TRUE(game.startToGallery(kGallerySeconds));
     ASSERT_TRUE(game.chooseFirstLandscape());
     ASSERT_TRUE(game.continuePuzzle());
-    std::optional<Board> after = game.boardInPlay(30);
+    std::optional<Board> after = game.boardInPlay();
     ASSERT_TRUE(after);
     std::string why;
     EXPECT_TRUE(moves().samePlaces(before->pieces, after->pieces, *before, why)) << why;
     std::vector<uint32_t> screenAfter;
-    bool const same = e2e::within(10, [&] {
-        return boardArea(game.session(), screenAfter) &&
-               differing(screenAfter, screenBefore) <= screenBefore.size() / 200;
-    });
-    EXPECT_TRUE(same) << differenceOf(screenBefore, screenAfter, "resume");
+    ASSERT_TRUE(restingBoardArea(game, screenAfter));
+    EXPECT_LE(differing(screenAfter, screenBefore), screenBefore.size() / 200)
+        << differenceOf(screenBefore, screenAfter, "resume");
 }
 
 } // namespace
