@@ -1,6 +1,7 @@
 // The board in play while nothing moves: the render loop, run pass by pass on a clock that
 // jumps over its sleeps, wakes for the clock's whole seconds and the hints' times, runs frame
 // by frame while a hint slides, and keeps the playing time exact across a pause.
+#include "game/BackgroundSprite.h"
 #include "game/GameTips.h"
 #include "game/JigsawCanvas.h"
 #include "game/PieceSprite.h"
@@ -9,6 +10,7 @@
 #include "sprite/FrameLoop.h"
 #include "sprite/NumberSprite.h"
 #include "tests/game/BoardTesting.h"
+#include "window/Event.h"
 #include "window/Frame.h"
 
 #include <gtest/gtest.h>
@@ -187,18 +189,26 @@ TEST_F(BoardIdle, TheBoardIsAtRestOnlyOnceNothingMovesChangesOrIsUnderWay) {
     loop->pass();
     EXPECT_TRUE(canvas->isAtRest()) << "the frame after the move";
 
-    // A drag under way, with nothing moving on the board.
-    std::thread([&] {
-        sprite::CanvasLock lock(*canvas);
-        canvas->pushState(JigsawCanvas::kStateDragging);
-    }).join();
+    // A piece held by the pointer, with nothing moving on the board: a drag under way.
+    PieceSprite* top = nullptr;
+    jigsaw::BackgroundSprite* board = canvas->getBoard();
+    for (int i = board->getChildCount() - 1; i >= 0 && top == nullptr; --i)
+        if (board->elementAt(i)->typeof("PieceSprite"))
+            top = static_cast<PieceSprite*>(board->elementAt(i));
+    ASSERT_NE(top, nullptr);
+    auto pointer = [&](int id, int32_t time) {
+        auto e = lang::adoptRef(new window::Event(nullptr, id, nullptr));
+        e->x = top->getCenterX();
+        e->y = top->getCenterY();
+        e->time = time;
+        return e;
+    };
+    ASSERT_TRUE(send(pointer(window::Event::kMouseDown, 1000).get()));
+    ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateDragging);
     loop->pass();
-    EXPECT_FALSE(canvas->isAtRest()) << "a piece is dragged";
-    std::thread([&] {
-        sprite::CanvasLock lock(*canvas);
-        canvas->popState();
-    }).join();
-    loop->pass();
+    EXPECT_FALSE(canvas->isAtRest()) << "a piece is held";
+    ASSERT_TRUE(send(pointer(window::Event::kMouseUp, 1600).get()));
+    runUntil(clock.now() + 2000);
     EXPECT_TRUE(canvas->isAtRest()) << "the drag ended";
 }
 
