@@ -144,12 +144,21 @@ protected:
     }
 
     std::optional<e2e::Board> board() {
-        return e2e::parseBoard(e2e::PieceReport::describe(*canvas, 0, canvas->isAtRest()));
+        return e2e::parseBoard(e2e::PieceReport::describe(*canvas, 0, false));
     }
-    // The board once the game is at rest (joins glide over a few frames).
+    // The board once it stops changing (joins glide over a few frames).
     std::optional<e2e::Board> settled() {
-        pumpUntil([&] { return canvas->isAtRest(); });
-        return board();
+        std::optional<e2e::Board> last = board();
+        int same = 0;
+        pumpUntil([&] {
+            std::optional<e2e::Board> now = board();
+            same = now && last && now->pieces == last->pieces && now->state == last->state
+                       ? same + 1
+                       : 0;
+            last = now;
+            return same >= 20;
+        });
+        return last;
     }
 
     // What lies under the point a move pressed, for a failure: the state, the shown slots and
@@ -208,10 +217,12 @@ void GameSoak::playOneGame() {
 
     auto* start =
         static_cast<jigsaw::StartDialog*>(canvas->getSlot(JigsawCanvas::kSlotStartDialog));
+    int lastY = -1;
     ASSERT_TRUE(until([&] {
-        return start->visible() && start->getY() + start->getHeight() <= canvas->getCanvasHeight();
-    })) << "the start panel";
-    pumpUntil([&] { return canvas->isAtRest(); }); // in place
+        bool const still = start->visible() && start->getY() == lastY;
+        lastY = start->getY();
+        return still && start->getY() + start->getHeight() <= canvas->getCanvasHeight();
+    })) << "the start panel, in place";
     {
         sprite::CanvasLock lock(*canvas);
         util::RectangleNM const& track = start->getTrack();
@@ -254,11 +265,15 @@ void GameSoak::playOneGame() {
     ASSERT_TRUE(until([&] { return canvas->getState() == JigsawCanvas::kStateCompleted; }))
         << "completed";
 
-    // The completed panel's OK, once it is in place.
+    // The completed panel's OK, once it stands still.
     auto* done =
         static_cast<jigsaw::CompletedDialog*>(canvas->getSlot(JigsawCanvas::kSlotCompletedDialog));
-    ASSERT_TRUE(until([&] { return done->visible(); })) << "the completed panel";
-    pumpUntil([&] { return canvas->isAtRest(); });
+    lastY = -1;
+    ASSERT_TRUE(until([&] {
+        bool const still = done->visible() && done->getY() == lastY;
+        lastY = done->getY();
+        return still;
+    })) << "the completed panel";
     {
         sprite::CanvasLock lock(*canvas);
         sprite::ButtonSprite& ok = done->getOKButton();

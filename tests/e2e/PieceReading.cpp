@@ -54,12 +54,14 @@ std::optional<Board> parseBoard(std::string const& text) {
     std::istringstream in(text);
     Board b;
     std::string word;
-    int rest = 0;
     in >> word >> b.state >> word >> b.drops >> word >> b.rows >> word >> b.columns >> word >>
-        b.cellWidth >> b.cellHeight >> word >> b.margin >> word >> rest;
-    if (!in || word != "rest")
+        b.cellWidth >> b.cellHeight >> word >> b.margin;
+    if (!in || word != "margin")
         return std::nullopt;
-    b.rest = rest != 0;
+    // The word on rest ends the line when the report has it.
+    std::string rest;
+    std::getline(in, rest);
+    b.rest = rest == " rest 1";
     Piece p;
     while (in >> word >> p.row >> p.column >> p.x >> p.y >> p.group >> p.turns) {
         if (word != "piece")

@@ -151,18 +151,19 @@ bool PlayedGame::waitFor(std::function<bool()> const& pred) {
 }
 
 ::testing::AssertionResult PlayedGame::drag(Board const& board, Move const& move) {
-    // Pressed once the board is at rest: a piece still gliding into place after a join would
-    // not be picked up.
-    if (!atRest())
-        return failed("the game ended before its board was at rest");
-    if (!game.drag(move.x, move.y, move.x + move.dx, move.y + move.dy))
-        return failed("xdotool failed");
-    if (!waitFor([&] {
-            std::optional<Board> after = readBoard(report);
-            return after && after->drops > board.drops;
-        }))
-        return failed("the game ended before the drop was reported");
-    return ::testing::AssertionSuccess();
+    // Tried again while no drop is seen: a piece still gliding into place after a join is not
+    // picked up, and the press is then lost, as a player's would be.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!game.drag(move.x, move.y, move.x + move.dx, move.y + move.dy))
+            return failed("xdotool failed");
+        std::optional<Board> after;
+        if (within(3, [&] {
+                after = readBoard(report);
+                return after && after->drops > board.drops;
+            }))
+            return ::testing::AssertionSuccess();
+    }
+    return failed("the drop was not reported");
 }
 
 } // namespace e2e

@@ -86,8 +86,7 @@ public:
     // The report once the game is at rest: nothing moving or under way, and shown; none when
     // the game ended first.
     std::optional<Board> atRest();
-    // Once the game is at rest, makes the move (a press, a drag, a release); waits until the
-    // report has seen the drop.
+    // Makes the move (a press, a drag, a release); waits until the report has seen the drop.
     ::testing::AssertionResult drag(Board const& board, Move const& move);
 
 private:

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -39,9 +40,19 @@ BoardMoves moves() {
     return BoardMoves(layout::kWidth, layout::kHeight, kBottomBand);
 }
 
-// The report once the game is at rest (a join glides the pieces over a few frames).
+// The report once it stops changing (a join glides the pieces over a few frames).
 std::optional<Board> settled(PlayedGame& game) {
-    return game.atRest();
+    std::optional<Board> last = e2e::readBoard(game.reportPath());
+    int same = 0;
+    e2e::within(10, [&] {
+        std::optional<Board> now = e2e::readBoard(game.reportPath());
+        bool const unchanged = now && last && now->pieces == last->pieces &&
+                               now->state == last->state && now->drops == last->drops;
+        same = unchanged ? same + 1 : 0;
+        last = now;
+        return same >= 10;
+    });
+    return last;
 }
 
 // Joins groups until one is left or the moves run out; answers the last report.
@@ -71,9 +82,23 @@ size_t differing(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b)
     return n;
 }
 
-// The board area once the game is at rest, which it reports only once the window shows it.
-bool restingBoardArea(PlayedGame& game, std::vector<uint32_t>& out) {
-    return game.atRest() && boardArea(game.session(), out);
+// The board area once the screen has shown it unchanged for a second. The report can settle
+// before the last frames reach the screen: on a loaded machine the drawing of a join's glide
+// was seen to come up to half a second after the pieces had stopped.
+bool steadyBoardArea(e2e::GameSession const& game, std::vector<uint32_t>& out) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<uint32_t> last;
+    Clock::time_point since = Clock::now();
+    return e2e::within(15, [&] {
+        if (!boardArea(game, out))
+            return false;
+        if (last.empty() || differing(out, last) > 0) {
+            last = out;
+            since = Clock::now();
+            return false;
+        }
+        return Clock::now() - since >= std::chrono::seconds(1);
+    });
 }
 
 // How many board pixels differ and where; both screens are written beside the test as
@@ -161,7 +186,7 @@ TEST_F(ProgramOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
         before = joinAll(game, 2);
         ASSERT_TRUE(before);
         ASSERT_FALSE(before->oneGroup());
-        ASSERT_TRUE(restingBoardArea(game, screenBefore));
+        ASSERT_TRUE(steadyBoardArea(game.session(), screenBefore));
 
         // Quitting saves the puzzle on the board as the program closes.
         ASSERT_TRUE(game.session().key("ctrl+q"));
@@ -184,9 +209,11 @@ TEST_F(ProgramOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
     std::string why;
     EXPECT_TRUE(moves().samePlaces(before->pieces, after->pieces, *before, why)) << why;
     std::vector<uint32_t> screenAfter;
-    ASSERT_TRUE(restingBoardArea(game, screenAfter));
-    EXPECT_LE(differing(screenAfter, screenBefore), screenBefore.size() / 200)
-        << differenceOf(screenBefore, screenAfter, "resume");
+    bool const same = e2e::within(10, [&] {
+        return boardArea(game.session(), screenAfter) &&
+               differing(screenAfter, screenBefore) <= screenBefore.size() / 200;
+    });
+    EXPECT_TRUE(same) << differenceOf(screenBefore, screenAfter, "resume");
 }
 
 } // namespace
