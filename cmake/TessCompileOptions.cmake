@@ -11,14 +11,19 @@ target_include_directories(tess_options INTERFACE ${PROJECT_SOURCE_DIR})
 
 if(TESS_SANITIZE)
     list(JOIN TESS_SANITIZE "," _tess_san)
-    add_compile_options(-fsanitize=${_tess_san} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    # Frame pointers and no sibling calls keep the stacks that the sanitizers report whole.
+    add_compile_options(-fsanitize=${_tess_san} -fno-omit-frame-pointer -fno-optimize-sibling-calls
+        -fno-sanitize-recover=all)
     add_link_options(-fsanitize=${_tess_san})
 endif()
 
-if(TESS_FUZZ)
+if(TESS_FUZZ OR TESS_FUZZ_COVERAGE)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        message(FATAL_ERROR "TESS_FUZZ needs clang (libFuzzer)")
+        message(FATAL_ERROR "TESS_FUZZ and TESS_FUZZ_COVERAGE need clang (libFuzzer)")
     endif()
-    # Coverage instrumentation for the libraries; the fuzz targets link the fuzzer's main.
+endif()
+if(TESS_FUZZ_COVERAGE)
+    # Coverage counters in every library, which the fuzzer needs to find new paths; they slow
+    # every test and tool of the build, so only a build made for fuzzing has them.
     add_compile_options(-fsanitize=fuzzer-no-link)
 endif()

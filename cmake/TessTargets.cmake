@@ -58,9 +58,10 @@ function(tess_test_suite name)
             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
         # Every run has a private server on a display it chose itself, so runs never meet on one;
         # the lock keeps the on-screen programmes, each a game driven by the pointer, from
-        # slowing one another past their bounded waits.
+        # slowing one another. Their time is the preset's: each test's own bound is the hang
+        # watchdog's, which ends it with the stacks of its threads.
         set_tests_properties(${name}.onscreen PROPERTIES
-            LABELS "${ARG_LABELS};display" RESOURCE_LOCK xvfb TIMEOUT 120)
+            LABELS "${ARG_LABELS};display" RESOURCE_LOCK xvfb)
     endif()
 endfunction()
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,17 +15,39 @@
 
 namespace {
 
-// The options folder of every run: a private temporary folder that XDG_CONFIG_HOME names.
-std::filesystem::path const& configFolder() {
-    static std::filesystem::path folder = [] {
-        char name[] = "/tmp/fuzz-options-XXXXXX";
-        char const* made = mkdtemp(name);
-        std::filesystem::path p = made ? made : "/tmp";
-        setenv("XDG_CONFIG_HOME", p.c_str(), 1);
+// The options folder of every run: a private folder under $TMPDIR (else /tmp) that
+// XDG_CONFIG_HOME names, removed with everything in it when the fuzzer ends.
+class ConfigFolder {
+public:
+    ConfigFolder() {
+        char const* tmp = std::getenv("TMPDIR");
+        std::string name =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/fuzz-options-XXXXXX";
+        if (mkdtemp(name.data()) == nullptr) {
+            // Without a folder of its own the runs would read and replace the user's options.
+            std::fprintf(stderr, "fuzz_options_database: cannot make %s\n", name.c_str());
+            std::abort();
+        }
+        m_path = name;
+        setenv("XDG_CONFIG_HOME", m_path.c_str(), 1);
         unsetenv("TESSALOON_RESOURCES");
-        return p;
-    }();
-    return folder;
+    }
+    ~ConfigFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ConfigFolder(ConfigFolder const&) = delete;
+    ConfigFolder& operator=(ConfigFolder const&) = delete;
+
+    std::filesystem::path const& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+std::filesystem::path const& configFolder() {
+    static ConfigFolder folder;
+    return folder.path();
 }
 
 } // namespace

@@ -255,6 +255,12 @@ void JigsawCanvas::nextFrame() {
     GameCanvas::nextFrame();
 }
 
+bool JigsawCanvas::busy() {
+    StateT const s = state.load();
+    return s == kStateDragging || s == kStateCutting || s == kStateMovingPicture ||
+           s == kStateLeaving || s == kStateNone || pieceThread != nullptr;
+}
+
 int64_t JigsawCanvas::nextTimedWork() {
     if (state.load() == kStateCutting || pushRingMoves())
         return kNextFrame;

@@ -194,6 +194,9 @@ public:
     // While cutting and while the push ring grows: the next frame. While the clock runs: its
     // next whole second, or the hint panel's next step if that comes first.
     int64_t nextTimedWork() override;
+    // A drag, a cut, the picture on its way, the way back to the gallery, a piece thread not
+    // yet let go, or a game not yet begun.
+    bool busy() override;
     void pause() override;
     void destroy() override;
     bool processEvent() override;

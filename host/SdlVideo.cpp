@@ -1,5 +1,6 @@
 #include "host/SdlVideo.h"
 
+#include "host/BrokenPipe.h"
 #include "host/MainThread.h"
 #include "host/XErrors.h"
 
@@ -29,6 +30,7 @@ constexpr Uint32 kVideoRetryMs = 50;
 
 bool startSdlVideo() {
     XErrors::ignoreSendsToGoneWindows(); // in since the program started: SDL saves it as it starts
+    BrokenPipe::ignoreSignal(); // a dropped connection fails the try instead of the process
     for (int attempt = 1;; ++attempt) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             preferPlainFramebuffer(); // before any window asks for its surface

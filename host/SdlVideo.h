@@ -14,7 +14,8 @@ bool ensureSdlVideo();
 // has just accepted while it clears up after a client that ended as the server wrote to it
 // (a program killed a moment before), and the next connection goes through. SDL's X11 video
 // keeps the X error handler of host/XErrors.h behind its own, so that a wake-up sent to a
-// window that has just gone does not end the process.
+// window that has just gone does not end the process; a write to a dropped connection does
+// not end it either (host/BrokenPipe.h).
 bool startSdlVideo();
 
 } // namespace host

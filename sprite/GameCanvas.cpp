@@ -506,6 +506,7 @@ lang::String GameCanvas::dataFilePath() const {
 
 void GameCanvas::nextFrame() {
     CanvasLock lock(*this);
+    m_wakesAtFrame.store(m_frameWake.count());
     bool moving = false; // something goes on by itself in the next frame
     {
         lang::Lock region(dirtyRegion, 1);
@@ -545,6 +546,17 @@ void GameCanvas::nextFrame() {
 
 int64_t GameCanvas::nextTimedWork() {
     return host::Clock::kNever;
+}
+
+bool GameCanvas::isAtRest() {
+    // Held as a drawing holds it: the question is no change, and wakes no frame.
+    struct AskingLock {
+        GameCanvas& canvas;
+        explicit AskingLock(GameCanvas& c) : canvas(c) { canvas.lockCanvas(false); }
+        ~AskingLock() { canvas.unlockCanvas(false); }
+    } lock(*this);
+    return m_quietUntil.load() != kNextFrame && m_wakesAtFrame.load() == m_frameWake.count() &&
+           !redrawPending.load() && !busy();
 }
 
 void GameCanvas::doUpdate() {

@@ -186,6 +186,9 @@ public:
     // Render thread, once per frame: every slot sprite and the fade list advance one tick;
     // then quietUntil is set for this frame.
     virtual void nextFrame();
+    // Under the canvas lock, for isAtRest: the game has work under way that will change the
+    // scene by itself (none here).
+    virtual bool busy() { return false; }
     // Render thread, from nextFrame under the canvas lock, after a frame in which nothing
     // moved: the frame clock's reading at which the game's own timed work (a clock, a timer)
     // next needs a frame; kNextFrame for the next frame on schedule; host::Clock::kNever (the
@@ -194,6 +197,12 @@ public:
     // After a frame: kNextFrame while anything moves, else the reading until which no frame is
     // needed unless the scene is changed from outside (nextTimedWork).
     int64_t quietUntil() const { return m_quietUntil.load(); }
+    // Any thread: the scene is at rest: the render thread's last frame moved nothing and needs
+    // no other on schedule, nothing was changed from outside since it began, what it changed is
+    // drawn, and the game has nothing under way (busy). Asking takes the canvas lock without
+    // waking the frames, so that the question does not change the answer. What the tests wait
+    // for before they look at the scene.
+    bool isAtRest();
     // Any thread: something outside the frame changed the scene; a sleeping render loop runs
     // a frame.
     void wakeFrames() { m_frameWake.raise(); }
@@ -353,6 +362,8 @@ private:
     std::atomic<long> inputWaitBound{kWaitForever};
     FrameWake m_frameWake;
     std::atomic<int64_t> m_quietUntil{kNextFrame};
+    // The frame wake's count as the last frame began: a change made since has raised it.
+    std::atomic<uint64_t> m_wakesAtFrame{0};
     std::atomic<std::thread::id> m_frameThread{};
 };
 

@@ -80,6 +80,12 @@ bool within(double seconds, std::function<bool()> const& pred) {
     return true;
 }
 
+bool until(std::function<bool()> const& pred) {
+    while (!pred())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return true;
+}
+
 GameSession::GameSession(std::string program, std::string configHome,
                          std::map<std::string, std::string> extraEnv)
     : m_program(std::move(program)), m_configHome(std::move(configHome)),

@@ -88,6 +88,11 @@ private:
 using tess_test::runCapturing;
 
 // Asks pred every 20 ms until it answers true or `seconds` have passed; answers its last word.
+// For what the test itself bounds (a time the game promises), not for the game's work.
 bool within(double seconds, std::function<bool()> const& pred);
+// Asks pred every 20 ms until it answers true; answers true. No bound of its own: the game's
+// work takes what a sanitized build on a busy machine needs, and a wait that never ends ends
+// the test by the hang watchdog, with the stacks of its threads.
+bool until(std::function<bool()> const& pred);
 
 } // namespace e2e

@@ -144,7 +144,7 @@ protected:
     }
 
     std::optional<e2e::Board> board() {
-        return e2e::parseBoard(e2e::PieceReport::describe(*canvas, 0));
+        return e2e::parseBoard(e2e::PieceReport::describe(*canvas, 0, false));
     }
     // The board once it stops changing (joins glide over a few frames).
     std::optional<e2e::Board> settled() {
@@ -258,7 +258,7 @@ void GameSoak::playOneGame() {
         // the hundreds of moves that the bound allows.
         missed = dragAndDrop(*move) ? 0 : missed + 1;
         ASSERT_LT(missed, 8) << "no piece could be picked up; " << underThePress(*move) << "\n"
-                             << e2e::PieceReport::describe(*canvas, 0);
+                             << e2e::PieceReport::describe(*canvas, 0, false);
         b = settled();
     }
     ASSERT_TRUE(b && b->oneGroup());

@@ -120,8 +120,8 @@ protected:
             pause(rng, 1500);
             return;
         }
-        ASSERT_TRUE(game.boardShown(120));
-        std::optional<Board> board = game.boardInPlay(60);
+        ASSERT_TRUE(game.boardShown());
+        std::optional<Board> board = game.boardInPlay();
         ASSERT_TRUE(board);
         reached += ", played";
         BoardMoves const moves(layout::kWidth, layout::kHeight, kBottomBand);

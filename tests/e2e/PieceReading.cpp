@@ -58,6 +58,10 @@ std::optional<Board> parseBoard(std::string const& text) {
         b.cellWidth >> b.cellHeight >> word >> b.margin;
     if (!in || word != "margin")
         return std::nullopt;
+    // The word on rest ends the line when the report has it.
+    std::string rest;
+    std::getline(in, rest);
+    b.rest = rest == " rest 1";
     Piece p;
     while (in >> word >> p.row >> p.column >> p.x >> p.y >> p.group >> p.turns) {
         if (word != "piece")

@@ -28,6 +28,7 @@ struct Board {
     int cellWidth = 0;
     int cellHeight = 0;
     int margin = 0;
+    bool rest = false;         // the game was at rest as the report was written
     std::vector<Piece> pieces; // bottom of the board to the top
 
     bool oneGroup() const;

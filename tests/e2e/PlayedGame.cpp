@@ -70,8 +70,8 @@ PlayedGame::PlayedGame(std::string const& program, std::string const& configHome
 ::testing::AssertionResult PlayedGame::chooseFirstLandscape() {
     if (!game.click(layout::kLandscapesTab.x, layout::kLandscapesTab.y))
         return failed("xdotool failed");
-    if (!within(5, [&] { return shows(game, layout::kLandscapesChosen); }))
-        return failed("the Landscapes tab was not chosen");
+    if (!waitFor([&] { return shows(game, layout::kLandscapesChosen); }))
+        return failed("the game ended before the Landscapes tab was chosen");
     if (!game.click(layout::kFirstThumbnail.x, layout::kFirstThumbnail.y))
         return failed("xdotool failed");
     return ::testing::AssertionSuccess();
@@ -81,21 +81,21 @@ PlayedGame::PlayedGame(std::string const& program, std::string const& configHome
     ::testing::AssertionResult pressed = pressStart(fewest);
     if (!pressed)
         return pressed;
-    return boardShown(120);
+    return boardShown();
 }
 
 ::testing::AssertionResult PlayedGame::pressStart(bool fewest) {
-    if (!within(10, [&] {
+    if (!waitFor([&] {
             return shows(game, layout::kStartPanel) && shows(game, layout::kStartPanelBottom);
         }))
-        return failed("no start panel");
+        return failed("the game ended before the start panel came");
     Spot const end = fewest ? layout::kSliderLeft : layout::kSliderRight;
     int const beyond = fewest ? -120 : 120;
     if (!game.drag(end.x, end.y, end.x + beyond, end.y))
         return failed("xdotool failed");
     int const want = fewest ? layout::kFewestPieces : layout::kMostPieces;
-    if (!within(5, [&] { return intOption(database(), "PIECES") == want; }))
-        return failed("the slider did not reach its end");
+    if (!waitFor([&] { return intOption(database(), "PIECES") == want; }))
+        return failed("the game ended before the slider reached its end");
     if (!game.click(layout::kStart.x, layout::kStart.y))
         return failed("xdotool failed");
     return ::testing::AssertionSuccess();
@@ -105,35 +105,49 @@ PlayedGame::PlayedGame(std::string const& program, std::string const& configHome
     ::testing::AssertionResult pressed = pressContinue();
     if (!pressed)
         return pressed;
-    return boardShown(120);
+    return boardShown();
 }
 
 ::testing::AssertionResult PlayedGame::pressContinue() {
     // The restart panel has no colour of its own at a fixed spot that the start panel lacks:
     // the thumbnail's pieces are then checked against the record by the caller.
-    if (!within(10, [&] { return shows(game, layout::kStartPanelBottom); }))
-        return failed("no restart panel");
+    if (!waitFor([&] { return shows(game, layout::kStartPanelBottom); }))
+        return failed("the game ended before the restart panel came");
     if (!game.click(layout::kContinue.x, layout::kContinue.y))
         return failed("xdotool failed");
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult PlayedGame::boardShown(double seconds) {
-    if (!within(seconds, [&] {
-            return shows(game, layout::kPauseButton) && shows(game, layout::kMenuButton);
-        }))
-        return failed("no board");
+::testing::AssertionResult PlayedGame::boardShown() {
+    if (!waitFor(
+            [&] { return shows(game, layout::kPauseButton) && shows(game, layout::kMenuButton); }))
+        return failed("the game ended before the board came");
     return ::testing::AssertionSuccess();
 }
 
-std::optional<Board> PlayedGame::boardInPlay(double seconds) {
+std::optional<Board> PlayedGame::boardInPlay() {
     std::optional<Board> board;
-    within(seconds, [&] {
+    waitFor([&] {
         board = readBoard(report);
         return board && (board->state == 1 || board->state == 2) && !board->pieces.empty() &&
                board->pieces.size() == size_t(board->rows) * size_t(board->columns);
     });
     return board;
+}
+
+std::optional<Board> PlayedGame::atRest() {
+    std::optional<Board> board;
+    if (!waitFor([&] {
+            board = readBoard(report);
+            return board && board->rest;
+        }))
+        return std::nullopt;
+    return board;
+}
+
+bool PlayedGame::waitFor(std::function<bool()> const& pred) {
+    until([&] { return pred() || !game.running(); });
+    return pred();
 }
 
 ::testing::AssertionResult PlayedGame::drag(Board const& board, Move const& move) {

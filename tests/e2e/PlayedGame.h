@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace e2e {
@@ -68,7 +69,8 @@ public:
     std::string database() const { return databasePath(config); }
 
     // Up to the gallery: the window, the splash, then the gallery within `gallerySeconds` of
-    // the window's mapping.
+    // the window's mapping. The steps after it wait for the game as long as it takes (a wait
+    // that never ends ends the test by the hang watchdog).
     ::testing::AssertionResult startToGallery(double gallerySeconds);
     // The Landscapes tab, then its first thumbnail.
     ::testing::AssertionResult chooseFirstLandscape();
@@ -78,13 +80,20 @@ public:
     // On the restart panel: Continue; the board follows.
     ::testing::AssertionResult continuePuzzle();
     ::testing::AssertionResult pressContinue();
-    ::testing::AssertionResult boardShown(double seconds);
+    ::testing::AssertionResult boardShown();
     // The report once it shows a board in play with pieces (state playing or completed).
-    std::optional<Board> boardInPlay(double seconds);
+    std::optional<Board> boardInPlay();
+    // The report once the game is at rest: nothing moving or under way, and shown; none when
+    // the game ended first.
+    std::optional<Board> atRest();
     // Makes the move (a press, a drag, a release); waits until the report has seen the drop.
     ::testing::AssertionResult drag(Board const& board, Move const& move);
 
 private:
+    // Waits until pred holds or the game has ended; answers pred's last word. The game's work
+    // has no bound of its own (the hang watchdog ends a wait that never ends).
+    bool waitFor(std::function<bool()> const& pred);
+
     std::string config;
     std::string report;
     GameSession game;

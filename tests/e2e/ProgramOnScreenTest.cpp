@@ -154,7 +154,7 @@ TEST_F(ProgramOnScreen, APuzzleOfTheFewestPiecesIsPlayedToTheEnd) {
     ASSERT_TRUE(game.startToGallery(kGallerySeconds));
     ASSERT_TRUE(game.chooseFirstLandscape());
     ASSERT_TRUE(game.startPuzzle(true));
-    std::optional<Board> board = game.boardInPlay(30);
+    std::optional<Board> board = game.boardInPlay();
     ASSERT_TRUE(board);
     EXPECT_EQ(board->rows * board->columns, 6) << "the fewest pieces";
 
@@ -163,10 +163,11 @@ TEST_F(ProgramOnScreen, APuzzleOfTheFewestPiecesIsPlayedToTheEnd) {
     EXPECT_TRUE(board->oneGroup());
     EXPECT_EQ(board->state, 2) << "completed";
     std::vector<std::pair<std::string, std::vector<uint8_t>>> saved;
-    EXPECT_TRUE(e2e::within(10, [&] {
+    // The store is written as the completion is shown, after the last drop.
+    e2e::until([&] {
         saved = e2e::savedPuzzles(game.database());
         return saved.size() == 1 && saved[0].second == std::vector<uint8_t>{6, 15, 0x74};
-    })) << "the stored puzzle is marked completed";
+    });
 
     ASSERT_TRUE(game.session().key("ctrl+q"));
     EXPECT_EQ(game.session().waitForExit(30), 0);
@@ -180,7 +181,7 @@ TEST_F(ProgramOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
         ASSERT_TRUE(game.startToGallery(kGallerySeconds));
         ASSERT_TRUE(game.chooseFirstLandscape());
         ASSERT_TRUE(game.startPuzzle(true));
-        ASSERT_TRUE(game.boardInPlay(30));
+        ASSERT_TRUE(game.boardInPlay());
         // Two joins: groups of more than one piece are stored and come back together.
         before = joinAll(game, 2);
         ASSERT_TRUE(before);
@@ -203,7 +204,7 @@ TEST_F(ProgramOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
     ASSERT_TRUE(game.startToGallery(kGallerySeconds));
     ASSERT_TRUE(game.chooseFirstLandscape());
     ASSERT_TRUE(game.continuePuzzle());
-    std::optional<Board> after = game.boardInPlay(30);
+    std::optional<Board> after = game.boardInPlay();
     ASSERT_TRUE(after);
     std::string why;
     EXPECT_TRUE(moves().samePlaces(before->pieces, after->pieces, *before, why)) << why;

@@ -1,13 +1,16 @@
 // The board in play while nothing moves: the render loop, run pass by pass on a clock that
 // jumps over its sleeps, wakes for the clock's whole seconds and the hints' times, runs frame
 // by frame while a hint slides, and keeps the playing time exact across a pause.
+#include "game/BackgroundSprite.h"
 #include "game/GameTips.h"
 #include "game/JigsawCanvas.h"
 #include "game/PieceSprite.h"
 #include "game/StartDialog.h"
+#include "sprite/CanvasLock.h"
 #include "sprite/FrameLoop.h"
 #include "sprite/NumberSprite.h"
 #include "tests/game/BoardTesting.h"
+#include "window/Event.h"
 #include "window/Frame.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +167,49 @@ TEST_F(BoardIdle, APauseWhileTheLoopSleepsKeepsThePlayingTimeExact) {
     EXPECT_LE(whilePaused, 7) << "about one frame a second while paused";
     EXPECT_TRUE(sawThree);
     EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+}
+
+// At rest is what the tests wait for before they look at the board: nothing moves, nothing was
+// changed since the last frame, that frame's drawing is done, and no drag or cut is under way.
+TEST_F(BoardIdle, TheBoardIsAtRestOnlyOnceNothingMovesChangesOrIsUnderWay) {
+    startPlaying();
+    loop->pass();
+    EXPECT_FALSE(canvas->isAtRest()) << "the hint panel slides";
+    runUntil(kPlayStart + 2500);
+    EXPECT_TRUE(canvas->isAtRest()) << "between two seconds of the clock";
+    EXPECT_TRUE(canvas->isAtRest()) << "asking changes nothing";
+
+    // Changed as the input thread changes it: not at rest until a frame has run and drawn.
+    auto* piece = static_cast<PieceSprite*>(canvas->getPieces().elementAt(0));
+    std::thread([&] {
+        sprite::CanvasLock lock(*canvas);
+        piece->movePosition(7, 5);
+    }).join();
+    EXPECT_FALSE(canvas->isAtRest()) << "a piece moved since the last frame";
+    loop->pass();
+    EXPECT_TRUE(canvas->isAtRest()) << "the frame after the move";
+
+    // A piece held by the pointer, with nothing moving on the board: a drag under way.
+    PieceSprite* top = nullptr;
+    jigsaw::BackgroundSprite* board = canvas->getBoard();
+    for (int i = board->getChildCount() - 1; i >= 0 && top == nullptr; --i)
+        if (board->elementAt(i)->typeof("PieceSprite"))
+            top = static_cast<PieceSprite*>(board->elementAt(i));
+    ASSERT_NE(top, nullptr);
+    auto pointer = [&](int id, int32_t time) {
+        auto e = lang::adoptRef(new window::Event(nullptr, id, nullptr));
+        e->x = top->getCenterX();
+        e->y = top->getCenterY();
+        e->time = time;
+        return e;
+    };
+    ASSERT_TRUE(send(pointer(window::Event::kMouseDown, 1000).get()));
+    ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateDragging);
+    loop->pass();
+    EXPECT_FALSE(canvas->isAtRest()) << "a piece is held";
+    ASSERT_TRUE(send(pointer(window::Event::kMouseUp, 1600).get()));
+    runUntil(clock.now() + 2000);
+    EXPECT_TRUE(canvas->isAtRest()) << "the drag ended";
 }
 
 } // namespace

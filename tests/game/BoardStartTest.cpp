@@ -626,7 +626,7 @@ TEST_F(Road, EventsFedToTheWindowLeadFromTheGalleryToACutBoard) {
     EXPECT_FALSE(read([&] { return gallery->visible(); }));
 
     // The slider's knob dragged a quarter of the way to the right end: more pieces, yet a cut
-    // that a sanitized build on a busy machine makes well within the bounded wait.
+    // that a sanitized build makes in seconds.
     int const before = read([] { return PieceSprite::getRows() * PieceSprite::getCols(); });
     auto [knobX, knobY, rightX, knobLeft] = read([&] {
         sprite::Sprite* knob = start->getKnob();

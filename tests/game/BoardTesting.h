@@ -157,7 +157,8 @@ protected:
         return lang::String(folder.write("p.jig", packFile(greyPack(w, h))).c_str());
     }
 
-    // Steps frames until the game is playable (bounded).
+    // Steps frames until the game is playable; a cut that never ends it ends the test by the
+    // hang watchdog.
     bool playUntilPlaying() {
         return tess_test::eventually([&] {
             canvas->nextFrame();

@@ -2,7 +2,6 @@
 
 #include "host/EventLoop.h"
 
-#include <chrono>
 #include <functional>
 
 namespace tess_test {
@@ -12,16 +11,12 @@ inline void pump() {
     host::EventLoop::runFor(5);
 }
 
-// Runs the loop until done() answers true or the bound has passed; answers done()'s word. The
-// bound only keeps a lost event from hanging the suite: a virtual X server under a sanitizer on
-// a busy machine can take seconds to show a drawing, so it is generous.
+// Runs the loop until done() answers true; answers true. There is no bound of its own: work
+// that a sanitized build on a busy machine makes slow takes the time it needs, and a lost event
+// ends the test by the hang watchdog, with the stacks of its threads.
 inline bool pumpUntil(std::function<bool()> const& done) {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+    while (!done())
         pump();
-    }
     return true;
 }
 

@@ -70,11 +70,12 @@ public:
         }
         m_holdChanged.notify_all();
     }
-    // Waits (bounded) until a thread is parked; answers whether one is.
+    // Waits until a thread is parked (a thread that never parks ends the test by the hang
+    // watchdog); answers true.
     bool waitParked() {
         std::unique_lock guard(m_holdMutex);
-        return m_holdChanged.wait_for(guard, std::chrono::seconds(30),
-                                      [&] { return m_parked > 0; });
+        m_holdChanged.wait(guard, [&] { return m_parked > 0; });
+        return true;
     }
 
 private:

@@ -63,6 +63,39 @@ fi
 "$script" true extra-argument-for-true
 [ $? = 0 ] || fail "a command that succeeds does not answer 0"
 
+# A server that ends without a word is started once more; one that says why is not. A stand-in
+# Xvfb first on the PATH counts its starts, fails as told, and is the real server after that.
+real_xvfb=$(command -v Xvfb)
+mkdir "$work/bin"
+cat >"$work/bin/Xvfb" <<STANDIN
+#!/bin/sh
+echo start >>"$work/starts"
+if [ "\$(wc -l <"$work/starts")" -le "\$(cat "$work/failures")" ]; then
+    [ -z "\$(cat "$work/says")" ] || echo "\$(cat "$work/says")" >&2
+    exit 1
+fi
+exec "$real_xvfb" "\$@"
+STANDIN
+chmod +x "$work/bin/Xvfb"
+standin() { # <failures before the real server> <what each failure says>
+    : >"$work/starts"
+    echo "$1" >"$work/failures"
+    echo "$2" >"$work/says"
+    PATH="$work/bin:$PATH" "$script" true 2>"$work/standin.err"
+}
+standin 1 ""
+status=$?
+[ "$status" = 0 ] || fail "a server that ended without a word was not started again (status $status): $(cat "$work/standin.err")"
+standin 2 ""
+status=$?
+[ "$status" = 70 ] && [ "$(wc -l <"$work/starts")" = 2 ] ||
+    fail "a server silent twice: status $status after $(wc -l <"$work/starts") starts, not 70 after 2"
+standin 1 "cannot open the screen"
+status=$?
+[ "$status" = 70 ] && [ "$(wc -l <"$work/starts")" = 1 ] ||
+    fail "a server that said why: status $status after $(wc -l <"$work/starts") starts, not 70 after 1"
+grep -q "cannot open the screen" "$work/standin.err" || fail "the server's words are not passed on"
+
 if [ "$failures" -gt 0 ]; then
     echo "with-xvfb: $failures failures"
     exit 1

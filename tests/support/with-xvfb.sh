@@ -68,18 +68,30 @@ if ! xauth -q -f "$work/server.auth" add :0 . "$cookie"; then
     finish
 fi
 
-mkfifo "$work/display"
-exec {number_fd}<>"$work/display"
-Xvfb -displayfd "$number_fd" -auth "$work/server.auth" -nolisten tcp \
-    -screen 0 1024x768x24 -fbdir "$work/screen" >"$work/server.log" 2>&1 &
-server=$!
+# Starts the server and reads the display it chose into `display`; empty when it gave none.
+start_server() {
+    rm -f "$work/display"
+    mkfifo "$work/display" || return
+    exec {number_fd}<>"$work/display"
+    Xvfb -displayfd "$number_fd" -auth "$work/server.auth" -nolisten tcp \
+        -screen 0 1024x768x24 -fbdir "$work/screen" >"$work/server.log" 2>&1 &
+    server=$!
+    display=
+    for _ in $(seq 30); do
+        if read -r -t 1 -u "$number_fd" display; then break; fi
+        kill -0 "$server" 2>/dev/null || break
+    done
+    exec {number_fd}<&-
+}
 
-display=
-for _ in $(seq 30); do
-    if read -r -t 1 -u "$number_fd" display; then break; fi
-    kill -0 "$server" 2>/dev/null || break
-done
-exec {number_fd}<&-
+start_server
+# A server that gave no display and said nothing (seen once on a heavily loaded machine) is
+# started once more; one that said why is not.
+if [ -z "$display" ] && [ ! -s "$work/server.log" ]; then
+    stop_server
+    echo "with-xvfb: the virtual X server ended without a word; starting it again" >&2
+    start_server
+fi
 if [ -z "$display" ]; then
     echo "with-xvfb: the virtual X server did not start; it wrote:" >&2
     cat "$work/server.log" >&2

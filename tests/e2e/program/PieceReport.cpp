@@ -19,8 +19,9 @@ constexpr int kTimerMs = 100;
 struct Report {
     std::mutex mutex;
     std::string path;
-    std::string last; // guarded by mutex
-    long drops = 0;   // guarded by mutex
+    std::string last;      // guarded by mutex
+    long drops = 0;        // guarded by mutex
+    bool restSeen = false; // at rest at the last tick, with no drop since; guarded by mutex
 };
 
 Report& report() {
@@ -41,7 +42,8 @@ void afterDrop(jigsaw::JigsawCanvas& canvas) {
     Report& r = report();
     std::lock_guard<std::mutex> guard(r.mutex);
     ++r.drops;
-    writeFile(PieceReport::describe(canvas, r.drops));
+    r.restSeen = false;
+    writeFile(PieceReport::describe(canvas, r.drops, false));
 }
 
 void onTimer() {
@@ -50,19 +52,22 @@ void onTimer() {
         return;
     Report& r = report();
     std::lock_guard<std::mutex> guard(r.mutex);
-    writeFile(PieceReport::describe(*canvas, r.drops));
+    bool const atRest = canvas->isAtRest();
+    bool const rest = atRest && r.restSeen;
+    r.restSeen = atRest;
+    writeFile(PieceReport::describe(*canvas, r.drops, rest));
 }
 
 } // namespace
 
-std::string PieceReport::describe(jigsaw::JigsawCanvas& canvas, long drops) {
+std::string PieceReport::describe(jigsaw::JigsawCanvas& canvas, long drops, bool rest) {
     using jigsaw::PieceSprite;
     std::ostringstream out;
     sprite::CanvasLock lock(canvas);
     out << "state " << int(canvas.getState()) << " drops " << drops << " rows "
         << PieceSprite::getRows() << " columns " << PieceSprite::getCols() << " cell "
         << PieceSprite::getPieceWidth() << ' ' << PieceSprite::getPieceHeight() << " margin "
-        << PieceSprite::getMaxLobe() << '\n';
+        << PieceSprite::getMaxLobe() << " rest " << int(rest) << '\n';
     jigsaw::BackgroundSprite* board = canvas.getBoard();
     // Only the pieces of a puzzle in play: the cut preview's pieces are not on the board.
     if (board == nullptr || !board->visible())
