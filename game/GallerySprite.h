@@ -4,6 +4,7 @@
 #include "core/Ref.h"
 #include "core/String.h"
 #include "game/CategoryTabs.h"
+#include "game/GalleryScanner.h"
 #include "sprite/FancyContainer.h"
 
 #include <atomic>
@@ -42,9 +43,7 @@ class ThumbnailSprite;
 // address (a packager ships them as "RegS" overrides in the resources folder).
 // A press answers an action code for the board controller; paging, tabs and the toggle are
 // handled here and answer 0.
-//
-// The puzzles folder is the folder named by string 9 of the game data file inside the
-// resources folder; each folder in it is a category, each ".jig" file in a category a puzzle.
+// What the disk holds (the categories, a category's packs) is read by GalleryScanner.
 //
 // Ownership: one reference to each of the data file's images, to each fixed child besides the
 // container's (the tab column, CategoryTabs, keeps those of the tabs), to every thumbnail (in
@@ -104,15 +103,8 @@ public:
     // True when the pointer is over a tab, a thumbnail or a button.
     bool mouseMove(window::Event* event);
 
-    using ThumbRef = lang::Ref<ThumbnailSprite>;
-    // What the disk holds of one category: its folder, its packs and a thumbnail of each pack
-    // whose header reads (made off the canvas, not yet shown).
-    struct CategoryScan {
-        int index = -1; // -1: there are no categories
-        lang::String path;
-        std::vector<lang::String> fileNames;
-        std::vector<ThumbRef> thumbnails;
-    };
+    using ThumbRef = GalleryScanner::ThumbRef;
+    using CategoryScan = GalleryScanner::CategoryScan;
 
     // An index below 0 or beyond the last category selects category 0; without categories
     // there is no current category. Reads the disk where it is called.
@@ -127,7 +119,7 @@ public:
     // stores nothing.
     void showCategory(CategoryScan scan);
     int getCurCategory() const { return curCategory; }
-    int getCategoryCount() const { return int(categoryNames.size()); }
+    int getCategoryCount() const { return int(scanner.categoryNames().size()); }
     lang::String getCategoryName(int i) const;
 
     void setCurItem(int index);
@@ -170,12 +162,6 @@ public:
     // code. A link button is shown only when its option holds an address that can be opened.
     static char const* linkAddressKey(int code);
 
-    // The last four characters are ".jig", letter case ignored.
-    static bool isValidPictureFile(lang::String const& name);
-    // What the folder walk keeps of a folder's entries: folders but "." and ".." as
-    // categories; files whose names pass isValidPictureFile as packs (a folder never is one).
-    static bool FolderFilter(std::string const& name, bool isFolder);
-    static bool PictureFilter(std::string const& name, bool isFolder);
     // The page label: the first two "%d" (or "%i", "%ld") of format take the page and the page
     // count, "%%" gives "%", and anything else stays as written.
     static std::string formatPageLabel(char const* format, int page, int pages);
@@ -185,11 +171,8 @@ private:
     int intAt(int n) const;
     int imageWidth(int n) const;
     int imageHeight(int n) const;
-    // resources folder "/" string 9, or "" when string 9 is no plain folder name.
-    std::string puzzlesFolder() const;
 
     void buildChildren();
-    void scanForCategories();
     // Replaces the listed thumbnails with these, sorted by name.
     void showThumbnailsOf(std::vector<ThumbRef> const& made);
     // Stores an option once the canvas lock is let go (GameCanvas::storeIntOption); at once off
@@ -217,6 +200,7 @@ private:
     lang::StringArray& strings;
     lang::IntArray& ints;
     lang::Ref<sprite::User> user;
+    GalleryScanner scanner;
 
     lang::Ref<sprite::TiledSprite> background, innerTile, topEdge, rightEdge, bottomEdge, notches,
         leftAbove, leftBelow;
@@ -232,7 +216,6 @@ private:
     lang::String curFile;
     int curItem = -1; // guarded by thumbLock
     int page = 1;
-    std::vector<lang::String> categoryNames;
     lang::String curPackName;
     std::vector<lang::String> fileNames;
     lang::String categoryPath;

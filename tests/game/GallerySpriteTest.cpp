@@ -27,6 +27,7 @@
 using gallery_testing::mouse;
 using gallery_testing::solid;
 using gallery_testing::writePack;
+using jigsaw::GalleryScanner;
 using jigsaw::GallerySprite;
 using jigsaw::ThumbnailSprite;
 
@@ -426,8 +427,8 @@ TEST(GalleryFilters, PacksAndCategories) {
         {"..", true, false, false},     {"Birds", true, true, false},
     };
     for (auto const& c : cases) {
-        EXPECT_EQ(GallerySprite::FolderFilter(c.name, c.isFolder), c.category) << c.name;
-        EXPECT_EQ(GallerySprite::PictureFilter(c.name, c.isFolder), c.pack) << c.name;
+        EXPECT_EQ(GalleryScanner::FolderFilter(c.name, c.isFolder), c.category) << c.name;
+        EXPECT_EQ(GalleryScanner::PictureFilter(c.name, c.isFolder), c.pack) << c.name;
     }
 }
 
