@@ -305,9 +305,10 @@ void GallerySprite::changeCategory(int index) {
         setCurCategory(index);
         return;
     }
-    // A later change supersedes one whose scan is still running.
+    // A later change supersedes one whose scan is still running. Meanwhile the frames show the
+    // page that was there.
     int const ticket = ++scanTicket;
-    canvas->afterCanvasLock([self = lang::retainRef(this), canvas, index, ticket] {
+    canvas->onDiskThread([self = lang::retainRef(this), canvas, index, ticket] {
         CategoryScan scan = self->scanCategory(index);
         int const shown = scan.index;
         {
@@ -713,18 +714,14 @@ bool GallerySprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& r
     ThumbRef next;
     {
         std::lock_guard hold(thumbLock);
-        for (auto& t : thumbnails)
-            if (t->visible() && t->needsImage()) {
-                next = t;
-                break;
-            }
+        // One at a time: the next is started by the frame after the last one shows.
+        for (size_t i = 0; thumbReads == 0 && i < thumbnails.size() && !next; ++i)
+            if (thumbnails[i]->visible() && thumbnails[i]->needsImage())
+                next = thumbnails[i];
         leaving.swap(parked);
     }
-    if (next) {
-        // One a frame; its look shows in a later frame, and the next frame starts the next one.
+    if (next)
         changed = readThumbnail(std::move(next)) || changed;
-        sprite::MoreFrames::ask();
-    }
     return changed; // the parked thumbnails go with `leaving`
 }
 
@@ -732,19 +729,23 @@ bool GallerySprite::readThumbnail(ThumbRef thumb) {
     sprite::GameCanvas* canvas = holdingCanvas();
     if (!canvas) {
         thumb->loadImage();
+        // The next frame reads the next one.
+        sprite::MoreFrames::ask();
         return true;
     }
     thumb->markReading();
-    // Runs on this thread once its outermost hold of the canvas lock ends, within that canvas's
-    // release, so the canvas outlives it. The reference keeps a thumbnail taken out meanwhile.
-    canvas->afterCanvasLock([thumb = std::move(thumb), canvas] {
+    ++thumbReads;
+    // The canvas outlives its disk thread, whose stop is waited for. The references keep a
+    // thumbnail taken out meanwhile, and the gallery.
+    canvas->onDiskThread([self = lang::retainRef(this), thumb = std::move(thumb), canvas] {
         ThumbnailSprite::Picture picture = thumb->readImage();
         {
             sprite::CanvasLock lock(*canvas);
             thumb->takeImage(std::move(picture));
+            --self->thumbReads;
         }
-        // Drawn in a later frame, even where this thread runs the frames and its release does
-        // not wake them.
+        // Drawn in a later frame, which also starts the next read, even where this thread
+        // runs the frames and its release does not wake them.
         canvas->wakeFrames();
     });
     return false;

@@ -51,10 +51,10 @@ class ThumbnailSprite;
 // not a child.
 // Threads: built on the loader thread, before it takes the canvas lock (the build reads the
 // disk); presses and pointer moves run on the input thread and nextFrame on the render thread,
-// each under the canvas lock held by its caller. A category's scan reads the disk without the
-// lock (changeCategory) and is shown under it; so is a thumbnail's picture, which nextFrame
-// hands to GameCanvas::afterCanvasLock: the render thread decodes it once it lets go of the
-// lock, then takes the lock again to show it. Options are stored once the lock is let go.
+// each under the canvas lock held by its caller. On a canvas, a category's scan
+// (changeCategory) and a thumbnail's decode (one at a time, started by nextFrame) run on the
+// canvas's disk thread, which takes the lock only to show what it read: until then the frames
+// go on showing the page that was there. Options are stored once the lock is let go.
 // `thumbLock` guards `thumbnails`, `parked` and `curItem`: nextFrame holds it for its search,
 // and swaps the parked thumbnails out under it before it releases them, so none is missed or
 // released twice; a pending read holds its own reference to its thumbnail.
@@ -109,8 +109,8 @@ public:
     // An index below 0 or beyond the last category selects category 0; without categories
     // there is no current category. Reads the disk where it is called.
     void setCurCategory(int index);
-    // setCurCategory for a gallery on a canvas: the category is read from the disk without the
-    // canvas lock and shown under it. A thread that holds the lock has it done once it lets go.
+    // setCurCategory for a gallery on a canvas: the category is read on the canvas's disk
+    // thread and shown under the canvas lock; the page shown until then stays.
     void changeCategory(int index);
     // Reads a category from the disk: any thread, no lock needed (the categories, the folders
     // and the store do not change once the gallery is built).
@@ -191,7 +191,7 @@ private:
     int pressThumbnails(int px, int py);
     void setCurItemLocked(int index);
     // Decodes a thumbnail's picture: at once off a canvas (true: the thumbnail changed); on a
-    // canvas, marked as being read, off the canvas lock once its holder lets go (false).
+    // canvas, marked as being read, on the canvas's disk thread (false).
     bool readThumbnail(ThumbRef thumb);
 
     // The data file's images, one reference each: the array handed to the constructor is the
@@ -226,6 +226,7 @@ private:
     std::vector<ThumbRef> thumbnails; // guarded by thumbLock
     std::vector<ThumbRef> parked;     // guarded by thumbLock
     std::atomic<int> scanTicket{0};   // the latest changeCategory
+    int thumbReads = 0;               // canvas lock: decodes asked of the disk thread, not shown
     int rows = 0;
     int columns = 0;
 };
