@@ -4,18 +4,35 @@
 #include "core/HostUtil.h"
 #include "core/StringArray.h"
 #include "game/CategoryTabs.h"
+#include "game/JigInfo.h"
 #include "game/ThumbnailSprite.h"
 #include "host/Folders.h"
 #include "sprite/User.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace jigsaw {
 
 namespace {
 
 constexpr int kMaxCategories = CategoryTabs::kMaxCategories;
+
+// Why the file at path is no pack that can be listed: what its header's reader found, or else
+// what the failed read threw.
+std::string whyNotAPack(lang::String const& path, lang::Exception& thrown) {
+    jighandler::JigInfo header;
+    try {
+        if (!header.ReadInfo(path))
+            return header.problem;
+    } catch (lang::Exception* e) {
+        std::string why(static_cast<char const*>(e->getMessage()));
+        e->release();
+        return why;
+    }
+    return static_cast<char const*>(thrown.getMessage());
+}
 
 } // namespace
 
@@ -34,9 +51,14 @@ std::string GalleryScanner::puzzlesFolderOf(lang::String const& baseFolder,
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
         return "";
     std::string folder(static_cast<char const*>(baseFolder));
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder + name;
+    if (folder.empty())
+        return name;
+    // The resources folder may come as "<program's folder>/../share/...": the paths that the
+    // log shows are the plain ones.
+    folder = std::filesystem::path(folder + '/' + name).lexically_normal().string();
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
 }
 
 void GalleryScanner::scanForCategories() {
@@ -83,8 +105,7 @@ GalleryScanner::CategoryScan GalleryScanner::scanCategory(int index) const {
         if (PictureFilter(e.name, e.isFolder))
             scan.fileNames.emplace_back(e.name.c_str());
         else if (e.isFolder && isValidPictureFile(lang::String(e.name.c_str())))
-            std::fprintf(stderr, "Tessaloon: puzzle %s/%s skipped: it is a folder, not a pack\n",
-                         static_cast<char const*>(scan.path), e.name.c_str());
+            reportSkipped(scan.path, e.name.c_str(), "it is a folder, not a pack");
     }
     for (auto const& file : scan.fileNames) {
         try {
@@ -92,13 +113,22 @@ GalleryScanner::CategoryScan GalleryScanner::scanCategory(int index) const {
                 lang::adoptRef(new ThumbnailSprite(scan.path, name, file, user.get())));
         } catch (lang::Exception* e) {
             // One pack that does not read leaves the others listed.
-            std::fprintf(stderr, "Tessaloon: puzzle %s/%s skipped: %s\n",
-                         static_cast<char const*>(scan.path), static_cast<char const*>(file),
-                         static_cast<char const*>(e->toString()));
+            std::string const why = whyNotAPack(scan.path + "/" + file, *e);
             e->release();
+            reportSkipped(scan.path, file, why);
         }
     }
     return scan;
+}
+
+void GalleryScanner::reportSkipped(lang::String const& folderPath, lang::String const& file,
+                                   std::string const& why) const {
+    std::string const path =
+        std::string(static_cast<char const*>(folderPath)) + "/" + static_cast<char const*>(file);
+    std::lock_guard hold(reportLock);
+    if (!reported.insert(path).second)
+        return;
+    std::fprintf(stderr, "Tessaloon: puzzle %s skipped: %s\n", path.c_str(), why.c_str());
 }
 
 bool GalleryScanner::isValidPictureFile(lang::String const& name) {

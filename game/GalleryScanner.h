@@ -3,6 +3,8 @@
 #include "core/Ref.h"
 #include "core/String.h"
 
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,10 +26,13 @@ class ThumbnailSprite;
 // The puzzles folder is the folder named by string 9 of the game data file inside the
 // resources folder; each folder in it is a category, each ".jig" file in a category a puzzle.
 //
+// A pack that cannot be listed is told on standard error once per scanner (that is, once per
+// start), with its path and the reason, however often its category is read.
+//
 // Ownership: one reference to the options store, whose saved puzzles give the badges.
-// Threads: made with the gallery, on the loader thread; its fields do not change afterwards,
-// so scanCategory runs on any thread without a lock. Both read the disk: never under the
-// canvas lock.
+// Threads: made with the gallery, on the loader thread; its fields but `reported` do not change
+// afterwards, so scanCategory runs on any thread; `reportLock` guards `reported`. Both read the
+// disk: never under the canvas lock.
 class GalleryScanner {
 public:
     using ThumbRef = lang::Ref<ThumbnailSprite>;
@@ -63,10 +68,16 @@ public:
 private:
     static std::string puzzlesFolderOf(lang::String const& baseFolder, lang::StringArray& strings);
     void scanForCategories();
+    // The line for a pack of the category at folderPath that is not listed, unless it was
+    // written before.
+    void reportSkipped(lang::String const& folderPath, lang::String const& file,
+                       std::string const& why) const;
 
     std::string folder;
     std::vector<lang::String> names;
     lang::Ref<sprite::User> user;
+    mutable std::mutex reportLock;
+    mutable std::set<std::string> reported; // reportLock: the paths told about
 };
 
 } // namespace jigsaw
