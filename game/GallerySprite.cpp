@@ -1,14 +1,11 @@
 #include "game/GallerySprite.h"
 
 #include "core/Dimension.h"
-#include "core/Exception.h"
-#include "core/HostUtil.h"
 #include "core/IntArray.h"
 #include "core/PlatformIndependent.h"
 #include "core/StringArray.h"
 #include "game/JigsawCanvas.h"
 #include "game/ThumbnailSprite.h"
-#include "host/Folders.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
 #include "sprite/GameCanvas.h"
@@ -23,7 +20,6 @@
 #include "window/ImageArray.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace jigsaw {
@@ -61,12 +57,11 @@ GallerySprite::GallerySprite(util::Dimension const& size, window::ImageArray& im
                              lang::String& base, lang::StringArray& stringList,
                              lang::IntArray& intList, sprite::User* options)
     : FancyContainer(size.width, size.height), strings(stringList), ints(intList),
-      user(lang::retainRef(options)), baseFolder(base) {
+      user(lang::retainRef(options)), scanner(base, stringList, options), baseFolder(base) {
     for (int i = 0; i < imageList.length(); ++i)
         images.push_back(lang::retainRef(static_cast<window::Image*>(imageList[i])));
     showCompleted = user && user->getIntOption("showCompleted", 1) == 0 ? 0 : 1;
     tabColumn = CategoryTabs(imageAt(22), imageAt(23), imageAt(24), intAt(117), intAt(118));
-    scanForCategories();
     buildChildren();
     setSize(size.width, size.height);
     setCurCategory(user ? user->getIntOption("category", 0) : 0);
@@ -93,49 +88,6 @@ int GallerySprite::imageHeight(int n) const {
     return i ? i->getHeight() : 0;
 }
 
-std::string GallerySprite::puzzlesFolder() const {
-    if (strings.length() <= 9 || !strings.at(9))
-        return "";
-    std::string const name(static_cast<char const*>(*strings.at(9)));
-    // A name that climbs out or reaches into other folders names no puzzles folder.
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
-        return "";
-    std::string folder(static_cast<char const*>(baseFolder));
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder + name;
-}
-
-void GallerySprite::scanForCategories() {
-    categoryNames.clear();
-    std::vector<host::Folders::Entry> entries;
-    std::string const folder = puzzlesFolder();
-    if (!folder.empty())
-        host::Folders::list(folder, entries);
-    for (auto const& e : entries)
-        if (FolderFilter(e.name, e.isFolder))
-            categoryNames.emplace_back(e.name.c_str());
-    if (categoryNames.empty())
-        MessageBox(nullptr, "No puzzles installed", "Tessaloon", MB_OK);
-    // The listing is in byte order, so names equal but for letter case keep that order.
-    std::stable_sort(
-        categoryNames.begin(), categoryNames.end(),
-        [](lang::String const& a, lang::String const& b) { return a.compareTo(b) < 0; });
-    // The layout has a tab for each of the first folders in tab order; the player is told
-    // which ones have none rather than finding them missing.
-    if (int(categoryNames.size()) > kMaxCategories) {
-        std::string left;
-        for (size_t i = kMaxCategories; i < categoryNames.size(); ++i)
-            left += std::string(i > kMaxCategories ? ", " : "") +
-                    static_cast<char const*>(categoryNames[i]);
-        std::fprintf(stderr,
-                     "Tessaloon: the gallery has tabs for %d categories; these folders are left "
-                     "out: %s\n",
-                     kMaxCategories, left.c_str());
-        categoryNames.erase(categoryNames.begin() + kMaxCategories, categoryNames.end());
-    }
-}
-
 void GallerySprite::buildChildren() {
     background = makeTiles(imageAt(31));
     add(background.get());
@@ -156,7 +108,7 @@ void GallerySprite::buildChildren() {
     add(bottomLeft.get());
     bool const behindNotches = !user || user->getIntOption("behindNotches", 1) == 1;
     if (behindNotches)
-        tabColumn.build(*this, categoryNames, puzzlesFolder());
+        tabColumn.build(*this, scanner.categoryNames(), scanner.puzzlesFolder());
     buttons[kScrollUp] = makeButton(imageAt(50), kArrowLooks);
     add(buttons[kScrollUp].get());
     buttons[kScrollDown] = makeButton(imageAt(51), kArrowLooks);
@@ -171,7 +123,7 @@ void GallerySprite::buildChildren() {
     notches->setSize(imageWidth(44), 7 * imageHeight(44));
     add(notches.get());
     if (!behindNotches)
-        tabColumn.build(*this, categoryNames, puzzlesFolder());
+        tabColumn.build(*this, scanner.categoryNames(), scanner.puzzlesFolder());
     leftAbove = makeTiles(imageAt(40));
     add(leftAbove.get());
     leftBelow = makeTiles(imageAt(40));
@@ -324,7 +276,7 @@ int GallerySprite::scrollCategory(int delta) {
 // ---- categories and thumbnails ----
 
 lang::String GallerySprite::getCategoryName(int i) const {
-    return i >= 0 && i < getCategoryCount() ? categoryNames[size_t(i)] : lang::String();
+    return i >= 0 && i < getCategoryCount() ? scanner.categoryNames()[size_t(i)] : lang::String();
 }
 
 lang::String& GallerySprite::getCurFolder() {
@@ -353,9 +305,10 @@ void GallerySprite::changeCategory(int index) {
         setCurCategory(index);
         return;
     }
-    // A later change supersedes one whose scan is still running.
+    // A later change supersedes one whose scan is still running. Meanwhile the frames show the
+    // page that was there.
     int const ticket = ++scanTicket;
-    canvas->afterCanvasLock([self = lang::retainRef(this), canvas, index, ticket] {
+    canvas->onDiskThread([self = lang::retainRef(this), canvas, index, ticket] {
         CategoryScan scan = self->scanCategory(index);
         int const shown = scan.index;
         {
@@ -370,37 +323,7 @@ void GallerySprite::changeCategory(int index) {
 }
 
 GallerySprite::CategoryScan GallerySprite::scanCategory(int index) const {
-    CategoryScan scan;
-    int const count = getCategoryCount();
-    if (count == 0)
-        return scan;
-    scan.index = index < 0 || index >= count ? 0 : index;
-    lang::String const& name = categoryNames[size_t(scan.index)];
-    std::string const folder = puzzlesFolder();
-    scan.path = lang::String((folder + "/").c_str()) + name;
-    std::vector<host::Folders::Entry> entries;
-    if (!folder.empty())
-        host::Folders::list(static_cast<char const*>(scan.path), entries);
-    for (auto const& e : entries) {
-        if (PictureFilter(e.name, e.isFolder))
-            scan.fileNames.emplace_back(e.name.c_str());
-        else if (e.isFolder && isValidPictureFile(lang::String(e.name.c_str())))
-            std::fprintf(stderr, "Tessaloon: puzzle %s/%s skipped: it is a folder, not a pack\n",
-                         static_cast<char const*>(scan.path), e.name.c_str());
-    }
-    for (auto const& file : scan.fileNames) {
-        try {
-            scan.thumbnails.push_back(
-                lang::adoptRef(new ThumbnailSprite(scan.path, name, file, user.get())));
-        } catch (lang::Exception* e) {
-            // One pack that does not read leaves the others listed.
-            std::fprintf(stderr, "Tessaloon: puzzle %s/%s skipped: %s\n",
-                         static_cast<char const*>(scan.path), static_cast<char const*>(file),
-                         static_cast<char const*>(e->toString()));
-            e->release();
-        }
-    }
-    return scan;
+    return scanner.scanCategory(index);
 }
 
 void GallerySprite::showCategory(CategoryScan scan) {
@@ -428,19 +351,6 @@ void GallerySprite::storeOption(char const* key, int value) {
         canvas->storeIntOption(user.get(), key, value);
     else if (user)
         user->setIntOption(key, value);
-}
-
-bool GallerySprite::isValidPictureFile(lang::String const& name) {
-    int const n = name.length();
-    return n >= 4 && lang::String(name, n - 4, n).equalsIgnoreCase(".jig");
-}
-
-bool GallerySprite::FolderFilter(std::string const& name, bool isFolder) {
-    return isFolder && name != "." && name != "..";
-}
-
-bool GallerySprite::PictureFilter(std::string const& name, bool isFolder) {
-    return !isFolder && isValidPictureFile(lang::String(name.c_str()));
 }
 
 void GallerySprite::showThumbnailsOf(std::vector<ThumbRef> const& made) {
@@ -804,18 +714,14 @@ bool GallerySprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& r
     ThumbRef next;
     {
         std::lock_guard hold(thumbLock);
-        for (auto& t : thumbnails)
-            if (t->visible() && t->needsImage()) {
-                next = t;
-                break;
-            }
+        // One at a time: the next is started by the frame after the last one shows.
+        for (size_t i = 0; thumbReads == 0 && i < thumbnails.size() && !next; ++i)
+            if (thumbnails[i]->visible() && thumbnails[i]->needsImage())
+                next = thumbnails[i];
         leaving.swap(parked);
     }
-    if (next) {
-        // One a frame; its look shows in a later frame, and the next frame starts the next one.
+    if (next)
         changed = readThumbnail(std::move(next)) || changed;
-        sprite::MoreFrames::ask();
-    }
     return changed; // the parked thumbnails go with `leaving`
 }
 
@@ -823,19 +729,23 @@ bool GallerySprite::readThumbnail(ThumbRef thumb) {
     sprite::GameCanvas* canvas = holdingCanvas();
     if (!canvas) {
         thumb->loadImage();
+        // The next frame reads the next one.
+        sprite::MoreFrames::ask();
         return true;
     }
     thumb->markReading();
-    // Runs on this thread once its outermost hold of the canvas lock ends, within that canvas's
-    // release, so the canvas outlives it. The reference keeps a thumbnail taken out meanwhile.
-    canvas->afterCanvasLock([thumb = std::move(thumb), canvas] {
+    ++thumbReads;
+    // The canvas outlives its disk thread, whose stop is waited for. The references keep a
+    // thumbnail taken out meanwhile, and the gallery.
+    canvas->onDiskThread([self = lang::retainRef(this), thumb = std::move(thumb), canvas] {
         ThumbnailSprite::Picture picture = thumb->readImage();
         {
             sprite::CanvasLock lock(*canvas);
             thumb->takeImage(std::move(picture));
+            --self->thumbReads;
         }
-        // Drawn in a later frame, even where this thread runs the frames and its release does
-        // not wake them.
+        // Drawn in a later frame, which also starts the next read, even where this thread
+        // runs the frames and its release does not wake them.
         canvas->wakeFrames();
     });
     return false;

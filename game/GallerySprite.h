@@ -4,6 +4,7 @@
 #include "core/Ref.h"
 #include "core/String.h"
 #include "game/CategoryTabs.h"
+#include "game/GalleryScanner.h"
 #include "sprite/FancyContainer.h"
 
 #include <atomic>
@@ -42,9 +43,7 @@ class ThumbnailSprite;
 // address (a packager ships them as "RegS" overrides in the resources folder).
 // A press answers an action code for the board controller; paging, tabs and the toggle are
 // handled here and answer 0.
-//
-// The puzzles folder is the folder named by string 9 of the game data file inside the
-// resources folder; each folder in it is a category, each ".jig" file in a category a puzzle.
+// What the disk holds (the categories, a category's packs) is read by GalleryScanner.
 //
 // Ownership: one reference to each of the data file's images, to each fixed child besides the
 // container's (the tab column, CategoryTabs, keeps those of the tabs), to every thumbnail (in
@@ -52,10 +51,10 @@ class ThumbnailSprite;
 // not a child.
 // Threads: built on the loader thread, before it takes the canvas lock (the build reads the
 // disk); presses and pointer moves run on the input thread and nextFrame on the render thread,
-// each under the canvas lock held by its caller. A category's scan reads the disk without the
-// lock (changeCategory) and is shown under it; so is a thumbnail's picture, which nextFrame
-// hands to GameCanvas::afterCanvasLock: the render thread decodes it once it lets go of the
-// lock, then takes the lock again to show it. Options are stored once the lock is let go.
+// each under the canvas lock held by its caller. On a canvas, a category's scan
+// (changeCategory) and a thumbnail's decode (one at a time, started by nextFrame) run on the
+// canvas's disk thread, which takes the lock only to show what it read: until then the frames
+// go on showing the page that was there. Options are stored once the lock is let go.
 // `thumbLock` guards `thumbnails`, `parked` and `curItem`: nextFrame holds it for its search,
 // and swaps the parked thumbnails out under it before it releases them, so none is missed or
 // released twice; a pending read holds its own reference to its thumbnail.
@@ -104,21 +103,14 @@ public:
     // True when the pointer is over a tab, a thumbnail or a button.
     bool mouseMove(window::Event* event);
 
-    using ThumbRef = lang::Ref<ThumbnailSprite>;
-    // What the disk holds of one category: its folder, its packs and a thumbnail of each pack
-    // whose header reads (made off the canvas, not yet shown).
-    struct CategoryScan {
-        int index = -1; // -1: there are no categories
-        lang::String path;
-        std::vector<lang::String> fileNames;
-        std::vector<ThumbRef> thumbnails;
-    };
+    using ThumbRef = GalleryScanner::ThumbRef;
+    using CategoryScan = GalleryScanner::CategoryScan;
 
     // An index below 0 or beyond the last category selects category 0; without categories
     // there is no current category. Reads the disk where it is called.
     void setCurCategory(int index);
-    // setCurCategory for a gallery on a canvas: the category is read from the disk without the
-    // canvas lock and shown under it. A thread that holds the lock has it done once it lets go.
+    // setCurCategory for a gallery on a canvas: the category is read on the canvas's disk
+    // thread and shown under the canvas lock; the page shown until then stays.
     void changeCategory(int index);
     // Reads a category from the disk: any thread, no lock needed (the categories, the folders
     // and the store do not change once the gallery is built).
@@ -127,7 +119,7 @@ public:
     // stores nothing.
     void showCategory(CategoryScan scan);
     int getCurCategory() const { return curCategory; }
-    int getCategoryCount() const { return int(categoryNames.size()); }
+    int getCategoryCount() const { return int(scanner.categoryNames().size()); }
     lang::String getCategoryName(int i) const;
 
     void setCurItem(int index);
@@ -170,12 +162,6 @@ public:
     // code. A link button is shown only when its option holds an address that can be opened.
     static char const* linkAddressKey(int code);
 
-    // The last four characters are ".jig", letter case ignored.
-    static bool isValidPictureFile(lang::String const& name);
-    // What the folder walk keeps of a folder's entries: folders but "." and ".." as
-    // categories; files whose names pass isValidPictureFile as packs (a folder never is one).
-    static bool FolderFilter(std::string const& name, bool isFolder);
-    static bool PictureFilter(std::string const& name, bool isFolder);
     // The page label: the first two "%d" (or "%i", "%ld") of format take the page and the page
     // count, "%%" gives "%", and anything else stays as written.
     static std::string formatPageLabel(char const* format, int page, int pages);
@@ -185,11 +171,8 @@ private:
     int intAt(int n) const;
     int imageWidth(int n) const;
     int imageHeight(int n) const;
-    // resources folder "/" string 9, or "" when string 9 is no plain folder name.
-    std::string puzzlesFolder() const;
 
     void buildChildren();
-    void scanForCategories();
     // Replaces the listed thumbnails with these, sorted by name.
     void showThumbnailsOf(std::vector<ThumbRef> const& made);
     // Stores an option once the canvas lock is let go (GameCanvas::storeIntOption); at once off
@@ -208,7 +191,7 @@ private:
     int pressThumbnails(int px, int py);
     void setCurItemLocked(int index);
     // Decodes a thumbnail's picture: at once off a canvas (true: the thumbnail changed); on a
-    // canvas, marked as being read, off the canvas lock once its holder lets go (false).
+    // canvas, marked as being read, on the canvas's disk thread (false).
     bool readThumbnail(ThumbRef thumb);
 
     // The data file's images, one reference each: the array handed to the constructor is the
@@ -217,6 +200,7 @@ private:
     lang::StringArray& strings;
     lang::IntArray& ints;
     lang::Ref<sprite::User> user;
+    GalleryScanner scanner;
 
     lang::Ref<sprite::TiledSprite> background, innerTile, topEdge, rightEdge, bottomEdge, notches,
         leftAbove, leftBelow;
@@ -232,7 +216,6 @@ private:
     lang::String curFile;
     int curItem = -1; // guarded by thumbLock
     int page = 1;
-    std::vector<lang::String> categoryNames;
     lang::String curPackName;
     std::vector<lang::String> fileNames;
     lang::String categoryPath;
@@ -243,6 +226,7 @@ private:
     std::vector<ThumbRef> thumbnails; // guarded by thumbLock
     std::vector<ThumbRef> parked;     // guarded by thumbLock
     std::atomic<int> scanTicket{0};   // the latest changeCategory
+    int thumbReads = 0;               // canvas lock: decodes asked of the disk thread, not shown
     int rows = 0;
     int columns = 0;
 };

@@ -57,7 +57,7 @@ Chunk chunkOf(lang::String const& tag) {
 }
 
 // What reading one chunk's data came to.
-enum class Step { kNext, kFail };
+enum class Step { kNext, kFail, kOldVersion };
 
 // Reads the data of one chunk into info and advances offset past what was read or skipped.
 Step readChunk(JigInfo& info, io::FileInputStream& in, Chunk chunk, int length, int64_t& offset) {
@@ -73,7 +73,7 @@ Step readChunk(JigInfo& info, io::FileInputStream& in, Chunk chunk, int length, 
         if (chunk == kDesktopPicture)
             info.desktopPicture = uint8_t(value & 0xFF);
         else if ((info.version = value) < JigInfo::kMinVersion)
-            return Step::kFail;
+            return Step::kOldVersion;
         break;
     case kName:
         consumed = ReadString(in, info.name, length);
@@ -120,10 +120,12 @@ bool JigInfo::ReadInfo(lang::String const& path) {
     lang::String tag;
     ReadFourCC(in, tag);
     if (!sameTag(tag, JIGCOMP_MAGIC_KEY))
-        return false;
+        return fail("it does not begin as a puzzle pack does");
     int headerVersion;
-    if (ReadInt(in, headerVersion) < 4 || headerVersion < kMinVersion)
-        return false;
+    if (ReadInt(in, headerVersion) < 4)
+        return fail("it ends inside its header");
+    if (headerVersion < kMinVersion)
+        return fail("its header version is older than 3");
 
     // The position in the file: every byte read or skipped so far.
     int64_t offset = 8;
@@ -136,23 +138,29 @@ bool JigInfo::ReadInfo(lang::String const& path) {
             break;
         int length;
         if (tagBytes < 4 || ReadInt(in, length) < 4)
-            return false;
+            return fail("it ends inside a chunk's tag or length");
         if (length < 0 || length > kMaxChunkSize)
-            return false;
+            return fail("a chunk's length is outside 0 to 2097152 bytes");
         offset += 8;
         Chunk chunk = chunkOf(tag);
-        if (readChunk(*this, in, chunk, length, offset) == Step::kFail)
-            return false;
+        Step const step = readChunk(*this, in, chunk, length, offset);
+        if (step == Step::kOldVersion)
+            return fail("its format version is older than 3");
+        if (step == Step::kFail)
+            return fail("a chunk runs past the end of the file");
         seen |= chunk;
         if (offset > kMaxPackSize)
-            return false;
+            return fail("it is larger than a pack may be");
     }
     return finish(seen);
 }
 
 bool JigInfo::finish(unsigned seen) {
-    if ((seen & kRequired) != kRequired)
-        return false;
+    if ((seen & kRequired) != kRequired) {
+        for (TagName const& t : kTags)
+            if ((t.chunk & kRequired) && !(seen & t.chunk))
+                return fail(std::string("it has no ") + t.tag + " chunk");
+    }
     if (!(seen & kPackName))
         packName = packID;
     if (version >= kFirstKeyedVersion) {

@@ -4,6 +4,8 @@
 #include "core/String.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace window {
 class Image;
@@ -81,8 +83,14 @@ public:
     // From format version 5 on: pack identity bytes 0 to 3 as one word, byte 0 highest. Only
     // whether it is zero counts.
     uint32_t pictureKey = 0;
+    // After ReadInfo answered false: why the file is not a pack, in words for a log line.
+    std::string problem;
 
 private:
+    bool fail(std::string why) {
+        problem = std::move(why);
+        return false;
+    }
     // The checks after the walk, given the set of chunks seen: every required chunk is there;
     // the pack name and the picture key get their values.
     bool finish(unsigned seen);

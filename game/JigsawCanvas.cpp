@@ -5,7 +5,8 @@
 // Threads: startGame, pause, deactivated and destroy run on the main thread (pause and
 // deactivated only queue, for the input thread); startedGame on the piece thread; nextFrame and
 // nextTimedWork on the render thread, and savingDone there inside the frame (or on the input
-// thread when a completed puzzle is left); togglePause, showQuit and showGallery on the input
+// thread when a completed puzzle is left), which hands the gallery's reading of the disk to the
+// canvas's disk thread; togglePause, showQuit and showGallery on the input
 // thread; catchUpTime on any thread as it takes the canvas lock; stopThreads, playClick,
 // postSound and tellPlayer on any thread.
 // Lock: the canvas lock guards the sprites, the piece list, the state stack (the state changes
@@ -436,8 +437,8 @@ void JigsawCanvas::savingDone() {
     removeCompletionPicture();
     removePieces();
     if (gallery) {
-        // The category is read again (a puzzle's badge may have changed) once the lock is let
-        // go: the disk never holds up the frame.
+        // The category is read again (a puzzle's badge may have changed) on the disk thread:
+        // this frame and the next ones show the gallery's old page until it is read.
         gallery->changeCategory(gallery->getCurCategory());
         gallery->show(1);
     }

@@ -42,6 +42,7 @@ namespace jigsaw {
 class BackgroundSprite;
 class GallerySprite;
 class GameTips;
+class InfoDialog;
 class MenuSprite;
 class OptionsDialog;
 class PictureSprite;
@@ -419,13 +420,22 @@ private:
     // A piece that the edges-only view hides: neither an edge piece nor joined to one.
     static bool isInnerPiece(PieceSprite& piece);
     void showSlot(int i, bool on);
-    // Puts the gallery (made before the lock) and the panels in their slots.
-    void buildPanels(window::ImageArray& images, lang::ObjectArray& sounds,
-                     lang::Ref<GallerySprite> made);
-    // Canvas lock held; the sprites that read the resource store as they are made are made
-    // before it.
+    // The sprites whose text opens font faces as they are made, made before the lock.
+    struct Texts {
+        lang::Ref<OptionsDialog> options;
+        lang::Ref<InfoDialog> info;
+        lang::Ref<sprite::TextSprite> pieceCount;
+    };
+    Texts makeTexts(window::ImageArray& images, lang::ObjectArray& sounds);
+    // Puts the gallery and the options panel (made before the lock) and the other panels in
+    // their slots.
+    void buildPanels(window::ImageArray& images, lang::Ref<GallerySprite> made,
+                     lang::Ref<OptionsDialog> options);
+    // Canvas lock held; the sprites that read the resource store or open font faces as they
+    // are made are made before it.
     void buildBoard(window::ImageArray& images, lang::Ref<GameTips> tips);
-    void buildGadgets(window::ImageArray& images, lang::Ref<sprite::NumberSprite> clock);
+    void buildGadgets(window::ImageArray& images, lang::Ref<sprite::NumberSprite> clock,
+                      Texts texts);
     void cuttingFrame();
     // Whether the game clock runs: a puzzle is in play, not paused, completed or covered by
     // the gallery or a panel.

@@ -135,11 +135,13 @@ void JigsawCanvas::setImages(window::ImageArray& images, lang::ObjectArray& clip
     auto tips = lang::adoptRef(
         new GameTips(GameTips::kFirstTip, GameTips::kTipCount, &getFrameClock(), plate.get()));
     auto clock = lang::adoptRef(new sprite::NumberSprite(3));
+    // And so do the panels whose text opens font faces.
+    Texts texts = makeTexts(images, clips);
     {
         sprite::CanvasLock lock(*this);
-        buildPanels(images, clips, std::move(galleryRef));
+        buildPanels(images, std::move(galleryRef), std::move(texts.options));
         buildBoard(images, std::move(tips));
-        buildGadgets(images, std::move(clock));
+        buildGadgets(images, std::move(clock), std::move(texts));
         if (screen.height > 0 && screen.height <= 480)
             showSlot(kSlotResizeGrip, false);
         backgroundColor = 0;
@@ -152,8 +154,20 @@ void JigsawCanvas::setImages(window::ImageArray& images, lang::ObjectArray& clip
     GameCanvas::setImages(images, clips);
 }
 
-void JigsawCanvas::buildPanels(window::ImageArray& images, lang::ObjectArray& clips,
-                               lang::Ref<GallerySprite> made) {
+JigsawCanvas::Texts JigsawCanvas::makeTexts(window::ImageArray& images, lang::ObjectArray& clips) {
+    Texts texts;
+    window::AudioClip* click =
+        clips.length() > 0 ? static_cast<window::AudioClip*>(clips[0]) : nullptr;
+    texts.options = lang::adoptRef(new OptionsDialog(user.get(), this, images, ints, click));
+    texts.info = lang::adoptRef(new InfoDialog(this, images, ints));
+    auto font = lang::adoptRef(new window::Font(platform_independent::FontName(), 0, 12, 0, 0, 0));
+    texts.pieceCount = lang::adoptRef(
+        new sprite::TextSprite(font.get(), window::Color(0xFFFFFF), window::Color(0x000000), 1, 0));
+    return texts;
+}
+
+void JigsawCanvas::buildPanels(window::ImageArray& images, lang::Ref<GallerySprite> made,
+                               lang::Ref<OptionsDialog> options) {
     gallery = made.get();
     putSlot(kSlotGallery, made.detach());
     auto start = lang::adoptRef(new StartDialog(this, images, ints));
@@ -170,9 +184,6 @@ void JigsawCanvas::buildPanels(window::ImageArray& images, lang::ObjectArray& cl
     zoom->setSize(10, 10);
     zoom->show(0);
     putSlot(kSlotMagnifier, zoom.detach());
-    window::AudioClip* click =
-        clips.length() > 0 ? static_cast<window::AudioClip*>(clips[0]) : nullptr;
-    auto options = lang::adoptRef(new OptionsDialog(user.get(), this, images, ints, click));
     options->show(0);
     optionsDialog = options.get();
     putSlot(kSlotOptionsDialog, options.detach());
@@ -208,7 +219,8 @@ void JigsawCanvas::buildBoard(window::ImageArray& images, lang::Ref<GameTips> ti
     board->add(menu.get());
 }
 
-void JigsawCanvas::buildGadgets(window::ImageArray& images, lang::Ref<sprite::NumberSprite> clock) {
+void JigsawCanvas::buildGadgets(window::ImageArray& images, lang::Ref<sprite::NumberSprite> clock,
+                                Texts texts) {
     int W = size().width;
     int H = size().height;
     auto image = [&images](int i) {
@@ -234,7 +246,7 @@ void JigsawCanvas::buildGadgets(window::ImageArray& images, lang::Ref<sprite::Nu
     picturePreview = lang::adoptRef(new PictureSprite(image(94), image(93)));
     board->add(picturePreview.get());
     putSlot(kSlotExitDialog, new ExitDialog(this, images, ints));
-    putSlot(kSlotInfoDialog, new InfoDialog(this, images, ints));
+    putSlot(kSlotInfoDialog, texts.info.detach());
     putSlot(kSlotCompletedDialog, new CompletedDialog(this, images, ints));
     putSlot(kSlotSavingNotice, new SavingNotice(this, images, ints));
     auto loadingPicture = imageSprite(image(73));
@@ -246,9 +258,7 @@ void JigsawCanvas::buildGadgets(window::ImageArray& images, lang::Ref<sprite::Nu
     auto grip = imageSprite(image(13));
     grip->setPosition(W + intAt(145), H + intAt(146));
     putSlot(kSlotResizeGrip, grip.detach());
-    auto font = lang::adoptRef(new window::Font(platform_independent::FontName(), 0, 12, 0, 0, 0));
-    auto count = lang::adoptRef(
-        new sprite::TextSprite(font.get(), window::Color(0xFFFFFF), window::Color(0x000000), 1, 0));
+    auto count = std::move(texts.pieceCount);
     count->setAlignment(1);
     count->show(0);
     putSlot(kSlotPieceCount, count.detach());

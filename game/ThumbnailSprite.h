@@ -30,11 +30,11 @@ namespace jigsaw {
 // until then the shared placeholder stands in its place.
 //
 // Ownership: the info button and the metrics; the class-wide images hold one reference each.
-// Threads: made where the gallery scans (loader thread at start, input thread later); readImage
-// reads only what the constructor set, so it runs on any thread without a lock (on a canvas, on
-// the render thread once it has let go of the canvas lock); everything else, takeImage and
-// markReading included, runs under the canvas lock on a started canvas: drawing in the canvas
-// redraw, presses on the input thread. The class-wide members are set before any gallery
+// Threads: made where the gallery scans (loader thread at start, the canvas's disk thread
+// later); readImage reads only what the constructor set, so it runs on any thread without a lock
+// (on a canvas, on its disk thread); everything else, takeImage and markReading included, runs
+// under the canvas lock on a started canvas: drawing in the canvas redraw, presses on the input
+// thread. The class-wide members are set before any gallery
 // exists, and by the gallery's construction.
 class ThumbnailSprite : public sprite::AnimateSprite {
 public:

@@ -111,6 +111,7 @@ bool Folders::list(std::string const& path, std::vector<Entry>& out) {
 }
 
 std::string Folders::pictures() {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     std::string path = absoluteFromEnvironment("XDG_PICTURES_DIR");
     if (path.empty()) {
         std::string const home = homeFolder();
@@ -122,6 +123,7 @@ std::string Folders::pictures() {
 }
 
 std::string Folders::privateTemporary() {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     std::string base = absoluteFromEnvironment("TMPDIR");
     if (base.empty() || !isFolder(base))
         base = "/tmp";

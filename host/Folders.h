@@ -11,7 +11,7 @@ namespace host {
 // a trailing "/".
 //
 // Threads: any thread but one that must not block on the disk (host::BlockingCheck: a holder of
-// the canvas lock), which list asserts in debug builds; nothing is kept between calls but the
+// the canvas lock), which each call asserts in debug builds; nothing is kept between calls but the
 // fallback temporary folder, which a lock guards.
 class Folders {
 public:

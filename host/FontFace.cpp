@@ -1,5 +1,6 @@
 #include "host/FontFace.h"
 
+#include "host/BlockingCheck.h"
 #include "host/CoverageCanvas.h"
 #include "host/Windows1252.h"
 
@@ -314,8 +315,11 @@ FontFace const& FontFace::find(std::string const& family, int style, int size) {
     size = size < 1 ? kDefaultSize : std::min(size, kMaxSize);
     std::lock_guard guard(*lock);
     std::unique_ptr<FontFace>& slot = (*cache)[Key(family, style, size)];
-    if (!slot)
+    if (!slot) {
+        // Opening a face reads its file.
+        TESS_ASSERT_BLOCKING_ALLOWED();
         slot.reset(new FontFace(family, style, size));
+    }
     return *slot;
 }
 

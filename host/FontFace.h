@@ -44,6 +44,8 @@ struct TextMask {
 //
 // Threads: `find` and every operation of a face may be called on any thread. Faces are made
 // once, under the cache's lock, and live until the program ends; afterwards they never change.
+// The find that opens a face reads its file: never on a thread that must not block on the disk
+// (asserted in debug builds: host::BlockingCheck).
 class FontFace {
 public:
     enum Style { kBold = 1, kItalic = 2, kUnderline = 4 };

@@ -49,6 +49,7 @@ void RegularFile::close() {
 }
 
 long RegularFile::readAt(int64_t offset, void* buffer, size_t n) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     if (m_fd < 0 || offset < 0)
         return -1;
     if (offset >= m_size)
@@ -89,6 +90,7 @@ bool RegularFile::readAll(char const* path, std::vector<unsigned char>& out, siz
 }
 
 bool RegularFile::replaceAll(char const* path, void const* data, size_t n) {
+    TESS_ASSERT_BLOCKING_ALLOWED();
     if (path == nullptr || *path == 0 || (data == nullptr && n > 0))
         return false;
     std::string temporary = std::string(path) + ".XXXXXX";

@@ -12,8 +12,8 @@ namespace host {
 // refused unless it is a regular file. Reads stop at the size the file had when it was opened,
 // so a file that grows meanwhile is not followed.
 //
-// Threads: one thread at a time, never one that holds the canvas lock (asserted at open in debug
-// builds: host::BlockingCheck).
+// Threads: one thread at a time, never one that holds the canvas lock (asserted by every open,
+// read and write in debug builds: host::BlockingCheck).
 class RegularFile {
 public:
     RegularFile() = default;

@@ -11,6 +11,7 @@
 #include "sprite/AnimateSprite.h"
 #include "sprite/CanvasLock.h"
 #include "sprite/DataFileReader.h"
+#include "sprite/DiskThread.h"
 #include "sprite/FrameClock.h"
 #include "sprite/InputThread.h"
 #include "sprite/MoreFrames.h"
@@ -142,6 +143,14 @@ void GameCanvas::storeIntOption(User* store, lang::String const& key, int value)
         return;
     afterCanvasLock(
         [keep = lang::retainRef(store), key, value] { keep->setIntOption(key, value); });
+}
+
+void GameCanvas::onDiskThread(std::function<void()> work) {
+    lang::Ref<DiskThread> disk = underCanvasLock(*this, [this] { return diskThread; });
+    if (disk)
+        disk->post(std::move(work));
+    else
+        afterCanvasLock(std::move(work));
 }
 
 bool GameCanvas::holdsCanvasLock() const {
@@ -289,6 +298,8 @@ void GameCanvas::start() {
         inputThread = lang::adoptRef(new InputThread(*this));
     if (!renderThread)
         renderThread = lang::adoptRef(new RenderThread(*this));
+    if (!diskThread)
+        diskThread = lang::adoptRef(new DiskThread);
     stopped.store(false);
     repaint();
 }
@@ -304,14 +315,18 @@ void GameCanvas::stop() {
 
     lang::Ref<InputThread> input;
     lang::Ref<RenderThread> render;
+    lang::Ref<DiskThread> disk;
     {
         CanvasLock lock(*this);
         input = std::move(inputThread);
         render = std::move(renderThread);
+        disk = std::move(diskThread);
         if (input)
             input->kill();
         if (render)
             render->kill();
+        if (disk)
+            disk->kill();
         for (int i = 0; i < sounds.length(); ++i)
             stopSound(i);
         stopped.store(true);
@@ -322,6 +337,9 @@ void GameCanvas::stop() {
         joinThread(*render, "render");
         m_frameThread.store(std::thread::id()); // a later thread may reuse its id
     }
+    // Its work in progress may wait for the canvas lock, which nothing holds here.
+    if (disk)
+        joinThread(*disk, "disk");
     {
         std::lock_guard guard(m_redrawMutex);
         m_postedRedraw.reset(); // withdrawn above, or drawn

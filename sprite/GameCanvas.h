@@ -38,6 +38,7 @@ class ImageArray;
 namespace sprite {
 
 class CanvasLock;
+class DiskThread;
 class FrameClock;
 class InputThread;
 class RenderThread;
@@ -47,7 +48,8 @@ class User;
 // once per frame, collects what changed into a dirty rectangle and a dirty region, redraws
 // exactly that into a back buffer on the main thread and copies it to the window. Its input
 // thread hands queued mouse and action events to processEvent; its render thread runs the
-// frames (FrameLoop). The canvas's coordinates are its window's: it sits at (0, 0).
+// frames (FrameLoop); its disk thread runs the game's slow reads of the disk (onDiskThread). The
+// canvas's coordinates are its window's: it sits at (0, 0).
 //
 // While nothing moves the render thread sleeps: each frame answers, in quietUntil, whether the
 // next one is needed (a sprite asked through MoreFrames, a sound fades) or when the game's
@@ -78,10 +80,13 @@ class User;
 // posting of a redraw against stop. No thread waits for the main thread while it holds the
 // canvas lock. The flags read across threads are atomic. The frame wake's own mutex is taken
 // last, after any of these.
-// Disk: no thread works on the disk (the options store, folder scans) while it holds the canvas
-// lock; such work runs once the lock is let go (afterCanvasLock). The lock marks its holder, and
-// the store, the folder listing and the opens of files, sounds and pictures assert that their
-// thread is unmarked (host::BlockingCheck).
+// Disk: no thread works on the disk while it holds the canvas lock. A store of an option asked
+// for under the lock runs on the same thread once it lets go (afterCanvasLock); reads that may
+// take long (a category's scan, a thumbnail's decode) run on the disk thread (onDiskThread), so
+// that the frames never wait for them: the render thread goes on with the old page meanwhile.
+// The lock marks its holder, and the options store, the folder listing, every file read and
+// write, and the opens of font faces, sounds and pictures assert that their thread is unmarked
+// (host::BlockingCheck).
 // Sprites: once the canvas has started, a sprite in a slot, or in a container in a slot, is
 // changed only under the canvas lock, and the sprites check it (the rule of SpriteBase). The
 // slots are set through putSlot, which names the canvas as each slot sprite's holder.
@@ -131,7 +136,7 @@ public:
     // drawing contexts. A redraw already queued for the main thread is withdrawn undrawn.
     virtual void stop();
     virtual void destroy();
-    // Starts the input thread, then the render thread.
+    // Starts the input thread, then the render thread and the disk thread.
     virtual void start();
     // Asks the parent frame to quit.
     virtual void quit();
@@ -234,6 +239,10 @@ public:
     void afterCanvasLock(std::function<void()> work);
     // Stores an integer option in store (null: nothing) through afterCanvasLock.
     void storeIntOption(User* store, lang::String const& key, int value);
+    // Any thread, with or without the canvas lock: runs work on the disk thread, after the work
+    // posted before it; work that shows what it read takes the canvas lock itself. A canvas
+    // without a disk thread (not started, or stopped) runs it through afterCanvasLock.
+    void onDiskThread(std::function<void()> work);
 
     // ---- events (any thread)
     // Queues e unless the canvas is not started or is stopped; the queue takes a reference.
@@ -312,6 +321,7 @@ protected:
     int frameNumber = 0;                  // canvas lock
     lang::Ref<InputThread> inputThread;   // canvas lock
     lang::Ref<RenderThread> renderThread; // canvas lock
+    lang::Ref<DiskThread> diskThread;     // canvas lock
     std::atomic<bool> started{false};
     std::atomic<bool> bufferValid{false};
     std::atomic<bool> stopped{false};

@@ -36,6 +36,10 @@ void RichTTYSprite::chooseFont(int fontSize) {
             fontBold = lang::adoptRef(new window::Font("Verdana", 1, n, 1, 0, 0));
             fontItalic = lang::adoptRef(new window::Font("Verdana", 2, n, 1, 0, 0));
             fontBoldItalic = lang::adoptRef(new window::Font("Verdana", 3, n, 1, 0, 0));
+            // Their faces are opened here, where the sprite is made, rather than by the first
+            // drawing of such text, which runs under the canvas lock.
+            for (window::Font* f : {fontBold.get(), fontItalic.get(), fontBoldItalic.get()})
+                f->apply();
             return;
         }
     }

@@ -444,8 +444,9 @@ TEST_F(Board, TheGalleryKeepsWorkingOnceTheLoadersImageListHasGone) {
     images.reset();
     jigsaw::GallerySprite* gallery = canvas->getGallery();
     ASSERT_GT(gallery->getCategoryCount(), 1);
-    // The category is read from the disk off the canvas lock and shown under it.
+    // The category is read on the disk thread and shown under the canvas lock.
     gallery->changeCategory(1);
+    ASSERT_TRUE(diskDone());
     EXPECT_EQ(gallery->getCurCategory(), 1);
     canvas->resize(800, 600);
     EXPECT_EQ(gallery->getWidth(), 800);

@@ -13,6 +13,7 @@
 #include "tests/game/PieceTesting.h"
 #include "tests/support/DataFileImages.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/Gate.h"
 #include "tests/support/LoopPump.h"
 #include "tests/support/ScopedResourceStore.h"
 #include "tests/support/TempFolder.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -131,6 +133,13 @@ protected:
         canvas->setEvent(
             lang::adoptRef(new window::Event(nullptr, MarkingCanvas::kMarkEvent, nullptr)).get());
         return tess_test::pumpUntil([&] { return marking->marks.load() >= n; });
+    }
+    // Waits until the canvas's disk thread has done everything posted to it so far (a scan and
+    // its showing, a thumbnail's decode). A hang is ended by the test watchdog.
+    bool diskDone() {
+        auto done = std::make_shared<tess_test::Gate>();
+        canvas->onDiskThread([done] { done->open(); });
+        return done->pass(std::chrono::hours(1));
     }
     // Queues e for the input thread and waits until it has been handled.
     bool send(window::Event* e) {

@@ -1,8 +1,9 @@
 // The game keeps the disk off the canvas lock: the panels store their options once the lock is
 // let go (a slider drag, once, when the knob is let go), and the gallery reads a category's
-// folder and packs, and decodes its thumbnails, without the lock and shows the result under it.
-// The options live in a real
-// store here, so that its commits (each one full sync of the file) can be counted.
+// folder and packs, and decodes its thumbnails, on the canvas's disk thread and shows the result
+// under the lock, while the frames go on. The options live in a real store here, so that its
+// commits (each one full sync of the file) can be counted, and so that a read of a saved puzzle
+// can be held.
 
 #include "core/Ref.h"
 #include "game/GallerySprite.h"
@@ -14,6 +15,7 @@
 #include "sprite/User.h"
 #include "tests/game/BoardTesting.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/Gate.h"
 #include "tests/support/LoopPump.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,6 +33,21 @@ using jigsaw::JigsawCanvas;
 using window::Event;
 
 namespace {
+
+// The real store, whose read of one saved puzzle can be held, as a slow disk holds it.
+class HeldStore : public sprite::User {
+public:
+    bool getLargeDataOption(lang::String const& key, lang::ByteArray& data) override {
+        if (std::string(key) == heldKey) {
+            reached.open();
+            freed.pass(std::chrono::hours(1)); // a hang is ended by the test watchdog
+        }
+        return sprite::User::getLargeDataOption(key, data);
+    }
+    // Set before the canvas's threads can read it.
+    std::string heldKey;
+    tess_test::Gate reached, freed;
+};
 
 // A canvas of the game whose options are the given store, not the one it is handed.
 class StoredCanvas : public JigsawCanvas {
@@ -107,7 +125,7 @@ protected:
 
     TempFolder games;
     ScopedEnv config{"XDG_CONFIG_HOME", games.path("cfg").c_str()};
-    lang::Ref<sprite::User> stored = lang::adoptRef(new sprite::User);
+    lang::Ref<HeldStore> stored = lang::adoptRef(new HeldStore);
 };
 
 TEST_F(CanvasLockDisk, ASliderDragThroughTheInputThreadCommitsItsPositionOnce) {
@@ -137,7 +155,7 @@ TEST_F(CanvasLockDisk, ASliderDragThroughTheInputThreadCommitsItsPositionOnce) {
     EXPECT_EQ(stored->getCommitCount() - before, 1u) << "one sync for the whole drag";
 }
 
-TEST_F(CanvasLockDisk, ACategoryIsReadFromTheDiskOnlyOnceTheCanvasLockIsLetGo) {
+TEST_F(CanvasLockDisk, ACategoryIsReadOnTheDiskThreadAndShownOnceTheCanvasLockIsLetGo) {
     struct Case {
         char const* name;
         int category;
@@ -180,36 +198,41 @@ TEST_F(CanvasLockDisk, ACategoryIsReadFromTheDiskOnlyOnceTheCanvasLockIsLetGo) {
         {
             sprite::CanvasLock lock(*canvas);
             c.ask();
-            EXPECT_EQ(thumbnailCount(), 1) << "nothing read while the lock is held";
+            EXPECT_EQ(thumbnailCount(), 1) << "nothing shown while the lock is held";
         }
+        ASSERT_TRUE(diskDone());
         EXPECT_EQ(gallery->getCurCategory(), c.category);
         EXPECT_EQ(thumbnailCount(), 2);
         EXPECT_EQ(stored->getIntOption("category", -1), c.category);
     }
 }
 
-TEST_F(CanvasLockDisk, ThumbnailsAreDecodedOneAFrameOnlyOnceTheCanvasLockIsLetGo) {
+TEST_F(CanvasLockDisk, ThumbnailsAreDecodedOneAtATimeOnTheDiskThread) {
     addPuzzle("A/a2.jig");
     addBrokenPuzzle("A/a3.jig");
     stored->setIntOption("category", 0);
     testing::internal::CaptureStderr();
     build(1024, 768, {});
     ASSERT_EQ(thumbnailCount(), 3);
-    // The render thread's first frame may have decoded one already; the test steps the rest,
+    // The render thread's first frame may have started one already; the test steps the rest,
     // each frame inside a hold of its own, as the render thread's frames are.
+    ASSERT_TRUE(diskDone());
     for (int frame = 0; frame < 10 && thumbs().settled() < 3; ++frame) {
         int const before = thumbs().settled();
         {
             sprite::CanvasLock lock(*canvas);
             canvas->nextFrame();
-            EXPECT_EQ(thumbs().settled(), before) << "nothing decoded while the lock is held";
-            EXPECT_EQ(thumbs().reading, 1) << "one a frame";
+            canvas->nextFrame();
+            EXPECT_EQ(thumbs().settled(), before) << "nothing shown while the lock is held";
+            EXPECT_EQ(thumbs().reading, 1) << "one at a time";
         }
-        EXPECT_EQ(thumbs().settled(), before + 1) << "decoded once the lock is let go";
+        ASSERT_TRUE(diskDone());
+        EXPECT_EQ(thumbs().settled(), before + 1) << "shown once read";
         EXPECT_EQ(thumbs().reading, 0);
     }
     for (int frame = 0; frame < 5; ++frame)
         canvas->nextFrame();
+    ASSERT_TRUE(diskDone());
     std::string const err = testing::internal::GetCapturedStderr();
     Thumbs const n = thumbs();
     EXPECT_EQ(n.loaded, 2);
@@ -227,6 +250,7 @@ TEST_F(CanvasLockDisk, AThumbnailTakenOutWhileItsReadIsPendingIsReleasedByTheRea
     ASSERT_EQ(thumbnailCount(), 2);
     GallerySprite::CategoryScan other = gallery->scanCategory(0);
     lang::Ref<jigsaw::ThumbnailSprite> watched;
+    ASSERT_TRUE(diskDone()) << "the first frame's read";
     {
         sprite::CanvasLock lock(*canvas);
         canvas->nextFrame();
@@ -241,9 +265,37 @@ TEST_F(CanvasLockDisk, AThumbnailTakenOutWhileItsReadIsPendingIsReleasedByTheRea
         EXPECT_EQ(gallery->getParkedCount(), 0);
         EXPECT_EQ(watched->refCount(), 2) << "the test's and the pending read's";
     }
+    ASSERT_TRUE(diskDone());
     EXPECT_TRUE(watched->isImageLoaded());
     EXPECT_EQ(watched->refCount(), 1) << "the read let go of it";
     EXPECT_EQ(thumbnailCount(), 1) << "category A shown";
+}
+
+TEST_F(CanvasLockDisk, FramesGoOnWithTheOldPageWhileTheWayBackToTheGalleryReadsASlowCategory) {
+    stored->setIntOption("category", 0);
+    build(1024, 768, {});
+    ASSERT_TRUE(diskDone());
+    ASSERT_EQ(thumbnailCount(), 1);
+    // A second puzzle, whose saved puzzle the scan of the way back reads from a slow disk.
+    addPuzzle("A/a2.jig");
+    stored->heldKey = "A:a2.jig";
+    canvas->showGallery();
+    for (int i = 0; i < 100 && canvas->getState() != JigsawCanvas::kStateIdle; ++i)
+        canvas->nextFrame();
+    ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateIdle);
+    ASSERT_TRUE(stored->reached.pass(std::chrono::hours(1))) << "the scan reads the slow disk";
+    auto frameNumber = [this] {
+        return sprite::underCanvasLock(*canvas, [this] { return canvas->getFrameNumber(); });
+    };
+    int const frame = frameNumber();
+    for (int i = 0; i < 10; ++i)
+        canvas->nextFrame();
+    EXPECT_GE(frameNumber(), frame + 10) << "the frames went on";
+    EXPECT_EQ(thumbnailCount(), 1) << "the old page stays until the new one is read";
+    EXPECT_TRUE(canvas->getGallery()->visible());
+    stored->freed.open();
+    ASSERT_TRUE(diskDone());
+    EXPECT_EQ(thumbnailCount(), 2) << "the new page";
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Presses and pointer moves reach the gallery through the canvas's queue on its input thread
-// while its render thread steps and draws the frames: the tabs, thumbnails and buttons that both
-// touch are changed under the canvas lock (run under tsan).
+// while its render thread steps and draws the frames and its disk thread reads the categories: the
+// tabs, thumbnails and buttons that they touch are changed under the canvas lock (run under tsan).
 
 #include "game/GallerySprite.h"
 #include "sprite/ButtonSprite.h"
@@ -38,6 +38,7 @@ TEST_F(GalleryInput, TabPressesAndPointerMovesWhileFramesRunDoNotRace) {
         canvas->setEvent(mouse(window::Event::kMouseMove, x, y).get());
         canvas->setEvent(mouse(window::Event::kMouseDown, x, y).get());
         ASSERT_TRUE(handled()) << "press " << i;
+        ASSERT_TRUE(diskDone()) << "press " << i;
         sprite::CanvasLock lock(*canvas);
         EXPECT_EQ(gallery->getCurCategory(), tab) << "press " << i;
     }

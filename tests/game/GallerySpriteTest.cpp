@@ -27,6 +27,7 @@
 using gallery_testing::mouse;
 using gallery_testing::solid;
 using gallery_testing::writePack;
+using jigsaw::GalleryScanner;
 using jigsaw::GallerySprite;
 using jigsaw::ThumbnailSprite;
 
@@ -358,6 +359,42 @@ TEST_F(Gallery, PacksThatDoNotReadAreSkipped) {
         EXPECT_EQ(said.find(name), std::string::npos) << name << " in:\n" << said;
 }
 
+// A skipped pack is told once a start, however often its category is read again, with the
+// plain path (the resources folder may be given with ".." in it) and what is wrong with it.
+TEST_F(Gallery, ASkippedPackIsToldOnceWithItsPlainPathAndWhy) {
+    packs("a", 1);
+    std::ifstream in(writePack(res, "Puzzles/a/cut.jig", "Cut short"), std::ios::binary);
+    std::string const whole{std::istreambuf_iterator<char>(in), {}};
+    struct Case {
+        char const* file;
+        std::string bytes;
+        char const* why;
+    } const cases[] = {
+        {"other.jig", std::string("NOPE\x03\0\0\0", 8), "it does not begin as a puzzle pack does"},
+        {"old.jig", std::string("JIGC\x02\0\0\0", 8), "its header version is older than 3"},
+        {"bare.jig", std::string("JIGC\x03\0\0\0", 8), "it has no JVER chunk"},
+        {"cut.jig", whole.substr(0, whole.size() - 5), "a chunk runs past the end of the file"},
+    };
+    for (Case const& c : cases)
+        res.write("Puzzles/a/" + std::string(c.file), c.bytes);
+    std::filesystem::create_directories(res.path() / "bin");
+    base = lang::String((res.path() / "bin" / "..").c_str());
+    ::testing::internal::CaptureStderr();
+    make();
+    gallery->setCurCategory(0);
+    gallery->setCurCategory(0);
+    std::string const said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Puzzle 1"}));
+    for (Case const& c : cases) {
+        std::string const line =
+            "Tessaloon: puzzle " + res.path("Puzzles/a/") + c.file + " skipped: " + c.why + "\n";
+        size_t const first = said.find(line);
+        EXPECT_NE(first, std::string::npos) << line << "in:\n" << said;
+        EXPECT_EQ(said.find(line, first + 1), std::string::npos) << "once: " << line;
+    }
+    EXPECT_EQ(said.find(".."), std::string::npos) << said;
+}
+
 // A thumbnail that does not decode is named with its pack's path (the decoders' own complaints
 // do not name it); the pack stays listed with the placeholder.
 TEST_F(Gallery, ThumbnailsThatDoNotDecodeAreNamed) {
@@ -426,8 +463,8 @@ TEST(GalleryFilters, PacksAndCategories) {
         {"..", true, false, false},     {"Birds", true, true, false},
     };
     for (auto const& c : cases) {
-        EXPECT_EQ(GallerySprite::FolderFilter(c.name, c.isFolder), c.category) << c.name;
-        EXPECT_EQ(GallerySprite::PictureFilter(c.name, c.isFolder), c.pack) << c.name;
+        EXPECT_EQ(GalleryScanner::FolderFilter(c.name, c.isFolder), c.category) << c.name;
+        EXPECT_EQ(GalleryScanner::PictureFilter(c.name, c.isFolder), c.pack) << c.name;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/StringArray.h"
 #include "host/BlockingCheck.h"
 #include "host/Folders.h"
+#include "host/FontFace.h"
 #include "host/OptionsDatabase.h"
 #include "host/RegularFile.h"
 #include "sprite/CanvasLock.h"
@@ -142,6 +143,10 @@ TEST(CanvasLockDiskDeathTest, DiskWorkUnderTheCanvasLockStopsADebugBuild) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempFolder tmp;
     ScopedEnv config{"XDG_CONFIG_HOME", tmp.path("cfg").c_str()};
+    std::string const written = tmp.write("written.bin", "old").string();
+    host::RegularFile opened;
+    ASSERT_TRUE(opened.open(tmp.write("read.bin", "abc").c_str()));
+    int faceSize = 300;
     struct Case {
         char const* name;
         std::function<void(sprite::User&)> work;
@@ -175,6 +180,16 @@ TEST(CanvasLockDiskDeathTest, DiskWorkUnderTheCanvasLockStopsADebugBuild) {
              host::RegularFile file;
              file.open(tmp.path().string().c_str());
          }},
+        {"a file read",
+         [&](sprite::User&) {
+             char byte = 0;
+             opened.readAt(0, &byte, 1);
+         }},
+        {"a file written",
+         [&](sprite::User&) { host::RegularFile::replaceAll(written.c_str(), "new", 3); }},
+        // A size of its own each time: a face met before is not opened again.
+        {"a font face opened",
+         [&](sprite::User&) { host::FontFace::find("Verdana", 0, ++faceSize); }},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,57 @@
+#include "sprite/DiskThread.h"
+
+#include "core/Exception.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace sprite {
+
+DiskThread::DiskThread() {
+    start();
+}
+
+void DiskThread::post(std::function<void()> work) {
+    std::lock_guard hold(m_mutex);
+    if (m_kill)
+        return;
+    m_queue.push_back(std::move(work));
+    m_posted.notify_one();
+}
+
+void DiskThread::kill() {
+    std::lock_guard hold(m_mutex);
+    m_kill = true;
+    m_posted.notify_one();
+}
+
+void DiskThread::run() {
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::unique_lock hold(m_mutex);
+            m_posted.wait(hold, [this] { return m_kill || !m_queue.empty(); });
+            if (m_kill)
+                break;
+            work = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        try {
+            work();
+        } catch (lang::Exception* e) {
+            std::fprintf(stderr, "Tessaloon: work on the disk thread failed: %s\n",
+                         static_cast<char const*>(e->toString()));
+            e->release();
+        } catch (std::exception const& e) {
+            std::fprintf(stderr, "Tessaloon: work on the disk thread failed: %s\n", e.what());
+        }
+    }
+    // What the work holds goes here, outside the lock.
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard hold(m_mutex);
+        dropped.swap(m_queue);
+    }
+}
+
+} // namespace sprite
