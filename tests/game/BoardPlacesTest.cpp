@@ -21,6 +21,7 @@
 #include "tests/game/BoardTesting.h"
 #include "tests/game/PieceTesting.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/LoopPump.h"
 #include "window/Event.h"
 
 #include <gtest/gtest.h>
@@ -353,7 +354,19 @@ TEST_F(WaysBack, EveryGroupIsOnTheBoardWhenItShowsAgainAfterASizeChange) {
              press(exit, exit.getCancelButton());
              ASSERT_FALSE(exit.visible());
          }},
-        {"a window below the smallest board", 100, 100, false, nothing, nothing},
+        {"a window below the smallest board", 100, 100, false, nothing,
+         [&] {
+             // The window shows the board's top left corner, frame after frame.
+             frame->resize(100, 100);
+             ASSERT_TRUE(tess_test::pumpUntil([&] { return frame->size().width == 100; }));
+             run();
+             int const frames =
+                 sprite::underCanvasLock(*canvas, [&] { return canvas->getFrameNumber(); });
+             EXPECT_TRUE(tess_test::pumpUntil([&] {
+                 canvas->changed(nullptr);
+                 return canvas->getFrameNumber() > frames + 3;
+             }));
+         }},
     };
     for (Way const& way : ways) {
         SCOPED_TRACE(way.name);
