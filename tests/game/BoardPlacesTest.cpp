@@ -360,11 +360,13 @@ TEST_F(WaysBack, EveryGroupIsOnTheBoardWhenItShowsAgainAfterASizeChange) {
              frame->resize(100, 100);
              ASSERT_TRUE(tess_test::pumpUntil([&] { return frame->size().width == 100; }));
              run();
-             int const frames =
-                 sprite::underCanvasLock(*canvas, [&] { return canvas->getFrameNumber(); });
+             auto frameNumber = [&] {
+                 return sprite::underCanvasLock(*canvas, [&] { return canvas->getFrameNumber(); });
+             };
+             int const frames = frameNumber();
              EXPECT_TRUE(tess_test::pumpUntil([&] {
                  canvas->changed(nullptr);
-                 return canvas->getFrameNumber() > frames + 3;
+                 return frameNumber() > frames + 3;
              }));
          }},
     };
