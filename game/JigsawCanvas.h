@@ -541,7 +541,7 @@ private:
     lang::String unsavedKey;
     std::vector<uint8_t> unsavedRecord;
     // Canvas lock: the board size (width, height) that the pieces on the board were placed
-    // for; (0, 0) when it is not known (a record of an earlier run).
+    // for.
     std::pair<int, int> piecesPlacedFor{0, 0};
     // Canvas lock: per puzzle key, the board size of the record saved for it in this run.
     std::map<std::string, std::pair<int, int>> savedBoardSizes;

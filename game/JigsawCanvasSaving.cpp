@@ -179,12 +179,14 @@ bool JigsawCanvas::loadPuzzle(lang::String const& path) {
     if (stopRequested.load())
         return false;
     // The groups come back where they were, unless the board's size changed since the record
-    // was saved: then each comes wholly onto the board, as after a resize. A record of an
-    // earlier run was saved on a board of unknown size.
+    // was saved in this run: then each comes wholly onto the board, as after a resize. A record
+    // of an earlier run keeps its groups as they were left (the record holds no board size).
     {
         sprite::CanvasLock lock(*this);
         auto const saved = savedBoardSizes.find(std::string(static_cast<char const*>(key)));
-        piecesPlacedFor = saved != savedBoardSizes.end() ? saved->second : std::make_pair(0, 0);
+        piecesPlacedFor = saved != savedBoardSizes.end()
+                              ? saved->second
+                              : std::make_pair(size().width, size().height);
         resizeGameArea(true, boardChangedUnderPieces());
     }
     sprite::CanvasLock lock(*this);
