@@ -217,8 +217,9 @@ void JigsawCanvas::startedGame() {
     lastFrameTime = now();
     if (timer)
         timer->setNumber(int(elapsed / 1000));
-    // A resize while cutting left the board at its old size: lay it out for the window now.
-    resizeGameArea(true, false);
+    // A resize while cutting left the board at its old size: lay it out for the window now,
+    // with every group wholly on it when the window changed since the pieces were placed.
+    resizeGameArea(true, boardChangedUnderPieces());
 }
 
 void JigsawCanvas::setPauseLook(bool paused) {

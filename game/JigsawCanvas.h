@@ -13,8 +13,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lang {
@@ -98,6 +100,9 @@ public:
         kStateNone = 12
     };
     static constexpr int kStackSize = 8;
+    // The smallest board the game lays out: a smaller window shows a corner of it.
+    static constexpr int kMinWidth = 621;
+    static constexpr int kMinHeight = 360;
 
     enum Slot {
         kSlotGallery = 0,
@@ -219,9 +224,12 @@ public:
     void showQuit(bool show);
     // Input thread: saves and goes back to the gallery.
     void showGallery();
+    // Main thread: the pane takes the size, never less than the smallest board.
+    void resize(int w, int h) override;
     // Main thread: lays everything out again (after the pane's own resize).
     void resized() override;
-    // With pull, the pieces are brought onto the board (pullPieces).
+    // With pull, the pieces are brought onto the board (pullPieces), and count as placed for
+    // the board's size.
     void resizeGameArea(bool pull, bool wholly = true);
     void showGameArea(bool show);
     void keepGadgetsInFront();
@@ -451,10 +459,14 @@ private:
     void backToGallery();
     // Canvas lock held: every group that is off the board goes whole to a random place that
     // lies wholly on the board, clear of the gadgets; the others stay where they are. Wholly
-    // (a window that shrank), a group is off when any part of it lies beyond an edge or under a
-    // gadget; otherwise when the middle of one of its pieces lies beyond an edge: play that
-    // starts or resumes keeps every group as a drop left it.
+    // (a board whose size changed), a group is off when any part of it lies beyond an edge or
+    // under a gadget; otherwise when the middle of one of its pieces lies beyond an edge: play
+    // that starts or resumes on the board its pieces were placed for keeps every group as a drop
+    // left it.
     void pullPieces(bool wholly);
+    // Canvas lock held: whether the board's size differs from the one the pieces were placed
+    // for, so that a pull must bring every group wholly onto it.
+    bool boardChangedUnderPieces() const;
     // Canvas lock held: whether the box meets the rectangle of the timer panel, the pause
     // button or the menu.
     bool boxUnderSomething(util::RectangleNM const& box);
@@ -544,6 +556,11 @@ private:
     // Canvas lock: the key and record of the latest save, when it failed.
     lang::String unsavedKey;
     std::vector<uint8_t> unsavedRecord;
+    // Canvas lock: the board size (width, height) that the pieces on the board were placed
+    // for.
+    std::pair<int, int> piecesPlacedFor{0, 0};
+    // Canvas lock: per puzzle key, the board size of the record saved for it in this run.
+    std::map<std::string, std::pair<int, int>> savedBoardSizes;
     lang::Ref<sprite::Sprite> timerPanel;
     lang::Ref<sprite::ButtonSprite> pauseButton;
     lang::Ref<window::Image> pauseImage;

@@ -209,17 +209,19 @@ void JigsawCanvas::failedCut() {
 }
 
 void JigsawCanvas::newPuzzle() {
+    int W = 0, H = 0;
     {
         // The save reads the seed under the canvas lock.
         sprite::CanvasLock lock(*this);
         seed = uint32_t(lang::System::currentTimeMillis());
         random.seed(long(seed));
+        W = size().width;
+        H = size().height;
+        piecesPlacedFor = {W, H};
     }
     int rows = PieceSprite::getRows();
     int cols = PieceSprite::getCols();
     int n = rows * cols;
-    int W = size().width;
-    int H = size().height;
     int made = 0;
     while (made < n) {
         sprite::CanvasLock lock(*this);

@@ -4,7 +4,7 @@
 //
 // Threads: InitCanvas and setImages run on the loader thread (setImages asks the main thread for
 // the screen, and makes the gallery, which reads the disk, before it takes the canvas lock to
-// build); resized on the main thread;
+// build); resize and resized on the main thread;
 // resizeGameArea there and on the piece thread when play begins or a resume ends. The rest is
 // called by whichever thread holds the canvas lock: the piece thread as play begins, the input
 // thread for the panels' and the board's answers, the render thread on the way back to the
@@ -357,6 +357,12 @@ void JigsawCanvas::setBackgroundPattern(int n) {
     patternLayer->show(1);
 }
 
+void JigsawCanvas::resize(int w, int h) {
+    // A window without a window manager's limits may be any size; the board keeps room for its
+    // gadgets and its pieces, and a smaller window shows its top left corner.
+    GameCanvas::resize(std::max(w, kMinWidth), std::max(h, kMinHeight));
+}
+
 void JigsawCanvas::resized() {
     // A shown panel's picture is read for the new size before the lock, as frames go on
     // meanwhile; the sprites change under it; a message waits on this thread, so it comes after.
@@ -427,10 +433,10 @@ bool JigsawCanvas::layOut(bool read, std::optional<PieceSprite::LoadedPicture> c
     if (sprite::Sprite* preview = slotSprite(kSlotCutPreview))
         preview->setPosition((W - preview->getWidth()) / 2,
                              std::max(0, (e - preview->getHeight()) / 2));
-    if (!loading.load()) {
-        StateT s = state.load();
-        resizeGameArea(s == kStatePlaying || s == kStatePaused);
-    }
+    // Pieces on the board come onto it in every state, so that a panel closing or a pause
+    // ending shows them all; a cut in progress has them laid out when play begins.
+    if (!loading.load())
+        resizeGameArea(pieces.size() > 0);
     if (gallery)
         gallery->setSize(W, H);
     return readable;
@@ -463,8 +469,10 @@ void JigsawCanvas::resizeGameArea(bool pull, bool wholly) {
                               timerPanel->getX() - menu->getX() - menu->getWidth() - 10,
                               timerPanel->getHeight());
     }
-    if (pull)
+    if (pull) {
         pullPieces(wholly);
+        piecesPlacedFor = {W, H};
+    }
     if (picturePreview)
         picturePreview->setRoom(W, H);
     pin(picturePreview.get());
@@ -510,6 +518,10 @@ void JigsawCanvas::pullPieces(bool wholly) {
             piece->setPosition(piece->getDestinationX() + shift->second.first,
                                piece->getDestinationY() + shift->second.second);
     }
+}
+
+bool JigsawCanvas::boardChangedUnderPieces() const {
+    return piecesPlacedFor != std::make_pair(size().width, size().height);
 }
 
 bool JigsawCanvas::boxUnderSomething(util::RectangleNM const& box) {

@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace jigsaw {
@@ -88,6 +90,7 @@ void JigsawCanvas::savePuzzle(bool withNotice) {
     lang::String key;
     std::vector<uint8_t> record;
     bool toldAlready = false;
+    std::pair<int, int> boardSize;
     {
         sprite::CanvasLock lock(*this);
         if (withNotice) {
@@ -99,6 +102,7 @@ void JigsawCanvas::savePuzzle(bool withNotice) {
             return;
         key = puzzleKey;
         record = recordOfBoard();
+        boardSize = {size().width, size().height};
         // A save the game makes by itself (at the end of the puzzle, or of the program after the
         // exit panel saved) tells nothing new about the very record the player just heard of.
         toldAlready = !withNotice && key.equals(unsavedKey) && record == unsavedRecord;
@@ -110,6 +114,9 @@ void JigsawCanvas::savePuzzle(bool withNotice) {
     {
         sprite::CanvasLock lock(*this);
         unsavedKey = saved ? lang::String() : key;
+        // A resume on a board of this size finds the groups where the record keeps them.
+        if (saved)
+            savedBoardSizes[std::string(static_cast<char const*>(key))] = boardSize;
         unsavedRecord = saved ? std::vector<uint8_t>() : std::move(record);
     }
     if (saved || toldAlready)
@@ -171,8 +178,17 @@ bool JigsawCanvas::loadPuzzle(lang::String const& path) {
     }
     if (stopRequested.load())
         return false;
-    // The groups come back where they were, unless the board has shrunk away from under them.
-    resizeGameArea(true, false);
+    // The groups come back where they were, unless the board's size changed since the record
+    // was saved in this run: then each comes wholly onto the board, as after a resize. A record
+    // of an earlier run keeps its groups as they were left (the record holds no board size).
+    {
+        sprite::CanvasLock lock(*this);
+        auto const saved = savedBoardSizes.find(std::string(static_cast<char const*>(key)));
+        piecesPlacedFor = saved != savedBoardSizes.end()
+                              ? saved->second
+                              : std::make_pair(size().width, size().height);
+        resizeGameArea(true, boardChangedUnderPieces());
+    }
     sprite::CanvasLock lock(*this);
     percent.store(100);
     elapsed = s.elapsed;

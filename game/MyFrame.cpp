@@ -16,7 +16,8 @@ namespace jigsaw {
 std::atomic<double> MyFrame::s_splashSeconds{2.0};
 
 MyFrame::MyFrame() {
-    setFullScreenSize(kMinWidth, kMinHeight);
+    // A user resize stops where the board would stop anyway.
+    setFullScreenSize(JigsawCanvas::kMinWidth, JigsawCanvas::kMinHeight);
 }
 
 MyFrame::~MyFrame() = default;

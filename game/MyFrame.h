@@ -26,9 +26,6 @@ class MyFrame : public sprite::LoaderFrame {
 public:
     TESS_CLASS(MyFrame, LoaderFrame);
 
-    // The smallest content a user resize leaves.
-    static constexpr int kMinWidth = 621;
-    static constexpr int kMinHeight = 360;
     // The splash timer's interval.
     static constexpr int kTickMs = 100;
 

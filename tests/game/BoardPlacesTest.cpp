@@ -6,19 +6,28 @@
 #include "core/CRand.h"
 #include "core/Math.h"
 #include "core/RectangleNM.h"
+#include "game/BackgroundSprite.h"
+#include "game/CompletedDialog.h"
+#include "game/ExitDialog.h"
+#include "game/GallerySprite.h"
 #include "game/MenuSprite.h"
+#include "game/OptionsDialog.h"
 #include "game/PictureSprite.h"
 #include "game/PieceSprite.h"
+#include "game/RestartDialog.h"
 #include "game/StartDialog.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
 #include "tests/game/BoardTesting.h"
 #include "tests/game/PieceTesting.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/LoopPump.h"
 #include "window/Event.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -231,6 +240,180 @@ TEST_F(Places, AGroupLeftHangingOverAnEdgeStaysUntilTheWindowShrinks) {
     canvas->resize(800, 600);
     EXPECT_GE(hanging.getX(), 0);
     expectEveryPieceOnTheBoard("resize to 800 x 600");
+}
+
+// Every way back to a board whose size changed meanwhile: a resume in a window of another
+// size, a panel closing, a pause ending, and a window smaller than the game's smallest board.
+// Each shows every group wholly on the board, clear of the gadgets, as a resize's pull leaves
+// them; the board itself is never laid out smaller than its smallest size.
+class WaysBack : public Places {
+protected:
+    // A press and its release at (x, y), the release held ms after the press.
+    void click(int x, int y, int ms = 50) {
+        for (auto [id, at] : {std::make_pair(window::Event::kMouseDown, t),
+                              std::make_pair(window::Event::kMouseUp, t + ms)}) {
+            auto e = lang::adoptRef(new window::Event(nullptr, id, nullptr));
+            e->x = x;
+            e->y = y;
+            e->time = at;
+            ASSERT_TRUE(send(e.get()));
+        }
+        t += 1000;
+    }
+    // A button of a panel in a slot (or of the menu) pressed at its centre.
+    void press(sprite::Sprite& panel, sprite::Sprite& button) {
+        auto [x, y] = sprite::underCanvasLock(*canvas, [&] {
+            return std::make_pair(panel.getX() + button.getX() + button.getWidth() / 2,
+                                  panel.getY() + button.getY() + button.getHeight() / 2);
+        });
+        click(x, y);
+    }
+    void pressMenuItem(int item) { press(*canvas->getMenu(), canvas->getMenu()->getItem(item)); }
+    void closeOptions() {
+        auto& options =
+            *static_cast<jigsaw::OptionsDialog*>(slot(JigsawCanvas::kSlotOptionsDialog));
+        press(options, options.getCloseButton());
+    }
+    void pressPause() {
+        sprite::Sprite* pause = canvas->getPauseButton();
+        auto [x, y] = sprite::underCanvasLock(*canvas, [&] {
+            return std::make_pair(pause->getX() + pause->getWidth() / 2,
+                                  pause->getY() + pause->getHeight() / 2);
+        });
+        click(x, y);
+    }
+    template <typename Panel>
+    Panel& panel(int s) {
+        return *static_cast<Panel*>(slot(s));
+    }
+
+    int32_t t = 1000;
+};
+
+TEST_F(WaysBack, EveryGroupIsOnTheBoardWhenItShowsAgainAfterASizeChange) {
+    Shape const two{"two", 320, 160, 1, 2};
+    struct Way {
+        char const* name;
+        int width, height; // the window's new size
+        bool finished;     // the puzzle is finished on the way
+        // What happens before the size changes, and what shows the board again after.
+        std::function<void()> before, after;
+    };
+    auto nothing = [] {};
+    Way const ways[] = {
+        {"a resume in a smaller window", 800, 600, false,
+         [&] {
+             canvas->showGallery();
+             ASSERT_TRUE(tess_test::eventually([&] {
+                 canvas->nextFrame();
+                 return canvas->getGallery()->visible() && canvas->getPieces().size() == 0;
+             }));
+         },
+         [&] {
+             canvas->startGame(jigsaw::RestartDialog::kRestartResume);
+             ASSERT_TRUE(playUntilPlaying());
+             ASSERT_EQ(count(), 2);
+         }},
+        {"the options panel", 800, 600, false,
+         [&] {
+             pressMenuItem(jigsaw::MenuSprite::kMenuOptions);
+             ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateOptions);
+         },
+         [&] {
+             closeOptions();
+             ASSERT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+         }},
+        {"the options panel over a pause, then the pause's end", 800, 600, false,
+         [&] {
+             pressPause();
+             ASSERT_EQ(canvas->getState(), JigsawCanvas::kStatePaused);
+             pressMenuItem(jigsaw::MenuSprite::kMenuOptions);
+             ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateOptions);
+         },
+         [&] {
+             closeOptions();
+             ASSERT_EQ(canvas->getState(), JigsawCanvas::kStatePaused);
+             pressPause();
+             ASSERT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+         }},
+        {"the completed panel", 800, 600, true, nothing,
+         [&] {
+             auto& done = panel<jigsaw::CompletedDialog>(JigsawCanvas::kSlotCompletedDialog);
+             press(done, done.getOKButton());
+             ASSERT_FALSE(done.visible());
+         }},
+        {"the exit question over a finished puzzle", 800, 600, true,
+         [&] {
+             auto& done = panel<jigsaw::CompletedDialog>(JigsawCanvas::kSlotCompletedDialog);
+             press(done, done.getOKButton());
+             canvas->showQuit(true);
+         },
+         [&] {
+             auto& exit = panel<jigsaw::ExitDialog>(JigsawCanvas::kSlotExitDialog);
+             ASSERT_TRUE(exit.visible());
+             press(exit, exit.getCancelButton());
+             ASSERT_FALSE(exit.visible());
+         }},
+        {"a window below the smallest board", 100, 100, false, nothing,
+         [&] {
+             // The window shows the board's top left corner, frame after frame.
+             frame->resize(100, 100);
+             ASSERT_TRUE(tess_test::pumpUntil([&] { return frame->size().width == 100; }));
+             run();
+             auto frameNumber = [&] {
+                 return sprite::underCanvasLock(*canvas, [&] { return canvas->getFrameNumber(); });
+             };
+             int const frames = frameNumber();
+             EXPECT_TRUE(tess_test::pumpUntil([&] {
+                 canvas->changed(nullptr);
+                 return frameNumber() > frames + 3;
+             }));
+         }},
+    };
+    for (Way const& way : ways) {
+        SCOPED_TRACE(way.name);
+        build(1024, 768);
+        play(two, false);
+        if (HasFatalFailure())
+            return;
+        canvas->setPuzzleKey("Animals:p.jig");
+        // The board the window leaves: what lies off it, under its clock or over its edges.
+        int const W = std::max(way.width, JigsawCanvas::kMinWidth);
+        int const H = std::max(way.height, JigsawCanvas::kMinHeight);
+        PieceSprite& a = *PieceSprite::getPiece(1, 1);
+        PieceSprite& b = *PieceSprite::getPiece(1, 2);
+        sprite::Sprite* clock = canvas->getTimerPanel();
+        sprite::underCanvasLock(*canvas, [&] {
+            int const clockX = clock->getX() + W - canvas->getCanvasWidth() + clock->getWidth() / 2;
+            int const clockY =
+                clock->getY() + H - canvas->getCanvasHeight() + clock->getHeight() / 2;
+            if (way.finished) {
+                // Put together across the bottom edge, its left piece's middle on the board.
+                a.setPosition(40, H - a.getHeight() / 2 - 4);
+                b.setPosition(a.getX() + PieceSprite::getPieceWidth(), a.getY());
+                return;
+            }
+            // One piece's middle under the clock, the other's just inside the right edge.
+            a.setPosition(clockX - a.getWidth() / 2, clockY - a.getHeight() / 2);
+            b.setPosition(W - b.getWidth() / 2 - 4, 60);
+        });
+        if (way.finished) {
+            click(b.getCenterX(), b.getCenterY(), 600);
+            ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateCompleted);
+        }
+        way.before();
+        if (HasFatalFailure())
+            return;
+        canvas->resize(way.width, way.height);
+        way.after();
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(std::make_pair(canvas->getCanvasWidth(), canvas->getCanvasHeight()),
+                  std::make_pair(W, H));
+        EXPECT_EQ(std::make_pair(canvas->getBoard()->getWidth(), canvas->getBoard()->getHeight()),
+                  std::make_pair(W, H));
+        expectEveryPieceOnTheBoard(way.name);
+    }
 }
 
 // A panorama's preview, shown in a large window, still fits when the window is made the
