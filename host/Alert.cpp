@@ -253,8 +253,8 @@ public:
     }
 
 private:
-    // Posts wake the wait at once; the limit serves the queue where SDL's events carry no
-    // wake-up for it.
+    // Posts wake the wait at once; the limit only bounds the wait for one whose wake-up SDL
+    // could not queue (its queue full).
     static constexpr int kLongestWaitMs = 500;
 
     void answer(int value) {

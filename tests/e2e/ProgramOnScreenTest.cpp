@@ -289,7 +289,9 @@ TEST_F(ProgramOnScreen, AStartUpNoticeStandsOverTheSplashAndGivesTheGameBack) {
     EXPECT_EQ(focus.substr(0, focus.find('\n')), window.id) << "the keyboard went to no window";
 
     ASSERT_TRUE(game.waitForWindow(20, false));
-    ASSERT_TRUE(e2e::within(kGallerySeconds, [&] { return shows(game, layout::kGalleryFelt); }));
+    // The gallery's time is not what is checked here: a loaded machine may take long.
+    ASSERT_TRUE(e2e::within(30, [&] { return shows(game, layout::kGalleryFelt); }))
+        << "no gallery after the notice";
     ASSERT_TRUE(game.click(layout::kLandscapesTab.x, layout::kLandscapesTab.y));
     EXPECT_TRUE(e2e::within(5, [&] { return shows(game, layout::kLandscapesChosen); }))
         << "the game takes no presses";
