@@ -63,6 +63,8 @@ bool MyFrame::create(window::Component* parent, util::RectangleNM const& rect) {
     board->resize(size().width, size().height);
     show(1);
     board->waitCursor();
+    // The splash is on the screen before a notice that init posted stands over the window.
+    idle();
 
     int timer = host::EventLoop::addTimer(kTickMs, [this] { timerAction(); });
     SleepWithEvents(s_splashSeconds.load());

@@ -3,11 +3,13 @@
 #include "host/AlertLayout.h"
 #include "host/FontFace.h"
 #include "host/MainQueue.h"
+#include "host/SdlEvents.h"
 #include "host/SdlVideo.h"
 #include "host/ThemeCursor.h"
 #include "host/Windows1252.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -213,8 +215,9 @@ bool isInput(Uint32 type) {
 }
 
 // The box's own event loop. Events of other windows that are not input (exposures, resizes,
-// the loop's wake-ups, a quit request) wait and go back on SDL's queue when the box closes;
-// input to other windows is dropped, as the box is modal.
+// focus changes, a quit request) wait and go back on SDL's queue when the box closes; input to
+// other windows is dropped, as the box is modal. The event loop's wake-ups are taken here: the
+// box serves the main queue itself.
 class BoxLoop {
 public:
     BoxLoop(SDL_Window* window, BoxPicture& box, AlertLayout const& layout,
@@ -228,24 +231,31 @@ public:
     BoxLoop(BoxLoop const&) = delete;
     BoxLoop& operator=(BoxLoop const&) = delete;
 
+    // The window that lost the keyboard while the box was up; 0 for none.
+    Uint32 keyboardLoser() const { return m_keyboardLoser; }
+
     int run() {
         while (!m_answered) {
-            // The main queue is served as in every wait of the main thread. The box polls
-            // rather than waits in SDL: a wait lets SDL send the box's window a wake-up from
-            // another connection, which can reach the X server after the window has gone (an X
-            // error that ends the program).
+            // The main queue is served as in every wait of the main thread, and a post to it
+            // ends the wait in SDL as a host event does. SDL ends that wait from another thread
+            // by sending the box's window an X event over a second connection, which may reach
+            // the server after the window has gone; the host's X error handler lets that
+            // refusal pass.
             MainQueue::instance().serve();
             SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, kLongestWaitMs) != 1)
+                continue;
+            take(e);
             while (!m_answered && SDL_PollEvent(&e))
                 take(e);
-            if (!m_answered)
-                SDL_Delay(kBeatMs);
         }
         return m_answer;
     }
 
 private:
-    static constexpr Uint32 kBeatMs = 10;
+    // Posts wake the wait at once; the limit only bounds the wait for one whose wake-up SDL
+    // could not queue (its queue full).
+    static constexpr int kLongestWaitMs = 500;
 
     void answer(int value) {
         m_answer = value;
@@ -260,6 +270,8 @@ private:
         return -1;
     }
     void take(SDL_Event const& e) {
+        if (takeLoopWakeUp(e))
+            return; // the queue is served at the top of the loop
         // Keys count whichever window has the keyboard; a key held since before the box
         // (its repeats) does not answer it.
         if (e.type == SDL_KEYDOWN) {
@@ -283,6 +295,9 @@ private:
             return;
         if (e.type == SDL_QUIT)
             answer(closedAnswer(m_request));
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
+            m_keyboardLoser == 0)
+            m_keyboardLoser = e.window.windowID; // to the box, which takes it as it shows
         m_deferred.push_back(e);
     }
     void key(SDL_Keycode sym) {
@@ -312,13 +327,43 @@ private:
     int m_pressed = -1;
     bool m_answered = false;
     int m_answer = 0;
+    Uint32 m_keyboardLoser = 0;
 };
 
 // The game's window that the box belongs to, if one has the keyboard or the pointer.
 SDL_Window* ownerWindow() {
+    SDL_PumpEvents(); // a window just shown may have had the keyboard given to it meanwhile
     if (SDL_Window* w = SDL_GetKeyboardFocus())
         return w;
     return SDL_GetMouseFocus();
+}
+
+// Whether the X server shows the window now: the keyboard given to a window that it does not
+// show (one on another desktop, say) is an X error, which ends the program.
+bool viewable(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info))
+        return false;
+    if (info.subsystem != SDL_SYSWM_X11)
+        return true;
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+// Gives the keyboard back to the window that the box belonged to. Without a window manager the
+// box takes it when shown, and when the box goes the server gives it to no window: the game
+// would take no keys, nor presses, until something else gave it the keyboard.
+void giveKeyboardBack(Uint32 ownerId) {
+    SDL_Window* owner = ownerId != 0 ? SDL_GetWindowFromID(ownerId) : nullptr;
+    if (owner == nullptr)
+        return; // none, or gone while the box served the main queue
+    Uint32 const flags = SDL_GetWindowFlags(owner);
+    if ((flags & SDL_WINDOW_SHOWN) == 0 || (flags & SDL_WINDOW_MINIMIZED) != 0 || !viewable(owner))
+        return;
+    SDL_RaiseWindow(owner);
+    SDL_SetWindowInputFocus(owner);
 }
 
 AlertLayout layoutFor(Alert::Request const& request, Faces const& faces, SDL_Rect const& area) {
@@ -336,13 +381,14 @@ AlertLayout layoutFor(Alert::Request const& request, Faces const& faces, SDL_Rec
 
 // Answers false when the box cannot be shown (no video, no font, no window).
 bool showInBox(Alert::Request const& request, int& answer) {
-    if (!ensureSdlVideo())
+    if (!ensureSdlVideo() || !ensureSdlEvents())
         return false;
     Faces const faces{FontFace::find("Verdana", FontFace::kBold, 15),
                       FontFace::find("Verdana", 0, 13)};
     if (faces.text.resolvedFamily().empty())
         return false;
     SDL_Window* owner = ownerWindow();
+    Uint32 const ownerId = owner ? SDL_GetWindowID(owner) : 0;
     int const display = owner ? std::max(0, SDL_GetWindowDisplayIndex(owner)) : 0;
     SDL_Rect area;
     if (SDL_GetDisplayUsableBounds(display, &area) != 0)
@@ -356,14 +402,20 @@ bool showInBox(Alert::Request const& request, int& answer) {
         return false;
     if (owner)
         SDL_SetWindowModalFor(window.get(), owner);
-    if (layout.cut) // the player sees the start; the whole text is kept here
+    if (layout.cut || layout.shortened) // the whole text is kept here
         Alert::report(request);
     BoxPicture box = drawBox(layout, faces, request);
     ArrowWhileShown arrow;
     ClickThroughWhileShown clickThrough;
     SDL_RaiseWindow(window.get());
     present(window.get(), box);
-    answer = BoxLoop(window.get(), box, layout, request).run();
+    Uint32 keyboardLoser = 0;
+    {
+        BoxLoop loop(window.get(), box, layout, request);
+        answer = loop.run();
+        keyboardLoser = loop.keyboardLoser();
+    }
+    giveKeyboardBack(ownerId != 0 ? ownerId : keyboardLoser);
     return true;
 }
 

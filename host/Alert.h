@@ -11,7 +11,8 @@ namespace host {
 // screen (host::AlertLayout), under the plain arrow pointer. Return answers the default button,
 // Escape the cancel button, closing the box the cancel button (the default one when there is
 // no cancel button). While it waits, the main queue is served; input to other windows is
-// dropped, and their other events are handled once the box has closed.
+// dropped, and their other events are handled once the box has closed. The window that had the
+// keyboard when the box came has it again when the box goes.
 //
 // Threads: `show` runs on the main thread only (SDL's windows belong there); the stand-in is
 // installed by tests before the alerts they check.
@@ -31,7 +32,8 @@ public:
     using StandIn = std::function<int(Request const&)>;
 
     // Shows the alert and answers the answer of the button pressed. A text too long for the
-    // screen shows its start and goes whole to standard error as well. With no display to
+    // screen shows its paths shortened (or, when that is not enough, its start) and goes whole
+    // to standard error as well. With no display to
     // show it on (or no font to draw it), writes the title and message to standard error and
     // answers the default button's answer (the first button's when none is marked).
     static int show(Request const& request);

@@ -115,6 +115,7 @@ int widest(std::vector<std::string> const& lines, Widths const& w) {
 struct Wrapped {
     std::vector<std::string> title;
     std::vector<std::string> message;
+    bool shortened = false;
     bool cut = false;
 };
 
@@ -126,20 +127,99 @@ int textHeight(Wrapped const& t, AlertLayout::Input const& in) {
     return h;
 }
 
+bool isWordBreak(char c) {
+    return isBlank(c) || c == '\r' || c == '\n';
+}
+
+// Calls fn(word, isPath) for each run of the text between blanks and line ends, and fn(byte,
+// false) for each of those.
+template <typename Fn>
+void forEachWord(std::string_view text, Fn&& fn) {
+    for (size_t i = 0; i < text.size();) {
+        size_t j = i;
+        while (j < text.size() && !isWordBreak(text[j]))
+            ++j;
+        if (j == i)
+            j = i + 1;
+        std::string_view const word = text.substr(i, j - i);
+        fn(word, !isWordBreak(word[0]) && word.find('/') != std::string_view::npos);
+        i = j;
+    }
+}
+
+size_t longestPath(std::string_view text) {
+    size_t longest = 0;
+    forEachWord(text, [&](std::string_view word, bool isPath) {
+        if (isPath)
+            longest = std::max(longest, word.size());
+    });
+    return longest;
+}
+
+// The text with each path longer than `keep` bytes shortened to its first and last bytes,
+// `keep` in all, around an ellipsis: the start and the file's own name both stay in sight.
+std::string shortenPaths(std::string_view text, size_t keep) {
+    std::string out;
+    forEachWord(text, [&](std::string_view word, bool isPath) {
+        if (!isPath || word.size() <= keep) {
+            out.append(word);
+            return;
+        }
+        out.append(word.substr(0, keep - keep / 2));
+        out.push_back(char(AlertLayout::kEllipsis));
+        out.append(word.substr(word.size() - keep / 2));
+    });
+    return out;
+}
+
+Wrapped wrapAt(AlertLayout::Input const& in, std::string_view message, int width) {
+    Wrapped t;
+    if (!in.title.empty())
+        t.title = AlertLayout::wrap(in.title, width, in.titleFont);
+    if (!message.empty())
+        t.message = AlertLayout::wrap(message, width, in.textFont);
+    return t;
+}
+
+// The message at the whole width with its paths shortened just enough to fit the height: the
+// most bytes of them that fit, found by halving. Answers false when even an ellipsis alone in
+// place of each path leaves the text too tall; `out` then holds that text, for cutting.
+bool shortenToFit(AlertLayout::Input const& in, int width, int textRoom, Wrapped& out) {
+    size_t const longest = longestPath(in.message);
+    if (longest == 0)
+        return false;
+    out = wrapAt(in, shortenPaths(in.message, 0), width);
+    out.shortened = true;
+    if (textHeight(out, in) > textRoom)
+        return false;
+    size_t fits = 0, tooMany = longest; // the whole paths did not fit
+    while (tooMany - fits > 1) {
+        size_t const keep = fits + (tooMany - fits) / 2;
+        Wrapped t = wrapAt(in, shortenPaths(in.message, keep), width);
+        if (textHeight(t, in) <= textRoom) {
+            fits = keep;
+            out = std::move(t);
+            out.shortened = true;
+        } else {
+            tooMany = keep;
+        }
+    }
+    return true;
+}
+
 // The title and message wrapped to the narrowest width that lets them fit the height: the
-// preferred reading width first, the whole width when the text needs it, and cut short when
-// even that is too little.
+// preferred reading width first, the whole width when the text needs it, with its paths
+// shortened in their middle when even that is too little, and cut short as a last resort.
 Wrapped wrapToFit(AlertLayout::Input const& in, int preferred, int widest, int textRoom,
                   Widths const& titleW, Widths const& textW) {
     Wrapped t;
     for (int width : {preferred, widest}) {
-        t.title = in.title.empty() ? std::vector<std::string>{}
-                                   : AlertLayout::wrap(in.title, width, in.titleFont);
-        t.message = in.message.empty() ? std::vector<std::string>{}
-                                       : AlertLayout::wrap(in.message, width, in.textFont);
+        t = wrapAt(in, in.message, width);
         if (textHeight(t, in) <= textRoom)
             return t;
     }
+    if (shortenToFit(in, widest, textRoom, t))
+        return t;
     size_t const titleKept = size_t(std::max(0, textRoom / std::max(1, in.titleFont.lineHeight)));
     t.cut = cutLines(t.title, titleKept, widest, titleW);
     int const left = textRoom - int(t.title.size()) * in.titleFont.lineHeight -
@@ -226,6 +306,7 @@ AlertLayout AlertLayout::make(Input const& in) {
 
     Wrapped const t = wrapToFit(in, preferred, widestText, textRoom, titleW, textW);
     AlertLayout out;
+    out.shortened = t.shortened;
     out.cut = t.cut;
     int const contentWidth =
         std::max({widest(t.title, titleW), widest(t.message, textW), buttonsWidth});

@@ -9,8 +9,10 @@ namespace host {
 
 // Where the parts of an alert box go: the title and the message wrapped into lines, the buttons
 // in a row at the bottom, and the box's size, which never exceeds the area it is shown in less
-// a margin. Text is Windows-1252 bytes (one byte, one character), measured by the caller's
-// fonts, so the layout is a pure function that needs no display.
+// a margin. A message too tall for the area keeps every word: its paths (words holding a "/")
+// lose bytes from their middle, as few as the area's height allows. Only a message that still
+// does not fit is cut short. Text is Windows-1252 bytes (one byte, one character), measured by
+// the caller's fonts, so the layout is a pure function that needs no display.
 //
 // Threads: any; nothing is shared.
 class AlertLayout {
@@ -58,7 +60,8 @@ public:
     std::vector<Line> message;
     std::vector<Rect> buttons; // in the order of the labels
     std::vector<Line> buttonLabels;
-    bool cut = false; // lines were left out (ending in an ellipsis) to fit the area's height
+    bool shortened = false; // paths lost their middle (an ellipsis) to fit the area's height
+    bool cut = false;       // lines were left out (ending in an ellipsis) to fit the area's height
 
     static AlertLayout make(Input const& in);
 

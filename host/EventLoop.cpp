@@ -162,6 +162,14 @@ bool ensureSdlEvents() {
     return true;
 }
 
+bool takeLoopWakeUp(SDL_Event const& e) {
+    Uint32 const wakeType = state().wakeType;
+    if (wakeType == 0 || e.type != wakeType)
+        return false;
+    s_wakePending.store(false);
+    return true;
+}
+
 SDL_Keymod modifiersAsTaken() {
     LoopState const& s = state();
     return s.keyModsKnown ? s.keyMods : SDL_GetModState();

@@ -19,6 +19,10 @@ void removeSdlHandler(int id);
 // just after a click would already be gone from it when the click is taken. Main thread only.
 SDL_Keymod modifiersAsTaken();
 
+// Whether e is the event loop's own wake-up (a post to the main queue). A loop of its own that
+// serves the main queue takes it here, so that the next post wakes it again. Main thread only.
+bool takeLoopWakeUp(SDL_Event const& e);
+
 // Initialises SDL's event subsystem on the main thread if that has not happened yet.
 // Answers false when SDL cannot be initialised; the loop then waits on the main queue only.
 bool ensureSdlEvents();

@@ -70,6 +70,30 @@ bool xdotool(std::vector<std::string> args) {
 
 } // namespace
 
+bool windowGeometry(std::string const& id, int& left, int& top, int& width, int& height) {
+    std::string out;
+    if (runCapturing({"xdotool", "getwindowgeometry", "--shell", id}, out) != 0)
+        return false;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        auto const eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        std::string const name = line.substr(0, eq);
+        int const value = std::atoi(line.c_str() + eq + 1);
+        if (name == "X")
+            left = value;
+        else if (name == "Y")
+            top = value;
+        else if (name == "WIDTH")
+            width = value;
+        else if (name == "HEIGHT")
+            height = value;
+    }
+    return true;
+}
+
 bool within(double seconds, std::function<bool()> const& pred) {
     auto const deadline = after(seconds);
     while (!pred()) {
@@ -145,7 +169,7 @@ void GameSession::passOnErrors() {
     std::fflush(stdout);
 }
 
-bool GameSession::waitForWindow(double seconds) {
+bool GameSession::waitForWindow(double seconds, bool giveKeyboard) {
     std::string out;
     bool const found = within(seconds, [&] {
         if (!running())
@@ -157,26 +181,10 @@ bool GameSession::waitForWindow(double seconds) {
     if (!found)
         return false;
     m_window = out.substr(0, out.find('\n'));
-    if (runCapturing({"xdotool", "getwindowgeometry", "--shell", m_window}, out) != 0)
+    if (!windowGeometry(m_window, m_left, m_top, m_width, m_height))
         return false;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        auto const eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        std::string const name = line.substr(0, eq);
-        int const value = std::atoi(line.c_str() + eq + 1);
-        if (name == "X")
-            m_left = value;
-        else if (name == "Y")
-            m_top = value;
-        else if (name == "WIDTH")
-            m_width = value;
-        else if (name == "HEIGHT")
-            m_height = value;
-    }
-    return m_width > 0 && m_height > 0 && xdotool({"windowfocus", "--sync", m_window});
+    return m_width > 0 && m_height > 0 &&
+           (!giveKeyboard || xdotool({"windowfocus", "--sync", m_window}));
 }
 
 // Pointer moves go without --sync: the server handles the requests in order anyway, and a

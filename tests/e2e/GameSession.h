@@ -38,8 +38,11 @@ public:
     bool start();
     pid_t pid() const { return m_pid; }
     // Waits (at most `seconds`) until the program's window is mapped, finds where it lies on
-    // the screen and gives it the keyboard (there is no window manager to do it).
-    bool waitForWindow(double seconds = 20);
+    // the screen and, unless asked not to, gives it the keyboard (there is no window manager to
+    // do it).
+    bool waitForWindow(double seconds = 20, bool giveKeyboard = true);
+    // The X id of the window that waitForWindow found.
+    std::string const& windowId() const { return m_window; }
     int left() const { return m_left; }
     int top() const { return m_top; }
     int width() const { return m_width; }
@@ -86,6 +89,9 @@ private:
 };
 
 using tess_test::runCapturing;
+
+// Where the X window `id` lies on the screen; false when xdotool cannot tell.
+bool windowGeometry(std::string const& id, int& left, int& top, int& width, int& height);
 
 // Asks pred every 20 ms until it answers true or `seconds` have passed; answers its last word.
 // For what the test itself bounds (a time the game promises), not for the game's work.

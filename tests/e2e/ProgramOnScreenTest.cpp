@@ -8,6 +8,7 @@
 #include "tests/e2e/PieceReading.h"
 #include "tests/e2e/PlayedGame.h"
 #include "tests/support/PixelCheck.h"
+#include "tests/support/ScreenCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -125,6 +127,33 @@ std::string differenceOf(std::vector<uint32_t> const& before, std::vector<uint32
            ".after.png";
 }
 
+struct ShownWindow {
+    std::string id;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The program's mapped windows, largest first.
+std::vector<ShownWindow> shownWindows(pid_t pid) {
+    std::vector<ShownWindow> windows;
+    std::string out;
+    if (e2e::runCapturing({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)},
+                          out) != 0)
+        return windows;
+    std::istringstream ids(out);
+    for (std::string id; std::getline(ids, id);) {
+        ShownWindow w{id};
+        if (!id.empty() && e2e::windowGeometry(id, w.left, w.top, w.width, w.height))
+            windows.push_back(w);
+    }
+    std::sort(windows.begin(), windows.end(), [](ShownWindow const& a, ShownWindow const& b) {
+        return a.width * a.height > b.width * b.height;
+    });
+    return windows;
+}
+
 class ProgramOnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -214,6 +243,61 @@ TEST_F(ProgramOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
                differing(screenAfter, screenBefore) <= screenBefore.size() / 200;
     });
     EXPECT_TRUE(same) << differenceOf(screenBefore, screenAfter, "resume");
+}
+
+// A notice shown as the game starts (here: no folder can be made for the options) stands over
+// the splash, not over a black window. Once it is answered the game's window has the keyboard
+// again and takes presses, with no window manager to give it back.
+TEST_F(ProgramOnScreen, AStartUpNoticeStandsOverTheSplashAndGivesTheGameBack) {
+    std::string const notAFolder =
+        folder.write("config", "a file where the options' folder should be").string();
+    e2e::GameSession game(TESS_GAME_PROGRAM, notAFolder);
+    ASSERT_TRUE(game.start());
+    std::vector<ShownWindow> windows;
+    ASSERT_TRUE(e2e::within(20, [&] {
+        windows = shownWindows(game.pid());
+        return windows.size() == 2;
+    })) << "the game's window and the notice did not show";
+    ShownWindow const window = windows[0];
+    ShownWindow const notice = windows[1];
+
+    // The splash's grey in the window's corner, and its picture above the notice.
+    std::vector<uint32_t> above;
+    auto const pictureShown = [&] {
+        int const rows = notice.top - window.top;
+        if (rows <= 0 || !tess_test::readScreen(window.left, window.top, window.width, rows, above))
+            return false;
+        size_t picture = 0;
+        for (uint32_t p : above)
+            picture += tess_test::rgbDistance(p, layout::kSplash.rgb) > 40 ? 1 : 0;
+        return e2e::matches(
+                   above[size_t(layout::kSplash.at.y * window.width + layout::kSplash.at.x)],
+                   layout::kSplash) &&
+               picture > 1000;
+    };
+    EXPECT_TRUE(e2e::within(5, pictureShown)) << "no splash around the notice";
+
+    std::string ignored;
+    ASSERT_EQ(
+        e2e::runCapturing({"xdotool", "mousemove", std::to_string(notice.left + notice.width - 30),
+                           std::to_string(notice.top + notice.height - 30), "click", "1"},
+                          ignored),
+        0);
+    ASSERT_TRUE(e2e::within(10, [&] { return shownWindows(game.pid()).size() == 1; }))
+        << "the notice did not close";
+    std::string focus;
+    e2e::runCapturing({"xdotool", "getwindowfocus"}, focus);
+    EXPECT_EQ(focus.substr(0, focus.find('\n')), window.id) << "the keyboard went to no window";
+
+    ASSERT_TRUE(game.waitForWindow(20, false));
+    // The gallery's time is not what is checked here: a loaded machine may take long.
+    ASSERT_TRUE(e2e::within(30, [&] { return shows(game, layout::kGalleryFelt); }))
+        << "no gallery after the notice";
+    ASSERT_TRUE(game.click(layout::kLandscapesTab.x, layout::kLandscapesTab.y));
+    EXPECT_TRUE(e2e::within(5, [&] { return shows(game, layout::kLandscapesChosen); }))
+        << "the game takes no presses";
+    ASSERT_TRUE(game.key("ctrl+q"));
+    EXPECT_EQ(game.waitForExit(30), 0);
 }
 
 } // namespace

@@ -158,6 +158,104 @@ TEST(AlertLayout, TheGamesLongestNoticesFitTheScreenWhole) {
     }
 }
 
+// The words of the message show in order, each whole, except that a path (a word holding "/")
+// may show as its start, an ellipsis and its end.
+::testing::AssertionResult wordsShown(std::vector<AlertLayout::Line> const& lines,
+                                      std::string const& message) {
+    std::string shown;
+    for (AlertLayout::Line const& line : lines)
+        shown += line.bytes;
+    std::string const ellipsis(1, char(AlertLayout::kEllipsis));
+    size_t at = 0;
+    size_t start = 0;
+    while (start < message.size()) {
+        size_t const end = std::min(message.find_first_of(" \t\r\n", start), message.size());
+        std::string const word = message.substr(start, end - start);
+        start = end + 1;
+        while (at < shown.size() && isBreak(shown[at]))
+            ++at;
+        if (word.empty())
+            continue;
+        if (shown.compare(at, word.size(), word) == 0) {
+            at += word.size();
+            continue;
+        }
+        size_t const cut = shown.find(ellipsis, at);
+        if (word.find('/') == std::string::npos || cut == std::string::npos ||
+            word.compare(0, cut - at, shown, at, cut - at) != 0)
+            return ::testing::AssertionFailure()
+                   << "\"" << word << "\" is not shown at byte " << at << " of \"" << shown << "\"";
+        size_t tail = word.size() - (cut - at);
+        while (tail > 0 && shown.compare(cut + 1, tail, word, word.size() - tail, tail) != 0)
+            --tail;
+        if (cut == at || tail == 0)
+            return ::testing::AssertionFailure()
+                   << "the path \"" << word.substr(0, 40) << "...\" lost its start or its end";
+        at = cut + 1 + tail;
+    }
+    while (at < shown.size() && isBreak(shown[at]))
+        ++at;
+    if (at != shown.size())
+        return ::testing::AssertionFailure() << "more is shown than the message: " << shown;
+    return ::testing::AssertionSuccess();
+}
+
+// Notices naming a folder too long for the screen: every word of the sentence shows, each path
+// loses its middle, and the box takes the height that the screen allows.
+TEST(AlertLayout, AMessageTooTallForTheScreenKeepsEveryWordAndShortensItsPaths) {
+    host::FontFace const& title = host::FontFace::find("Verdana", host::FontFace::kBold, 15);
+    host::FontFace const& text = host::FontFace::find("Verdana", 0, 13);
+    ASSERT_FALSE(text.resolvedFamily().empty()) << "no packaged font";
+    std::string const path = tess_test::longPath();
+    std::string const sentence =
+        "Your saved puzzles and options are shown as they were stored, but the file that keeps "
+        "them cannot be written. Puzzles you play and options you change now will not be kept "
+        "until you have made the folder writable again, or have given the game another folder "
+        "for them.";
+    struct Case {
+        char const* name;
+        std::string message;
+        int areaWidth;
+        int areaHeight;
+        bool shortened;
+    };
+    std::vector<Case> const cases = {
+        {"a long home folder on a large screen", gameNotices()[4], 1280, 1024, false},
+        {"a long home folder on a 640 x 480 screen", gameNotices()[4], 640, 480, true},
+        {"a long sentence around the path", sentence + " (" + path + ")", 640, 480, true},
+        {"two paths", "The picture " + path + " could not be copied to " + path + ".", 800, 600,
+         true},
+        {"a small screen", gameNotices()[0], 480, 320, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlertLayout::Input in;
+        in.title = "Tessaloon";
+        in.message = c.message;
+        in.buttonLabels = {"OK"};
+        in.titleFont = faceFont(title);
+        in.textFont = faceFont(text);
+        in.areaWidth = c.areaWidth;
+        in.areaHeight = c.areaHeight;
+        AlertLayout const box = AlertLayout::make(in);
+        EXPECT_FALSE(box.cut);
+        EXPECT_EQ(box.shortened, c.shortened);
+        EXPECT_TRUE(wordsShown(box.message, c.message));
+        int const maxHeight = c.areaHeight - 2 * AlertLayout::kScreenMargin;
+        EXPECT_LE(box.width, c.areaWidth - 2 * AlertLayout::kScreenMargin);
+        EXPECT_LE(box.height, maxHeight);
+        if (c.shortened) {
+            // Shortened no more than the height asks: less than two lines are left free.
+            EXPECT_GT(box.height, maxHeight - 2 * in.textFont.lineHeight);
+        }
+        for (AlertLayout::Line const& line : box.message) {
+            EXPECT_LE(line.x + AlertLayout::textWidth(line.bytes, in.textFont),
+                      box.width - AlertLayout::kPadding);
+            EXPECT_LE(line.baseline + text.info().descent, box.buttons[0].y);
+        }
+    }
+}
+
 // A text that no screen holds shows its start, ending in an ellipsis, in a box that fits.
 TEST(AlertLayout, ATextTallerThanTheScreenIsCutToFit) {
     struct Area {

@@ -5,7 +5,10 @@
 
 #include "host/Alert.h"
 #include "host/AlertLayout.h"
+#include "host/SdlWindow.h"
+#include "host/WindowInput.h"
 #include "tests/support/LongPath.h"
+#include "tests/support/LoopPump.h"
 #include "tests/support/OnScreenFixture.h"
 #include "tests/support/ScreenCapture.h"
 
@@ -13,6 +16,7 @@
 
 // After GoogleTest, whose names X11's macros would replace.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -195,6 +199,68 @@ TEST_F(AlertOnScreen, KeysAndButtonsAnswer) {
                                 c.act, seen);
         ASSERT_TRUE(seen.found);
         EXPECT_EQ(answer, c.expected);
+    }
+}
+
+// The X server's keyboard focus, asked over a connection of the test's own.
+Window serversFocus() {
+    ::Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return 0;
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(display, &focus, &revertTo);
+    XCloseDisplay(display);
+    return focus;
+}
+
+Window xWindowOf(uint32_t sdlId) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Window* window = SDL_GetWindowFromID(sdlId);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return info.info.x11.window;
+}
+
+// Without a window manager the box takes the keyboard as it shows, and the server gives it to
+// no window when the box goes: the game's window gets it back, and hears that it is active
+// again (it takes presses only then).
+TEST_F(AlertOnScreen, TheWindowThatHadTheKeyboardHasItAgainOnceTheBoxCloses) {
+    struct Case {
+        char const* name;
+        std::vector<std::vector<std::string>> act;
+    };
+    std::vector<Case> const cases = {
+        {"a click on the button", {{"mousemove", "--sync", "{x}", "{y}"}, {"click", "1"}}},
+        {"Return", {{"key", "Return"}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<host::WindowInput::Kind> changes; // of the window's activation
+        auto game = host::SdlWindow::create(0, 0, 320, 240, [&](host::WindowInput const& in) {
+            if (in.kind == host::WindowInput::kActivated ||
+                in.kind == host::WindowInput::kDeactivated)
+                changes.push_back(in.kind);
+        });
+        ASSERT_TRUE(game);
+        game->show();
+        Window const gameWindow = xWindowOf(game->id());
+        ASSERT_TRUE(tess_test::pumpUntil([&] { return !changes.empty(); }));
+        ASSERT_EQ(changes.back(), host::WindowInput::kActivated)
+            << "a window shown without a window manager takes the keyboard";
+        ASSERT_EQ(serversFocus(), gameWindow);
+
+        changes.clear();
+        Seen seen;
+        int const answer = show(
+            {"Notice", "The puzzle could not be saved.", {{"OK", 1, true, false}}}, c.act, seen);
+        ASSERT_TRUE(seen.found);
+        EXPECT_EQ(answer, 1);
+        EXPECT_EQ(serversFocus(), gameWindow);
+        EXPECT_TRUE(tess_test::pumpUntil([&] {
+            return changes.size() >= 2 && changes.back() == host::WindowInput::kActivated;
+        })) << "the window lost the keyboard to the box and did not get it back";
     }
 }
 
