@@ -101,14 +101,23 @@ void JigsawCanvas::checkAndStart(int x, int y) {
 }
 
 bool JigsawCanvas::zoomToImage(int x, int y) {
-    bool const readable = preparePicture(x, y);
+    lang::String path;
+    bool const readable = preparePicture(x, y, path);
     if (!readable)
-        MessageBox(nullptr, kPictureUnreadable, "Tessaloon", MB_OK);
+        MessageBox(nullptr, pictureUnreadable(path), "Tessaloon", MB_OK);
     return readable;
 }
 
-bool JigsawCanvas::preparePicture(int x, int y) {
-    lang::String path;
+lang::String JigsawCanvas::pictureUnreadable(lang::String const& path) {
+    // The player learns which file to mend or replace.
+    lang::String text(kPictureUnreadable);
+    text += " Its pack is ";
+    text += path;
+    text += ".";
+    return text;
+}
+
+bool JigsawCanvas::preparePicture(int x, int y, lang::String& path) {
     int boxWidth = 0, boxHeight = 0;
     sprite::underCanvasLock(*this, [&] { takePictureBox(path, boxWidth, boxHeight); });
     std::optional<PieceSprite::LoadedPicture> const loaded =

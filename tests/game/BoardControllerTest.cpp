@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -286,6 +287,65 @@ TEST_F(Board, AnUnreadablePictureKeepsTheGallery) {
     EXPECT_FALSE(canvas->getSlot(JigsawCanvas::kSlotStartDialog)->visible());
 }
 
+// A pack whose picture is damaged in its middle (zeros written over its data, the file's length
+// kept) plays no garbled picture: the decoder's data ends early, and the player is told which
+// pack could not be read, as standard error is beside the decoder's warning. A picture with a
+// milder warning (stray bytes before its end marker, as many real pictures have) plays.
+TEST_F(Board, ADamagedPictureIsToldWithItsPackAndAMilderWarningPlays) {
+    makepack::Picture p(320, 240);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 3 * 320; ++x)
+            p.row(y)[x] = uint8_t(40 + x / 8 + y / 2);
+    makepack::PackRequest r;
+    r.name = "Ramp";
+    r.packID = "RAMP";
+    makepack::PackContents const whole = makepack::PackMaker::contents(r, p.encodeJpeg(90));
+    makepack::PackContents zeroed = whole;
+    size_t const n = zeroed.picture.size();
+    std::fill(zeroed.picture.begin() + long(n * 2 / 5), zeroed.picture.begin() + long(n * 3 / 5),
+              uint8_t(0));
+    makepack::PackContents stray = whole;
+    stray.picture.insert(stray.picture.end() - 2, 64, uint8_t(0x5A));
+    struct Case {
+        char const* what;
+        makepack::PackContents const& contents;
+        bool plays;
+        char const* warning;
+    } const cases[] = {
+        {"zeros over the middle", zeroed, false, "premature end of data segment"},
+        {"stray bytes before the end marker", stray, true, "extraneous bytes before marker"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        build(1024, 768);
+        std::string const path = folder.write("Ramp.jig", board_testing::packFile(c.contents));
+        std::vector<std::string> told;
+        host::Alert::setStandInForTesting([&](host::Alert::Request const& q) {
+            told.push_back(q.message);
+            return 1;
+        });
+        canvas->setPackPath(lang::String(path.c_str()));
+        ::testing::internal::CaptureStderr();
+        canvas->checkAndStart(0, 0);
+        bool const done = handled();
+        std::string const said = ::testing::internal::GetCapturedStderr();
+        host::Alert::setStandInForTesting({});
+        ASSERT_TRUE(done);
+        EXPECT_NE(said.find("Tessaloon: picture of " + path + ": "), std::string::npos) << said;
+        EXPECT_NE(said.find(c.warning), std::string::npos) << said;
+        if (c.plays) {
+            EXPECT_TRUE(told.empty());
+            EXPECT_TRUE(slot(JigsawCanvas::kSlotStartDialog)->visible());
+        } else {
+            EXPECT_EQ(told,
+                      std::vector<std::string>{
+                          "This puzzle's picture could not be read. Its pack is " + path + "."});
+            EXPECT_TRUE(canvas->getGallery()->visible());
+            EXPECT_FALSE(slot(JigsawCanvas::kSlotStartDialog)->visible());
+        }
+    }
+}
+
 // A resize with the start or restart panel up reads the picture again. When it can no longer
 // be read, the message (which waits on this thread) comes after the canvas lock is let go.
 TEST_F(Board, AResizeTellsOfAnUnreadablePictureOutsideTheCanvasLock) {
@@ -309,8 +369,9 @@ TEST_F(Board, AResizeTellsOfAnUnreadablePictureOutsideTheCanvasLock) {
         folder.write("p.jig", "not a pack");
         canvas->resized();
         host::Alert::setStandInForTesting({});
-        EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{
-                            {"This puzzle's picture could not be read.", false}}));
+        std::string const notice =
+            "This puzzle's picture could not be read. Its pack is " + folder.path("p.jig") + ".";
+        EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{notice, false}}));
         EXPECT_TRUE(slot(panel)->visible()) << "the panel stays for the way back";
     }
 }
