@@ -21,6 +21,7 @@
 #include "game/GallerySprite.h"
 #include "game/PieceSprite.h"
 #include "game/PreviewSprite.h"
+#include "game/RestartDialog.h"
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
 #include "sprite/CanvasLock.h"
@@ -94,9 +95,12 @@ void JigsawCanvas::checkAndStart(int x, int y) {
     if (gallery)
         gallery->show(0);
     ThumbnailSprite* thumb = gallery ? gallery->getCurThumbnail() : nullptr;
-    if (thumb && thumb->getState() == 1)
+    if (thumb && thumb->getState() == 1) {
+        // A game saved on a pack remade since is told before anything else, and not resumed.
+        if (auto* restart = slotAs<RestartDialog>(kSlotRestartDialog))
+            restart->setPackChanged(thumb->isPackChanged());
         showSlot(kSlotRestartDialog, true);
-    else
+    } else
         showStartDialog();
 }
 

@@ -165,7 +165,10 @@ TEST_F(ProgramOnScreen, APuzzleOfTheFewestPiecesIsPlayedToTheEnd) {
     std::vector<std::pair<std::string, std::vector<uint8_t>>> saved;
     EXPECT_TRUE(e2e::within(10, [&] {
         saved = e2e::savedPuzzles(game.database());
-        return saved.size() == 1 && saved[0].second == std::vector<uint8_t>{6, 15, 0x74};
+        // 06 0F 74 and the checksum of the pack's picture it was completed on.
+        return saved.size() == 1 && saved[0].second.size() == 7 &&
+               std::vector<uint8_t>(saved[0].second.begin(), saved[0].second.begin() + 3) ==
+                   std::vector<uint8_t>{6, 15, 0x74};
     })) << "the stored puzzle is marked completed";
 
     ASSERT_TRUE(game.session().key("ctrl+q"));

@@ -2,26 +2,33 @@
 // frames, the picture choice and a new cut, and the start-up frame's splash.
 #include "game/JigsawCanvas.h"
 
+#include "core/ByteArray.h"
 #include "core/Random.h"
 #include "core/String.h"
 #include "game/BackgroundSprite.h"
 #include "game/GallerySprite.h"
 #include "game/GameTips.h"
+#include "game/JigInfo.h"
 #include "game/MenuSprite.h"
 #include "game/MyFrame.h"
 #include "game/PieceSprite.h"
 #include "game/PieceThread.h"
 #include "game/PreviewSprite.h"
+#include "game/RestartDialog.h"
+#include "game/SavedPuzzle.h"
 #include "game/StartDialog.h"
+#include "game/ThumbnailSprite.h"
 #include "host/Alert.h"
 #include "host/MainQueue.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
 #include "sprite/NumberSprite.h"
+#include "sprite/TextSprite.h"
 #include "sprite/TiledSprite.h"
 #include "tests/game/BoardTesting.h"
 #include "tests/game/PanelTesting.h"
 #include "tests/game/PieceTesting.h"
+#include "tests/game/SavedPuzzleTesting.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/TempFolder.h"
 #include "tools/makepack/PackMaker.h"
@@ -343,6 +350,59 @@ TEST_F(Board, ADamagedPictureIsToldWithItsPackAndAMilderWarningPlays) {
             EXPECT_TRUE(canvas->getGallery()->visible());
             EXPECT_FALSE(slot(JigsawCanvas::kSlotStartDialog)->visible());
         }
+    }
+}
+
+// A game saved on a picture that its pack no longer holds (the pack was remade from another
+// picture): the question says so before anything else and offers no Continue, only starting
+// afresh or going back, and the thumbnail shows no badge. A game saved on the pack's own picture
+// is offered as before.
+TEST_F(Board, AGameSavedOnAPackChangedSinceIsToldAndNotOffered) {
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "the pack remade" : "the same pack");
+        build(1024, 768);
+        jigsaw::GallerySprite* gallery = canvas->getGallery();
+        auto const [key, path] = sprite::underCanvasLock(*canvas, [&] {
+            jigsaw::ThumbnailSprite* t = gallery->getThumbnail(0);
+            EXPECT_NE(t, nullptr) << "a sample pack";
+            lang::String k = gallery->getCategoryName(gallery->getCurCategory()) + ":";
+            k += t ? t->getFileName() : lang::String();
+            return std::pair<std::string, std::string>(
+                static_cast<char const*>(k), t ? static_cast<char const*>(t->getPath()) : "");
+        });
+        ASSERT_FALSE(path.empty());
+        lang::ByteArray picture;
+        jighandler::JigInfo::GetJPEG(lang::String(path.c_str()), picture);
+        uint32_t const checksum = jigsaw::SavedPuzzle::checksumOf(
+            static_cast<unsigned char const*>(picture), size_t(picture.length()));
+        saved_testing::Bytes record = saved_testing::handBuilt(6);
+        saved_testing::appendInt(record, changed ? checksum ^ 1 : checksum);
+        user->storeData(key, record);
+        // The category read again, as the way back to the gallery does.
+        jigsaw::GallerySprite::CategoryScan scan = gallery->scanCategory(gallery->getCurCategory());
+        sprite::underCanvasLock(*canvas, [&] {
+            gallery->showCategory(std::move(scan));
+            gallery->setCurItem(0);
+            canvas->setPackPath(lang::String(path.c_str()));
+            EXPECT_EQ(gallery->getThumbnail(0)->getState(), jigsaw::SavedPuzzle::kInProgress);
+            EXPECT_EQ(gallery->getThumbnail(0)->isPackChanged(), changed) << "no badge";
+        });
+
+        canvas->checkAndStart(0, 0);
+        ASSERT_TRUE(handled());
+        auto* restart = static_cast<jigsaw::RestartDialog*>(slot(JigsawCanvas::kSlotRestartDialog));
+        sprite::CanvasLock lock(*canvas);
+        EXPECT_TRUE(restart->visible());
+        EXPECT_FALSE(slot(JigsawCanvas::kSlotStartDialog)->visible());
+        sprite::TextSprite& words = restart->getPackChangedText();
+        EXPECT_EQ(words.visible(), changed);
+        EXPECT_GT(words.getWidth(), 0);
+        EXPECT_LE(words.getX() + words.getWidth(), restart->getWidth()) << "the words fit";
+        EXPECT_EQ(restart->getResumeButton().visible(), !changed);
+        EXPECT_EQ(restart->getResumeButton().enabled(), !changed) << "a press answers nothing";
+        EXPECT_TRUE(restart->getNewGameButton().visible());
+        EXPECT_TRUE(restart->getBackButton().visible());
+        EXPECT_EQ(user->storedData(key), record) << "the record stays until the new game is saved";
     }
 }
 
