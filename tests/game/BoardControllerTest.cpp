@@ -362,7 +362,7 @@ TEST_F(Board, AGameSavedOnAPackChangedSinceIsToldAndNotOffered) {
         SCOPED_TRACE(changed ? "the pack remade" : "the same pack");
         build(1024, 768);
         jigsaw::GallerySprite* gallery = canvas->getGallery();
-        auto const [key, path] = sprite::underCanvasLock(*canvas, [&] {
+        auto const found = sprite::underCanvasLock(*canvas, [&] {
             jigsaw::ThumbnailSprite* t = gallery->getThumbnail(0);
             EXPECT_NE(t, nullptr) << "a sample pack";
             lang::String k = gallery->getCategoryName(gallery->getCurCategory()) + ":";
@@ -370,6 +370,7 @@ TEST_F(Board, AGameSavedOnAPackChangedSinceIsToldAndNotOffered) {
             return std::pair<std::string, std::string>(
                 static_cast<char const*>(k), t ? static_cast<char const*>(t->getPath()) : "");
         });
+        std::string const key = found.first, path = found.second;
         ASSERT_FALSE(path.empty());
         lang::ByteArray picture;
         jighandler::JigInfo::GetJPEG(lang::String(path.c_str()), picture);
