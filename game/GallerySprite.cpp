@@ -413,7 +413,8 @@ void GallerySprite::recalcPages() {
 }
 
 bool GallerySprite::countsAsVisible(ThumbnailSprite& t) const {
-    return showCompleted || t.getState() != 15;
+    // A completed record made on a picture that its pack no longer holds completes nothing.
+    return showCompleted || t.getState() != 15 || t.isPackChanged();
 }
 
 int GallerySprite::countVisibleThumbnails() {

@@ -131,14 +131,12 @@ bool JigInfo::ReadInfo(lang::String const& path) {
     int64_t offset = 8;
     unsigned seen = 0;
     for (;;) {
-        // The end of the file ends the walk only between chunks: a tag or a length cut short
-        // is a chunk that does not lie within the file.
-        int const tagBytes = ReadFourCC(in, tag);
-        if (tagBytes == 0)
-            break;
+        // The end of the file between chunks ends the walk, even inside a tag or a length:
+        // stray bytes after the last chunk are no chunk. Only a chunk's data must lie whole
+        // within the file.
         int length;
-        if (tagBytes < 4 || ReadInt(in, length) < 4)
-            return fail("it ends inside a chunk's tag or length");
+        if (ReadFourCC(in, tag) < 4 || ReadInt(in, length) < 4)
+            break;
         if (length < 0 || length > kMaxChunkSize)
             return fail("a chunk's length is outside 0 to 2097152 bytes");
         offset += 8;

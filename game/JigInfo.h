@@ -47,8 +47,9 @@ public:
     ~JigInfo() = default;
 
     // Reads the header of the file at path into the fields, which start from their initial
-    // values. True when the file is a complete puzzle pack, every chunk of it lying whole within
-    // the file (the end of the file falls between chunks). A file that cannot be opened throws
+    // values. True when the file is a complete puzzle pack, the data of every chunk lying whole
+    // within the file; the end of the file, or stray bytes shorter than a tag and a length after
+    // the last chunk, ends the walk. A file that cannot be opened throws
     // the stream's lang::Exception ("Error Opening " and the path).
     bool ReadInfo(lang::String const& path);
 

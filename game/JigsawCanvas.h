@@ -413,8 +413,9 @@ private:
     // the pack and box to read it for.
     bool needsRefit(lang::String& path, int& boxWidth, int& boxHeight);
     // zoomToImage without the message: the box is taken under the canvas lock, the pack read
-    // with it let go (frames go on meanwhile), and the preview shown under it again.
-    bool preparePicture(int x, int y);
+    // with it let go (frames go on meanwhile), and the preview shown under it again. `path` is
+    // the pack read.
+    bool preparePicture(int x, int y, lang::String& path);
     // Canvas lock held: removes the cut preview and fits the picture box to the canvas.
     void takePictureBox(lang::String& path, int& boxWidth, int& boxHeight);
     // Canvas lock held: the read picture becomes the puzzle picture, shown as the cut preview;
@@ -423,8 +424,10 @@ private:
     // The pack's picture for the box, read with no lock held; none when it cannot be read.
     static std::optional<PieceSprite::LoadedPicture> readPackPicture(lang::String const& path,
                                                                      int boxWidth, int boxHeight);
-    // What the player is told when the chosen picture cannot be read, by zoomToImage or resized.
+    // What the player is told when the chosen picture cannot be read (or is damaged), by
+    // zoomToImage or resized: kPictureUnreadable and the pack it was read from.
     static constexpr char kPictureUnreadable[] = "This puzzle's picture could not be read.";
+    static lang::String pictureUnreadable(lang::String const& path);
     // A piece that the edges-only view hides: neither an edge piece nor joined to one.
     static bool isInnerPiece(PieceSprite& piece);
     void showSlot(int i, bool on);

@@ -21,6 +21,7 @@
 #include "game/GallerySprite.h"
 #include "game/PieceSprite.h"
 #include "game/PreviewSprite.h"
+#include "game/RestartDialog.h"
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
 #include "sprite/CanvasLock.h"
@@ -100,21 +101,33 @@ void JigsawCanvas::checkAndStart(int x, int y) {
     if (gallery)
         gallery->show(0);
     ThumbnailSprite* thumb = gallery ? gallery->getCurThumbnail() : nullptr;
-    if (thumb && thumb->getState() == 1)
+    if (thumb && thumb->getState() == 1) {
+        // A game saved on a pack remade since is told before anything else, and not resumed.
+        if (auto* restart = slotAs<RestartDialog>(kSlotRestartDialog))
+            restart->setPackChanged(thumb->isPackChanged());
         showSlot(kSlotRestartDialog, true);
-    else
+    } else
         showStartDialog();
 }
 
 bool JigsawCanvas::zoomToImage(int x, int y) {
-    bool const readable = preparePicture(x, y);
+    lang::String path;
+    bool const readable = preparePicture(x, y, path);
     if (!readable)
-        MessageBox(nullptr, kPictureUnreadable, "Tessaloon", MB_OK);
+        MessageBox(nullptr, pictureUnreadable(path), "Tessaloon", MB_OK);
     return readable;
 }
 
-bool JigsawCanvas::preparePicture(int x, int y) {
-    lang::String path;
+lang::String JigsawCanvas::pictureUnreadable(lang::String const& path) {
+    // The player learns which file to mend or replace.
+    lang::String text(kPictureUnreadable);
+    text += " Its pack is ";
+    text += path;
+    text += ".";
+    return text;
+}
+
+bool JigsawCanvas::preparePicture(int x, int y, lang::String& path) {
     int boxWidth = 0, boxHeight = 0;
     sprite::underCanvasLock(*this, [&] { takePictureBox(path, boxWidth, boxHeight); });
     std::optional<PieceSprite::LoadedPicture> const loaded =

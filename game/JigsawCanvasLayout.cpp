@@ -375,7 +375,7 @@ void JigsawCanvas::resized() {
         refitted = readPackPicture(path, boxWidth, boxHeight);
     bool const readable = sprite::underCanvasLock(*this, [&] { return layOut(read, refitted); });
     if (!readable)
-        tellPlayer(kPictureUnreadable);
+        tellPlayer(pictureUnreadable(path));
 }
 
 bool JigsawCanvas::needsRefit(lang::String& path, int& boxWidth, int& boxHeight) {

@@ -217,7 +217,7 @@ bool JigsawCanvas::puzzleOnBoard() const {
 // Canvas lock held: the bytes of the board as it is now, its pieces from the bottom child up.
 std::vector<uint8_t> JigsawCanvas::recordOfBoard() {
     if (completed.load())
-        return SavedPuzzle::completedRecord();
+        return SavedPuzzle::completedRecord(PieceSprite::getPictureChecksum());
     std::vector<PieceSprite*> bottomUp;
     bottomUp.reserve(size_t(pieces.size()));
     for (int i = 0; i < board->getChildCount(); ++i) {

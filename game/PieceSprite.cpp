@@ -16,6 +16,7 @@
 #include "window/Color.h"
 #include "window/Graphics.h"
 #include "window/Image.h"
+#include "window/PictureSource.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -513,8 +514,11 @@ PieceSprite::LoadedPicture PieceSprite::readPicture(lang::String const& path, in
     loaded.path = path;
     loaded.checksum =
         SavedPuzzle::checksumOf(static_cast<unsigned char const*>(bytes), size_t(bytes.length()));
+    // The decoder's warnings name the pack; a picture whose data ends early is damaged, and
+    // would play with what the decoder made up for the rest.
+    window::PictureSource source(static_cast<char const*>(path));
     auto picture = lang::Ref<window::Image>::adopt(new window::Image(bytes, bytes.length()));
-    if (!picture || !picture->validAfterReload())
+    if (!picture || !picture->validAfterReload() || source.dataEnded())
         throw new lang::Exception("The puzzle picture cannot be read");
     loaded.width = picture->getWidth();
     loaded.height = picture->getHeight();

@@ -171,7 +171,7 @@ public:
 
     // The pack's picture, scaled down smoothly to fit the box when it is larger in either
     // direction, its proportions kept; it becomes the puzzle picture. A pack or picture that
-    // cannot be read throws lang::Exception.
+    // cannot be read, or a damaged picture (its data ends early), throws lang::Exception.
     static void start(lang::String const& path, int boxWidth, int boxHeight);
     // A pack's picture read and scaled as start (or startAgain, given the record's sizes)
     // would, not yet the puzzle picture.

@@ -277,8 +277,20 @@ SavedPuzzle SavedPuzzle::capture(uint32_t seed, std::vector<PieceSprite*> const&
     return s;
 }
 
-std::vector<uint8_t> SavedPuzzle::completedRecord() {
-    return {uint8_t(kVersion), uint8_t(kCompleted), kEndMark};
+std::vector<uint8_t> SavedPuzzle::completedRecord(std::optional<uint32_t> pictureChecksum) {
+    Bytes b{uint8_t(kVersion), uint8_t(kCompleted), kEndMark};
+    if (pictureChecksum)
+        putInt(b, *pictureChecksum);
+    return b;
+}
+
+std::optional<uint32_t> SavedPuzzle::pictureChecksumOf(uint8_t const* data, size_t size) {
+    if (size == 7 && data[0] >= kOldestVersion && data[0] <= kVersion && data[1] == kCompleted &&
+        data[2] == kEndMark)
+        return uint32_t(data[3]) << 24 | uint32_t(data[4]) << 16 | uint32_t(data[5]) << 8 |
+               uint32_t(data[6]);
+    Parsed const parsed = parse(data, size);
+    return parsed.record ? parsed.record->pictureChecksum : std::nullopt;
 }
 
 std::vector<uint8_t> SavedPuzzle::write() const {

@@ -28,7 +28,8 @@ class PieceSprite;
 //   point count (1) and that many points of x and y (2 each).
 //   After the end mark, a record may hold the checksum of the pack's picture (4, unsigned; see
 //   pictureChecksum), so that a pack remade from another picture is not resumed with the old
-//   cut. Records written before it have none and are resumed as they were.
+//   cut. Records written before it have none and are resumed as they were. A completed record
+//   may hold the same checksum after its end mark, so that its badge goes with a pack remade.
 //
 // Resuming (the board controller, on the piece thread):
 //   1. parse the stored bytes; a refused record changes nothing (report `reason`, answer false);
@@ -123,8 +124,12 @@ public:
     // Version 6.
     static SavedPuzzle capture(uint32_t seed, std::vector<PieceSprite*> const& bottomUp,
                                int64_t elapsed);
-    // The version 6 record of a completed puzzle: 06 0F 74.
-    static std::vector<uint8_t> completedRecord();
+    // The version 6 record of a completed puzzle: 06 0F 74, and the picture's checksum when
+    // there is one.
+    static std::vector<uint8_t> completedRecord(std::optional<uint32_t> pictureChecksum = {});
+    // The checksum of the picture that a stored record, in progress or completed, was made on;
+    // none when the record keeps none or is refused.
+    static std::optional<uint32_t> pictureChecksumOf(uint8_t const* data, size_t size);
     // The version 6 bytes of the fields (a version 4 value loses its sides); N is the number of
     // piece records written. The picture's checksum follows the end mark when there is one.
     std::vector<uint8_t> write() const;

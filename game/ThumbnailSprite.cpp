@@ -5,6 +5,7 @@
 #include "core/PlatformIndependent.h"
 #include "core/RectangleNM.h"
 #include "game/JigsawCanvas.h"
+#include "game/SavedPuzzle.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/User.h"
 #include "window/Event.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace jigsaw {
@@ -84,6 +86,26 @@ void ThumbnailSprite::readState(lang::String const& category, sprite::User* user
     if (record.length() < 1 || !isSavedPuzzleVersion(record[0]))
         return;
     state = record.length() >= 2 ? int(record[1]) : -1;
+    packChanged = earnedOnAnotherPicture(record);
+}
+
+// A record that keeps the checksum of the picture it was made on, when the pack's picture is
+// now another: the pack was remade, and the record's badge was not earned on it.
+bool ThumbnailSprite::earnedOnAnotherPicture(lang::ByteArray const& record) {
+    std::optional<uint32_t> const earnedOn = SavedPuzzle::pictureChecksumOf(
+        static_cast<unsigned char const*>(record), size_t(record.length()));
+    if (!earnedOn)
+        return false;
+    lang::ByteArray picture;
+    try {
+        header.ReadJPEG(path, picture);
+    } catch (lang::Exception* e) {
+        // A pack that no longer opens is told when it is chosen; the badge stays meanwhile.
+        e->release();
+        return false;
+    }
+    return SavedPuzzle::checksumOf(static_cast<unsigned char const*>(picture),
+                                   size_t(picture.length())) != *earnedOn;
 }
 
 void ThumbnailSprite::setBadges(window::Image* done, window::Image* inProgress,
@@ -129,7 +151,10 @@ void ThumbnailSprite::drawSprite(window::Graphics& g) {
         window::OffsetScope offset(g, x, y);
         infoButton->drawSprite(g);
     }
-    window::Image* badge = state == 1 ? s_inProgress.get() : state == 15 ? s_done.get() : nullptr;
+    window::Image* badge = packChanged   ? nullptr
+                           : state == 1  ? s_inProgress.get()
+                           : state == 15 ? s_done.get()
+                                         : nullptr;
     if (badge)
         g.drawImage(*badge, frameX + 4, frameY + 3);
 }

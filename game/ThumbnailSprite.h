@@ -10,6 +10,10 @@
 #include <atomic>
 #include <string>
 
+namespace lang {
+class ByteArray;
+}
+
 namespace window {
 class Event;
 class Font;
@@ -25,9 +29,10 @@ class User;
 namespace jigsaw {
 
 // One puzzle of the gallery: a pack's header read when it is made, the state of its saved
-// puzzle, and a framed thumbnail picture with the puzzle's name, an info button and a badge for
-// a puzzle in progress or completed. The picture is decoded later (readImage, then takeImage);
-// until then the shared placeholder stands in its place.
+// puzzle (and whether it was made on the picture that the pack holds now), and a framed thumbnail
+// picture with the puzzle's name, an info button and a badge for a puzzle in progress or completed.
+// The picture is decoded later (readImage, then takeImage); until then the shared placeholder
+// stands in its place.
 //
 // Ownership: the info button and the metrics; the class-wide images hold one reference each.
 // Threads: made where the gallery scans (loader thread at start, the canvas's disk thread
@@ -92,6 +97,9 @@ public:
     lang::String const& getPath() const { return path; }
     unsigned char getDesktopPictureAllowed() const { return header.desktopPicture; }
     int getState() const { return state; }
+    // The saved record was made on another picture than the pack holds now (the pack was
+    // remade): it earns no badge, and its game is not resumed.
+    bool isPackChanged() const { return packChanged; }
     int getTextHeight() const { return textHeight; }
     sprite::ButtonSprite* getInfoButton() const { return infoButton.get(); }
 
@@ -114,6 +122,8 @@ private:
     // The user-interface font, plain, size 12, made on first use.
     static window::Font* font();
     void readState(lang::String const& category, sprite::User* user);
+    // Reads the pack's picture when the record keeps the checksum of its own.
+    bool earnedOnAnotherPicture(lang::ByteArray const& record);
     void drawName(window::Graphics& g);
     void drawPicture(window::Graphics& g, window::Image& p, int frameX, int frameY);
 
@@ -127,6 +137,7 @@ private:
     lang::Ref<window::FontMetrics> metrics;
     unsigned char selected = 0;
     int state = 0;
+    bool packChanged = false;
     int textHeight = 0;
     // The name as drawn, fitted to the room the row had (-1: not fitted yet).
     lang::String fittedName;

@@ -2,6 +2,7 @@
 
 #include "host/RegularFile.h"
 #include "sprite/DataLoader.h"
+#include "window/PictureSource.h"
 #include "window/PixelBuffer.h"
 
 #include <algorithm>
@@ -38,12 +39,27 @@ void my_error_exit(j_common_ptr cinfo) {
 }
 
 // The data ends early either at the end of the bytes or at a marker inside a scan (an end of
-// image right after the scan's first bytes); the library warns in both cases.
+// image right after the scan's first bytes, or damaged data that runs into the next marker); the
+// library warns in both cases. The picture's source hears of it, as the picture is damaged.
 void emitMessage(j_common_ptr cinfo, int level) {
     auto* err = reinterpret_cast<ErrorRecord*>(cinfo->err);
-    if (level < 0 && (err->pub.msg_code == JWRN_JPEG_EOF || err->pub.msg_code == JWRN_HIT_MARKER))
+    if (level < 0 && (err->pub.msg_code == JWRN_JPEG_EOF || err->pub.msg_code == JWRN_HIT_MARKER)) {
         err->dataEnded = true;
+        if (PictureSource* source = PictureSource::current())
+            source->noteDataEnded();
+    }
     err->standardEmit(cinfo, level);
+}
+
+// The library's message on the standard error stream, beside the name of the picture's source
+// when it has one: the library's own words name no file.
+void outputMessage(j_common_ptr cinfo) {
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);
+    if (PictureSource* source = PictureSource::current())
+        std::fprintf(stderr, "Tessaloon: picture of %s: %s\n", source->name().c_str(), text);
+    else
+        std::fprintf(stderr, "%s\n", text);
 }
 
 // A data source over the caller's bytes. Named apart from the library's own jpeg_mem_src.
@@ -246,6 +262,7 @@ int ReadJPEG(char const* pathOrData, int length, uint32_t*& pixels, int& width, 
     job.err.pub.error_exit = my_error_exit;
     job.err.standardEmit = job.err.pub.emit_message;
     job.err.pub.emit_message = emitMessage;
+    job.err.pub.output_message = outputMessage;
 
     int result = readGuarded(job);
     int decodedWidth = static_cast<int>(job.cinfo.output_width);

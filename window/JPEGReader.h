@@ -17,7 +17,8 @@ namespace window {
 // one fails as soon as its data ends. The library's own memory stays within 1024 times the
 // data (at least 1 MB) and the budget, so a progressive picture whose data is too short to
 // code each of its blocks is refused. A path must name a regular file, read whole first.
-// Never throws; the library's messages go to the standard error stream.
+// Never throws; the library's messages go to the standard error stream, named after the
+// thread's PictureSource when there is one, which also hears when the data ended early.
 int ReadJPEG(char const* pathOrData, int length, uint32_t*& pixels, int& width, int& height);
 
 } // namespace window

@@ -195,7 +195,10 @@ TEST_F(ProgramOnScreen, APuzzleOfTheFewestPiecesIsPlayedToTheEnd) {
     // The store is written as the completion is shown, after the last drop.
     e2e::until([&] {
         saved = e2e::savedPuzzles(game.database());
-        return saved.size() == 1 && saved[0].second == std::vector<uint8_t>{6, 15, 0x74};
+        // 06 0F 74 and the checksum of the pack's picture it was completed on.
+        return saved.size() == 1 && saved[0].second.size() == 7 &&
+               std::vector<uint8_t>(saved[0].second.begin(), saved[0].second.begin() + 3) ==
+                   std::vector<uint8_t>{6, 15, 0x74};
     });
 
     ASSERT_TRUE(game.session().key("ctrl+q"));

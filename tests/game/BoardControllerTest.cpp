@@ -2,26 +2,33 @@
 // frames, the picture choice and a new cut, and the start-up frame's splash.
 #include "game/JigsawCanvas.h"
 
+#include "core/ByteArray.h"
 #include "core/Random.h"
 #include "core/String.h"
 #include "game/BackgroundSprite.h"
 #include "game/GallerySprite.h"
 #include "game/GameTips.h"
+#include "game/JigInfo.h"
 #include "game/MenuSprite.h"
 #include "game/MyFrame.h"
 #include "game/PieceSprite.h"
 #include "game/PieceThread.h"
 #include "game/PreviewSprite.h"
+#include "game/RestartDialog.h"
+#include "game/SavedPuzzle.h"
 #include "game/StartDialog.h"
+#include "game/ThumbnailSprite.h"
 #include "host/Alert.h"
 #include "host/MainQueue.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
 #include "sprite/NumberSprite.h"
+#include "sprite/TextSprite.h"
 #include "sprite/TiledSprite.h"
 #include "tests/game/BoardTesting.h"
 #include "tests/game/PanelTesting.h"
 #include "tests/game/PieceTesting.h"
+#include "tests/game/SavedPuzzleTesting.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/TempFolder.h"
 #include "tools/makepack/PackMaker.h"
@@ -33,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -286,6 +294,119 @@ TEST_F(Board, AnUnreadablePictureKeepsTheGallery) {
     EXPECT_FALSE(canvas->getSlot(JigsawCanvas::kSlotStartDialog)->visible());
 }
 
+// A pack whose picture is damaged in its middle (zeros written over its data, the file's length
+// kept) plays no garbled picture: the decoder's data ends early, and the player is told which
+// pack could not be read, as standard error is beside the decoder's warning. A picture with a
+// milder warning (stray bytes before its end marker, as many real pictures have) plays.
+TEST_F(Board, ADamagedPictureIsToldWithItsPackAndAMilderWarningPlays) {
+    makepack::Picture p(320, 240);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 3 * 320; ++x)
+            p.row(y)[x] = uint8_t(40 + x / 8 + y / 2);
+    makepack::PackRequest r;
+    r.name = "Ramp";
+    r.packID = "RAMP";
+    makepack::PackContents const whole = makepack::PackMaker::contents(r, p.encodeJpeg(90));
+    makepack::PackContents zeroed = whole;
+    size_t const n = zeroed.picture.size();
+    std::fill(zeroed.picture.begin() + long(n * 2 / 5), zeroed.picture.begin() + long(n * 3 / 5),
+              uint8_t(0));
+    makepack::PackContents stray = whole;
+    stray.picture.insert(stray.picture.end() - 2, 64, uint8_t(0x5A));
+    struct Case {
+        char const* what;
+        makepack::PackContents const& contents;
+        bool plays;
+        char const* warning;
+    } const cases[] = {
+        {"zeros over the middle", zeroed, false, "premature end of data segment"},
+        {"stray bytes before the end marker", stray, true, "extraneous bytes before marker"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        build(1024, 768);
+        std::string const path = folder.write("Ramp.jig", board_testing::packFile(c.contents));
+        std::vector<std::string> told;
+        host::Alert::setStandInForTesting([&](host::Alert::Request const& q) {
+            told.push_back(q.message);
+            return 1;
+        });
+        canvas->setPackPath(lang::String(path.c_str()));
+        ::testing::internal::CaptureStderr();
+        canvas->checkAndStart(0, 0);
+        bool const done = handled();
+        std::string const said = ::testing::internal::GetCapturedStderr();
+        host::Alert::setStandInForTesting({});
+        ASSERT_TRUE(done);
+        EXPECT_NE(said.find("Tessaloon: picture of " + path + ": "), std::string::npos) << said;
+        EXPECT_NE(said.find(c.warning), std::string::npos) << said;
+        if (c.plays) {
+            EXPECT_TRUE(told.empty());
+            EXPECT_TRUE(slot(JigsawCanvas::kSlotStartDialog)->visible());
+        } else {
+            EXPECT_EQ(told,
+                      std::vector<std::string>{
+                          "This puzzle's picture could not be read. Its pack is " + path + "."});
+            EXPECT_TRUE(canvas->getGallery()->visible());
+            EXPECT_FALSE(slot(JigsawCanvas::kSlotStartDialog)->visible());
+        }
+    }
+}
+
+// A game saved on a picture that its pack no longer holds (the pack was remade from another
+// picture): the question says so before anything else and offers no Continue, only starting
+// afresh or going back, and the thumbnail shows no badge. A game saved on the pack's own picture
+// is offered as before.
+TEST_F(Board, AGameSavedOnAPackChangedSinceIsToldAndNotOffered) {
+    for (bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "the pack remade" : "the same pack");
+        build(1024, 768);
+        jigsaw::GallerySprite* gallery = canvas->getGallery();
+        auto const found = sprite::underCanvasLock(*canvas, [&] {
+            jigsaw::ThumbnailSprite* t = gallery->getThumbnail(0);
+            EXPECT_NE(t, nullptr) << "a sample pack";
+            lang::String k = gallery->getCategoryName(gallery->getCurCategory()) + ":";
+            k += t ? t->getFileName() : lang::String();
+            return std::pair<std::string, std::string>(
+                static_cast<char const*>(k), t ? static_cast<char const*>(t->getPath()) : "");
+        });
+        std::string const key = found.first, path = found.second;
+        ASSERT_FALSE(path.empty());
+        lang::ByteArray picture;
+        jighandler::JigInfo::GetJPEG(lang::String(path.c_str()), picture);
+        uint32_t const checksum = jigsaw::SavedPuzzle::checksumOf(
+            static_cast<unsigned char const*>(picture), size_t(picture.length()));
+        saved_testing::Bytes record = saved_testing::handBuilt(6);
+        saved_testing::appendInt(record, changed ? checksum ^ 1 : checksum);
+        user->storeData(key, record);
+        // The category read again, as the way back to the gallery does.
+        jigsaw::GallerySprite::CategoryScan scan = gallery->scanCategory(gallery->getCurCategory());
+        sprite::underCanvasLock(*canvas, [&] {
+            gallery->showCategory(std::move(scan));
+            gallery->setCurItem(0);
+            canvas->setPackPath(lang::String(path.c_str()));
+            EXPECT_EQ(gallery->getThumbnail(0)->getState(), jigsaw::SavedPuzzle::kInProgress);
+            EXPECT_EQ(gallery->getThumbnail(0)->isPackChanged(), changed) << "no badge";
+        });
+
+        canvas->checkAndStart(0, 0);
+        ASSERT_TRUE(handled());
+        auto* restart = static_cast<jigsaw::RestartDialog*>(slot(JigsawCanvas::kSlotRestartDialog));
+        sprite::CanvasLock lock(*canvas);
+        EXPECT_TRUE(restart->visible());
+        EXPECT_FALSE(slot(JigsawCanvas::kSlotStartDialog)->visible());
+        sprite::TextSprite& words = restart->getPackChangedText();
+        EXPECT_EQ(words.visible(), changed);
+        EXPECT_GT(words.getWidth(), 0);
+        EXPECT_LE(words.getX() + words.getWidth(), restart->getWidth()) << "the words fit";
+        EXPECT_EQ(restart->getResumeButton().visible(), !changed);
+        EXPECT_EQ(restart->getResumeButton().enabled(), !changed) << "a press answers nothing";
+        EXPECT_TRUE(restart->getNewGameButton().visible());
+        EXPECT_TRUE(restart->getBackButton().visible());
+        EXPECT_EQ(user->storedData(key), record) << "the record stays until the new game is saved";
+    }
+}
+
 // A resize with the start or restart panel up reads the picture again. When it can no longer
 // be read, the message (which waits on this thread) comes after the canvas lock is let go.
 TEST_F(Board, AResizeTellsOfAnUnreadablePictureOutsideTheCanvasLock) {
@@ -309,8 +430,9 @@ TEST_F(Board, AResizeTellsOfAnUnreadablePictureOutsideTheCanvasLock) {
         folder.write("p.jig", "not a pack");
         canvas->resized();
         host::Alert::setStandInForTesting({});
-        EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{
-                            {"This puzzle's picture could not be read.", false}}));
+        std::string const notice =
+            "This puzzle's picture could not be read. Its pack is " + folder.path("p.jig") + ".";
+        EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{notice, false}}));
         EXPECT_TRUE(slot(panel)->visible()) << "the panel stays for the way back";
     }
 }

@@ -281,10 +281,12 @@ TEST_F(PackFiles, ReadingAgainStartsFromTheInitialValues) {
     EXPECT_EQ(text(info.imageLink), "");
 }
 
-// Files cut short: the end of the file may fall only between chunks. A tag, a length, a
+// Files cut short: the end of the file ends the walk between chunks, also when stray bytes after
+// the last chunk (a tag or a length cut short) stand there, as the format's own rule reads it. A
 // four-byte value or a chunk's data cut by it is a chunk outside the file, and such a file is not
 // a pack (played, it would show the missing bytes as a grey band, and be saved so).
 TEST_F(PackFiles, FilesCutShort) {
+    using namespace std::string_literals; // the bytes hold zeros
     Required r;
     Bytes complete = header() + r.version + r.name + r.description + r.packID + r.thumb;
     Bytes picture = r.picture;
@@ -295,9 +297,16 @@ TEST_F(PackFiles, FilesCutShort) {
     } const cases[] = {
         {"a whole pack", complete + picture, true},
         {"inside the magic", "JIG", false},
-        {"inside the header version", "JIGC\x05\x00", false},
-        {"after a whole pack, inside a tag", complete + picture + "PK", false},
-        {"after a whole pack, inside a length", complete + picture + "PKNM\x01\x00", false},
+        {"inside the header version", "JIGC\x05\x00"s, false},
+        {"after a whole pack, one stray tag byte", complete + picture + "P", true},
+        {"after a whole pack, inside a tag", complete + picture + "PK", true},
+        {"after a whole pack, three stray zero bytes", complete + picture + Bytes(3, '\0'), true},
+        {"after a whole pack, a tag without its length", complete + picture + "PKNM", true},
+        {"after a whole pack, inside a length", complete + picture + "PKNM\x01\x00"s, true},
+        {"after a whole pack, inside the length of a known chunk",
+         complete + picture + "PIMG\x14\x00\x00"s, true},
+        {"after a whole pack, a tag and a length without their data",
+         complete + picture + "PKNM\x01\x00\x00\x00"s, false},
         {"inside the picture's tag", complete + "PIM", false},
         {"inside the picture's length", complete + "PIMG\x14", false},
         {"inside the picture's data", complete + picture.substr(0, 12), false},
@@ -310,11 +319,11 @@ TEST_F(PackFiles, FilesCutShort) {
          false},
         {"inside the version value",
          header() + r.name + r.description + r.packID + r.thumb + r.picture +
-             "JVER\x04\x00\x00\x00\x05\x00",
+             "JVER\x04\x00\x00\x00\x05\x00"s,
          false},
-        {"inside a text", complete + picture + "DESC\x10\x00\x00\x00short", false},
+        {"inside a text", complete + picture + "DESC\x10\x00\x00\x00short"s, false},
         {"inside an unknown chunk", complete + picture + chunk("XTRA", 16, "short"), false},
-        {"inside a second version value", complete + picture + "JVER\x04\x00\x00\x00\x01\x00",
+        {"inside a second version value", complete + picture + "JVER\x04\x00\x00\x00\x01\x00"s,
          false},
     };
     for (Case const& c : cases) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,6 +114,34 @@ TEST_F(SavedPuzzleTest, CompletedAndForeignRecordsAreNotResumed) {
         EXPECT_FALSE(parsed.record);
         EXPECT_NE(parsed.reason, nullptr);
     }
+}
+
+// Both kinds of record may keep the checksum of the picture they were made on, after the end
+// mark; a completed record with one is still not resumed.
+TEST_F(SavedPuzzleTest, RecordsTellThePictureTheyWereMadeOn) {
+    Bytes inProgress = handBuilt(6);
+    Bytes const withoutChecksum = inProgress;
+    appendInt(inProgress, 0x8090A0B0);
+    Bytes const completed = SavedPuzzle::completedRecord(0x01020304u);
+    EXPECT_EQ(completed, (Bytes{0x06, 0x0F, 0x74, 0x01, 0x02, 0x03, 0x04}));
+    EXPECT_FALSE(parse(completed).record);
+    struct Case {
+        char const* what;
+        Bytes record;
+        std::optional<uint32_t> checksum;
+    } const cases[] = {
+        {"completed", completed, 0x01020304u},
+        {"completed, without", SavedPuzzle::completedRecord(), std::nullopt},
+        {"in progress", inProgress, 0x8090A0B0u},
+        {"in progress, without", withoutChecksum, std::nullopt},
+        {"in progress, refused", Bytes(inProgress.begin(), inProgress.end() - 6), std::nullopt},
+        {"completed, cut in its checksum", Bytes(completed.begin(), completed.end() - 1),
+         std::nullopt},
+        {"empty", Bytes{}, std::nullopt},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(SavedPuzzle::pictureChecksumOf(c.record.data(), c.record.size()), c.checksum)
+            << c.what;
 }
 
 TEST_F(SavedPuzzleTest, DamagedRecordsAreRefusedAndChangeNothing) {

@@ -3,8 +3,10 @@
 #include "core/PlatformIndependent.h"
 #include "core/Ref.h"
 #include "core/Region.h"
+#include "game/SavedPuzzle.h"
 #include "sprite/ButtonSprite.h"
 #include "tests/game/GalleryTesting.h"
+#include "tests/game/SavedPuzzleTesting.h"
 #include "tests/support/ThrownMessage.h"
 #include "window/Font.h"
 #include "window/FontMetrics.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 using gallery_testing::mouse;
@@ -91,6 +94,49 @@ TEST_F(Thumbnails, SavedRecordsGiveTheStateAndTheBadge) {
         auto image = draw(*t);
         // Frame at (20 + 12, 10 + 12): the badge at the frame's (4, 3).
         EXPECT_EQ(pixel(*image, 32 + 4, 22 + 3), c.badge == kFrame ? kPicture : c.badge) << c.state;
+    }
+    user.setData("cat:a.jig", "");
+}
+
+// A record keeps the checksum of the picture it was made on. When the pack now holds another
+// picture (it was remade), the record earned no badge on it; a record that keeps no checksum
+// cannot tell, and keeps its badge.
+TEST_F(Thumbnails, ABadgeGoesWithThePictureItWasEarnedOn) {
+    using saved_testing::appendInt;
+    // writePack's picture, as the pack gives it back.
+    std::vector<uint8_t> const picture{0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 4, 5, 6, 7, 8};
+    uint32_t const same = jigsaw::SavedPuzzle::checksumOf(picture.data(), picture.size());
+    auto completed = [](std::optional<uint32_t> checksum) {
+        return jigsaw::SavedPuzzle::completedRecord(checksum);
+    };
+    auto inProgress = [](std::optional<uint32_t> checksum) {
+        saved_testing::Bytes b = saved_testing::handBuilt(6);
+        if (checksum)
+            appendInt(b, *checksum);
+        return b;
+    };
+    struct Case {
+        char const* what;
+        saved_testing::Bytes record;
+        bool changed;
+        uint32_t badge;
+    } const cases[] = {
+        {"completed on this picture", completed(same), false, kDone},
+        {"completed on another picture", completed(same + 1), true, kFrame},
+        {"completed, keeping no checksum", completed(std::nullopt), false, kDone},
+        {"in progress on this picture", inProgress(same), false, kInProgress},
+        {"in progress on another picture", inProgress(same ^ 0x100), true, kFrame},
+        {"in progress, keeping no checksum", inProgress(std::nullopt), false, kInProgress},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        user.setData("cat:a.jig", std::string(c.record.begin(), c.record.end()));
+        auto t = make();
+        EXPECT_EQ(t->isPackChanged(), c.changed);
+        EXPECT_EQ(t->getState(), c.record[1]) << "the record stays as it is";
+        t->loadImage();
+        auto image = draw(*t);
+        EXPECT_EQ(pixel(*image, 32 + 4, 22 + 3), c.badge == kFrame ? kPicture : c.badge);
     }
     user.setData("cat:a.jig", "");
 }

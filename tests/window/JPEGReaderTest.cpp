@@ -2,10 +2,13 @@
 
 #include "tests/support/PixelCheck.h"
 #include "tests/window/ImageFixtures.h"
+#include "window/PictureSource.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 using fixtures::Bytes;
 using fixtures::Decoded;
@@ -168,4 +171,56 @@ TEST(JPEGReader, MalformedDataAnswersZero) {
         EXPECT_EQ(d.result, 0);
         EXPECT_EQ(d.pixels, nullptr);
     }
+}
+
+// A smooth picture with zeros written over the middle of its data, the length kept: the decoder
+// reads the zeros as blocks and runs into the end marker before the picture is whole ("premature
+// end of data segment"), as a damaged file does. Bytes before the end marker ("extraneous
+// bytes"), which many real pictures carry, are a milder warning. Both decode; the source hears
+// only of the first, and the standard error stream names the source beside the library's words.
+TEST(JPEGReader, DataEndedEarlyIsToldToThePictureSourceBesideItsName) {
+    Picture p = smoothPicture(320, 240, 3);
+    Bytes const good = fixtures::encodeJpeg(320, 240, 3, p.samples, false, 90);
+    Bytes zeroed = good;
+    std::fill(zeroed.begin() + long(good.size() * 2 / 5),
+              zeroed.begin() + long(good.size() * 3 / 5), 0);
+    Bytes stray(good.begin(), good.end() - 2);
+    stray.insert(stray.end(), 64, 0x5A);
+    stray.insert(stray.end(), {0xFF, 0xD9});
+    Bytes const cut(good.begin(), good.begin() + long(good.size() / 2));
+    struct Case {
+        char const* what;
+        Bytes const& data;
+        bool dataEnded;
+        char const* warning;
+    } const cases[] = {
+        {"whole", good, false, nullptr},
+        {"zeros over the middle", zeroed, true, "premature end of data segment"},
+        {"cut short", cut, true, "Premature end of JPEG file"},
+        {"stray bytes before the end marker", stray, false, "extraneous bytes before marker"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        window::PictureSource source("packs/Damaged.jig");
+        ::testing::internal::CaptureStderr();
+        Decoded d = readJpeg(c.data);
+        std::string const said = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(d.result, 1);
+        EXPECT_NE(d.pixels, nullptr);
+        EXPECT_EQ(source.dataEnded(), c.dataEnded);
+        if (c.warning) {
+            EXPECT_NE(said.find(std::string("Tessaloon: picture of packs/Damaged.jig: ")),
+                      std::string::npos)
+                << said;
+            EXPECT_NE(said.find(c.warning), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+    }
+    // Without a source the library's words stand alone, as before.
+    ::testing::internal::CaptureStderr();
+    Decoded d = readJpeg(zeroed);
+    std::string const said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(d.result, 1);
+    EXPECT_EQ(said, "Corrupt JPEG data: premature end of data segment\n");
 }
