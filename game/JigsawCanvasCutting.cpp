@@ -222,16 +222,14 @@ void JigsawCanvas::failedCut() {
 }
 
 void JigsawCanvas::newPuzzle() {
-    int W = 0, H = 0;
     {
         // The save reads the seed under the canvas lock.
         sprite::CanvasLock lock(*this);
         seed = uint32_t(lang::System::currentTimeMillis());
         random.seed(long(seed));
-        W = size().width;
-        H = size().height;
-        piecesPlacedFor = {W, H};
     }
+    int const W = size().width;
+    int const H = size().height;
     int rows = PieceSprite::getRows();
     int cols = PieceSprite::getCols();
     int n = rows * cols;
@@ -265,6 +263,7 @@ void JigsawCanvas::newPuzzle() {
     for (int i = 0; i < n; ++i)
         if (board)
             board->add(static_cast<PieceSprite*>(pieces.elementAt(order[size_t(i)])));
+    piecesPlacedFor = {W, H};
     percent.store(100);
 }
 
