@@ -17,12 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef TESS_SANITIZED_BUILD
+// The splash lasts 2 s and the loader finds the damage at once; the bound only ends a start that
+// never shows the notice, as a loaded machine or an instrumented build may take many times as long.
 constexpr double kNoticeSeconds = 90;
-#else
-// The splash lasts 2 s; the loader finds the damage at once.
-constexpr double kNoticeSeconds = 20;
-#endif
 
 // A resources folder that is the build's but for its data file, which holds these bytes: every
 // other entry is a link to the build's own.

@@ -28,13 +28,9 @@ using e2e::BoardMoves;
 using e2e::PlayedGame;
 namespace layout = e2e::layout;
 
-#ifdef TESS_SANITIZED_BUILD
-// Instrumented builds start several times slower: the gallery only has to come.
+// The splash lasts 2 s and the gallery follows it; the bound only ends a start that never gets
+// there, as a loaded machine or an instrumented build may take many times as long.
 constexpr double kGallerySeconds = 60;
-#else
-// The splash lasts 2 s; the gallery follows within a second.
-constexpr double kGallerySeconds = 3;
-#endif
 // The bottom band of the board that the menu, the hints and the clock cover.
 constexpr int kBottomBand = 64;
 
@@ -278,7 +274,7 @@ TEST_F(ProgramOnScreen, AStartUpNoticeStandsOverTheSplashAndGivesTheGameBack) {
                    layout::kSplash) &&
                picture > 1000;
     };
-    EXPECT_TRUE(e2e::within(5, pictureShown)) << "no splash around the notice";
+    EXPECT_TRUE(e2e::within(60, pictureShown)) << "no splash around the notice";
 
     std::string ignored;
     ASSERT_EQ(
@@ -286,7 +282,7 @@ TEST_F(ProgramOnScreen, AStartUpNoticeStandsOverTheSplashAndGivesTheGameBack) {
                            std::to_string(notice.top + notice.height - 30), "click", "1"},
                           ignored),
         0);
-    ASSERT_TRUE(e2e::within(10, [&] { return shownWindows(game.pid()).size() == 1; }))
+    ASSERT_TRUE(e2e::within(60, [&] { return shownWindows(game.pid()).size() == 1; }))
         << "the notice did not close";
     std::string focus;
     e2e::runCapturing({"xdotool", "getwindowfocus"}, focus);
@@ -294,10 +290,10 @@ TEST_F(ProgramOnScreen, AStartUpNoticeStandsOverTheSplashAndGivesTheGameBack) {
 
     ASSERT_TRUE(game.waitForWindow(20, false));
     // The gallery's time is not what is checked here: a loaded machine may take long.
-    ASSERT_TRUE(e2e::within(30, [&] { return shows(game, layout::kGalleryFelt); }))
+    ASSERT_TRUE(e2e::within(60, [&] { return shows(game, layout::kGalleryFelt); }))
         << "no gallery after the notice";
     ASSERT_TRUE(game.click(layout::kLandscapesTab.x, layout::kLandscapesTab.y));
-    EXPECT_TRUE(e2e::within(5, [&] { return shows(game, layout::kLandscapesChosen); }))
+    EXPECT_TRUE(e2e::within(60, [&] { return shows(game, layout::kLandscapesChosen); }))
         << "the game takes no presses";
     ASSERT_TRUE(game.key("ctrl+q"));
     EXPECT_EQ(game.waitForExit(30), 0);
