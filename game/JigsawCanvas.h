@@ -50,6 +50,7 @@ class OptionsDialog;
 class PictureSprite;
 class PieceSprite;
 class PieceThread;
+class RestartDialog;
 class SavedPuzzle;
 
 // The colours of the board, 0xRRGGBB; entries 1 to 15 are used.
@@ -434,14 +435,14 @@ private:
     // The sprites whose text opens font faces as they are made, made before the lock.
     struct Texts {
         lang::Ref<OptionsDialog> options;
+        lang::Ref<RestartDialog> restart;
         lang::Ref<InfoDialog> info;
         lang::Ref<sprite::TextSprite> pieceCount;
     };
     Texts makeTexts(window::ImageArray& images, lang::ObjectArray& sounds);
-    // Puts the gallery and the options panel (made before the lock) and the other panels in
-    // their slots.
-    void buildPanels(window::ImageArray& images, lang::Ref<GallerySprite> made,
-                     lang::Ref<OptionsDialog> options);
+    // Puts the gallery, the options and restart panels (made before the lock) and the other
+    // panels in their slots.
+    void buildPanels(window::ImageArray& images, lang::Ref<GallerySprite> made, Texts& texts);
     // Canvas lock held; the sprites that read the resource store or open font faces as they
     // are made are made before it.
     void buildBoard(window::ImageArray& images, lang::Ref<GameTips> tips);

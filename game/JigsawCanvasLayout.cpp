@@ -139,7 +139,7 @@ void JigsawCanvas::setImages(window::ImageArray& images, lang::ObjectArray& clip
     Texts texts = makeTexts(images, clips);
     {
         sprite::CanvasLock lock(*this);
-        buildPanels(images, std::move(galleryRef), std::move(texts.options));
+        buildPanels(images, std::move(galleryRef), texts);
         buildBoard(images, std::move(tips));
         buildGadgets(images, std::move(clock), std::move(texts));
         if (screen.height > 0 && screen.height <= 480)
@@ -159,6 +159,7 @@ JigsawCanvas::Texts JigsawCanvas::makeTexts(window::ImageArray& images, lang::Ob
     window::AudioClip* click =
         clips.length() > 0 ? static_cast<window::AudioClip*>(clips[0]) : nullptr;
     texts.options = lang::adoptRef(new OptionsDialog(user.get(), this, images, ints, click));
+    texts.restart = lang::adoptRef(new RestartDialog(this, images, ints));
     texts.info = lang::adoptRef(new InfoDialog(this, images, ints));
     auto font = lang::adoptRef(new window::Font(platform_independent::FontName(), 0, 12, 0, 0, 0));
     texts.pieceCount = lang::adoptRef(
@@ -167,13 +168,13 @@ JigsawCanvas::Texts JigsawCanvas::makeTexts(window::ImageArray& images, lang::Ob
 }
 
 void JigsawCanvas::buildPanels(window::ImageArray& images, lang::Ref<GallerySprite> made,
-                               lang::Ref<OptionsDialog> options) {
+                               Texts& texts) {
     gallery = made.get();
     putSlot(kSlotGallery, made.detach());
     auto start = lang::adoptRef(new StartDialog(this, images, ints));
     start->show(0);
     putSlot(kSlotStartDialog, start.detach());
-    auto restart = lang::adoptRef(new RestartDialog(this, images, ints));
+    lang::Ref<RestartDialog> restart = std::move(texts.restart);
     restart->show(0);
     putSlot(kSlotRestartDialog, restart.detach());
     auto ring = lang::adoptRef(new CircleSprite);
@@ -184,6 +185,7 @@ void JigsawCanvas::buildPanels(window::ImageArray& images, lang::Ref<GallerySpri
     zoom->setSize(10, 10);
     zoom->show(0);
     putSlot(kSlotMagnifier, zoom.detach());
+    lang::Ref<OptionsDialog> options = std::move(texts.options);
     options->show(0);
     optionsDialog = options.get();
     putSlot(kSlotOptionsDialog, options.detach());
