@@ -53,6 +53,9 @@ protected:
                                   PieceSprite::getScaledHeight() / 3);
         canvas->startGame(jigsaw::StartDialog::kStartPlay);
         ASSERT_TRUE(playUntilPlaying());
+        // The gallery's thumbnails are read on the disk thread, which takes the canvas lock to
+        // show each one and so counts the playing time too: they are all in before the loop runs.
+        ASSERT_TRUE(diskDone());
         ASSERT_NE(canvas->getGameTips(), nullptr);
         clock.setJumps(true);
         loop = std::make_unique<FrameLoop>(*canvas, clock);
