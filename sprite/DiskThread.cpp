@@ -1,9 +1,6 @@
 #include "sprite/DiskThread.h"
 
-#include "core/Exception.h"
-
-#include <cstdio>
-#include <exception>
+#include "sprite/ReportedWork.h"
 
 namespace sprite {
 
@@ -36,15 +33,7 @@ void DiskThread::run() {
             work = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        try {
-            work();
-        } catch (lang::Exception* e) {
-            std::fprintf(stderr, "Tessaloon: work on the disk thread failed: %s\n",
-                         static_cast<char const*>(e->toString()));
-            e->release();
-        } catch (std::exception const& e) {
-            std::fprintf(stderr, "Tessaloon: work on the disk thread failed: %s\n", e.what());
-        }
+        ReportedWork::run("work on the disk thread", work);
     }
     // What the work holds goes here, outside the lock.
     std::deque<std::function<void()>> dropped;

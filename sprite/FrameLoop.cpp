@@ -1,13 +1,11 @@
 #include "sprite/FrameLoop.h"
 
-#include "core/Exception.h"
 #include "sprite/FrameClock.h"
 #include "sprite/FrameWake.h"
 #include "sprite/GameCanvas.h"
+#include "sprite/ReportedWork.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <exception>
 
 namespace sprite {
 
@@ -22,15 +20,9 @@ void FrameLoop::begin() {
 
 FrameLoop::Pass FrameLoop::pass() {
     int64_t const counted = m_n;
-    try {
-        return run();
-    } catch (lang::Exception* e) {
-        std::fprintf(stderr, "Tessaloon: a frame failed: %s\n",
-                     static_cast<char const*>(e->toString()));
-        e->release();
-    } catch (std::exception const& e) {
-        std::fprintf(stderr, "Tessaloon: a frame failed: %s\n", e.what());
-    }
+    Pass ran{};
+    if (ReportedWork::run("a frame", [&] { ran = run(); }))
+        return ran;
     m_n = counted;
     int64_t const delay = m_canvas.getFrameDelay();
     m_clock.sleep(delay);

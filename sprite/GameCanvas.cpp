@@ -1,6 +1,5 @@
 #include "sprite/GameCanvas.h"
 
-#include "core/Exception.h"
 #include "core/HostUtil.h"
 #include "core/Lock.h"
 #include "host/BlockingCheck.h"
@@ -16,6 +15,7 @@
 #include "sprite/InputThread.h"
 #include "sprite/MoreFrames.h"
 #include "sprite/RenderThread.h"
+#include "sprite/ReportedWork.h"
 #include "sprite/User.h"
 #include "window/AudioClip.h"
 #include "window/CarbonEvent.h"
@@ -29,7 +29,6 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
-#include <exception>
 #include <memory>
 
 namespace sprite {
@@ -117,17 +116,8 @@ void GameCanvas::unlockCanvas(bool wake) {
     if (outermost && wake && m_frameThread.load() != std::this_thread::get_id())
         m_frameWake.raise();
     // It runs from CanvasLock's destructor: nothing it throws may leave.
-    for (auto& work : after) {
-        try {
-            work();
-        } catch (lang::Exception* e) {
-            std::fprintf(stderr, "Tessaloon: work after the canvas lock failed: %s\n",
-                         static_cast<char const*>(e->toString()));
-            e->release();
-        } catch (std::exception const& e) {
-            std::fprintf(stderr, "Tessaloon: work after the canvas lock failed: %s\n", e.what());
-        }
-    }
+    for (auto& work : after)
+        ReportedWork::run("work after the canvas lock", work);
 }
 
 void GameCanvas::afterCanvasLock(std::function<void()> work) {

@@ -1,14 +1,11 @@
 #include "sprite/InputThread.h"
 
-#include "core/Exception.h"
 #include "core/Lock.h"
 #include "core/Ref.h"
 #include "core/Vector.h"
 #include "sprite/GameCanvas.h"
+#include "sprite/ReportedWork.h"
 #include "window/Event.h"
-
-#include <cstdio>
-#include <exception>
 
 namespace sprite {
 
@@ -42,15 +39,7 @@ bool InputThread::processNext() {
         }
     }
     m_canvas->currentEvent = e.get();
-    try {
-        m_canvas->processEvent();
-    } catch (lang::Exception* x) {
-        std::fprintf(stderr, "Tessaloon: an event failed: %s\n",
-                     static_cast<char const*>(x->toString()));
-        x->release();
-    } catch (std::exception const& x) {
-        std::fprintf(stderr, "Tessaloon: an event failed: %s\n", x.what());
-    }
+    ReportedWork::run("an event", [this] { m_canvas->processEvent(); });
     m_canvas->currentEvent = nullptr;
     return e != nullptr;
 }
