@@ -8,10 +8,13 @@
 #include "game/BackgroundSprite.h"
 #include "game/GallerySprite.h"
 #include "game/JigsawCanvas.h"
+#include "game/PieceSprite.h"
+#include "game/RestartDialog.h"
 #include "game/StartDialog.h"
 #include "host/MainQueue.h"
 #include "host/MainThread.h"
 #include "host/TestClock.h"
+#include "sprite/CanvasLock.h"
 #include "tests/game/BoardTesting.h"
 #include "tests/support/AlertRecorder.h"
 #include "tests/support/ClockStepper.h"
@@ -28,6 +31,7 @@ namespace {
 
 using board_testing::Board;
 using jigsaw::JigsawCanvas;
+using jigsaw::PieceSprite;
 
 // A board whose piece thread can be made to fail, or to hold, at a chosen step: in the cut (its
 // first look at the canvas's size), as play begins (its focus request), or in the board's layout
@@ -100,6 +104,24 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    // Plays a two-piece cut under a puzzle's key and goes back to the gallery, which saves it.
+    void saveAPuzzleAndGoBackToTheGallery() {
+        canvas->setPuzzleKey("Animals:p.jig");
+        canvas->setPackPath(pack(320, 160));
+        ASSERT_TRUE(canvas->zoomToImage(0, 0));
+        PieceSprite::setPuzzleSize(1, 2);
+        PieceSprite::setPieceSize(PieceSprite::getScaledWidth() / 2,
+                                  PieceSprite::getScaledHeight());
+        canvas->startGame(jigsaw::StartDialog::kStartPlay);
+        framesUntil([&] { return inPlay(); });
+        canvas->showGallery();
+        framesUntil(
+            [&] { return canvas->getGallery()->visible() && canvas->getPieces().size() == 0; });
+        ASSERT_TRUE(diskDone());
+        lang::ByteArray saved;
+        ASSERT_TRUE(user->getLargeDataOption(lang::String("Animals:p.jig"), saved))
+            << "the puzzle was saved on the way to the gallery";
+    }
     bool inPlay() {
         return canvas->getState() == JigsawCanvas::kStatePlaying &&
                canvas->getPieceThread() == nullptr;
@@ -147,17 +169,33 @@ TEST_F(PieceThreadEnds, AFailureOncePlayIsMarkedBegunGoesBackToTheGallery) {
     struct Case {
         char const* name;
         FaultyCanvas::Step step;
+        bool resume; // the saved puzzle resumes instead of a new cut
+        char const* message;
     };
     Case const cases[] = {
-        {"as the layout begins", FaultyCanvas::kOncePlaying},
-        {"midway through the layout", FaultyCanvas::kInTheLayout},
+        {"as the layout begins", FaultyCanvas::kOncePlaying, false,
+         "This puzzle could not be cut."},
+        {"midway through the layout", FaultyCanvas::kInTheLayout, false,
+         "This puzzle could not be cut."},
+        {"as a resumed puzzle's layout begins", FaultyCanvas::kOncePlaying, true,
+         "This saved puzzle could not be read."},
+        {"midway through a resumed puzzle's layout", FaultyCanvas::kInTheLayout, true,
+         "This saved puzzle could not be read."},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         build(1024, 768);
         AlertRecorder alerts;
-        faulty().step = c.step;
-        startCut();
+        if (c.resume) {
+            saveAPuzzleAndGoBackToTheGallery();
+            if (HasFatalFailure())
+                return;
+            faulty().step = c.step;
+            canvas->startGame(jigsaw::RestartDialog::kRestartResume);
+        } else {
+            faulty().step = c.step;
+            startCut();
+        }
         framesUntil([&] {
             return canvas->getState() == JigsawCanvas::kStateIdle &&
                    canvas->getPieceThread() == nullptr && alerts.alerts.size() == 1;
@@ -168,7 +206,7 @@ TEST_F(PieceThreadEnds, AFailureOncePlayIsMarkedBegunGoesBackToTheGallery) {
         EXPECT_EQ(canvas->getPieces().size(), 0);
         EXPECT_FALSE(canvas->isLoading());
         EXPECT_FALSE(slot(JigsawCanvas::kSlotProgressBar)->visible());
-        EXPECT_EQ(alerts.alerts[0].message, "This puzzle could not be cut.");
+        EXPECT_EQ(alerts.alerts[0].message, c.message);
 
         startCut();
         framesUntil([&] { return inPlay(); });
