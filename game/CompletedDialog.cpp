@@ -56,6 +56,13 @@ void CompletedDialog::placeButtons(bool pictureAllowed) {
     }
 }
 
+void CompletedDialog::show(unsigned char on) {
+    if (!on)
+        for (sprite::AnimateSprite* s : {animation1.get(), animation2.get()})
+            s->setFrameStep(0, 1);
+    SmallPanel::show(on);
+}
+
 void CompletedDialog::shown() {
     for (sprite::AnimateSprite* s : {animation1.get(), animation2.get()}) {
         s->setLoops(65535);

@@ -34,6 +34,10 @@ public:
     CompletedDialog(JigsawCanvas* canvas, window::ImageArray& images, lang::IntArray& ints);
     ~CompletedDialog() override;
 
+    // Hidden, its animations stop: their loops would keep the frames running through the
+    // games after it.
+    void show(unsigned char on) override;
+
     sprite::AnimateSprite& getAnimation(int n) const { return n == 1 ? *animation1 : *animation2; }
     sprite::ButtonSprite& getOKButton() const { return *okButton; }
     // Null when the data file lacks its picture or its positions.

@@ -234,8 +234,12 @@ bool AnimateSprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& r
         animating = 0;
         sendNotification();
     }
-    if (frameStep != 0 || moveSteps > 0 || fadeSteps > 0 || x != destX || y != destY ||
+    if (moveSteps > 0 || fadeSteps > 0 || x != destX || y != destY ||
         (fancy ? fancy->getAlphaBalance() : alphaDest) != alphaDest)
+        MoreFrames::ask();
+    else if (frameStep != 0 && (looping || pingPong))
+        MoreFrames::askToCycle();
+    else if (frameStep != 0)
         MoreFrames::ask();
     return handedOver;
 }

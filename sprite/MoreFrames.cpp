@@ -12,14 +12,21 @@ void MoreFrames::ask() {
         t_collector->m_asked = true;
 }
 
+void MoreFrames::askToCycle() {
+    if (t_collector)
+        t_collector->m_cycles = true;
+}
+
 MoreFrames::Collector::Collector() : m_outer(t_collector) {
     t_collector = this;
 }
 
 MoreFrames::Collector::~Collector() {
     t_collector = m_outer;
-    if (m_asked && m_outer)
-        m_outer->m_asked = true;
+    if (!m_outer)
+        return;
+    m_outer->m_asked = m_outer->m_asked || m_asked;
+    m_outer->m_cycles = m_outer->m_cycles || m_cycles;
 }
 
 } // namespace sprite

@@ -20,6 +20,7 @@
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
+#include "sprite/FrameLoop.h"
 #include "tests/game/BoardTesting.h"
 #include "tests/support/LoopPump.h"
 #include "window/Cursor.h"
@@ -1336,6 +1337,39 @@ TEST_F(InputStates, TheQuitQuestionSpeaksOfAPuzzleOnlyWhenOneIsOpen) {
     click(qx, qy);
     ASSERT_TRUE(until([&] { return exit->visible(); }));
     EXPECT_EQ(looks(), (std::pair<int, int>{1, 2})) << "quit, nothing of a puzzle";
+}
+
+// The completed panel's animations cycle where they stand for as long as it shows: the board is
+// at rest around them. Hidden, the panel stops them, and the frames rest with the board.
+TEST_F(BoardInput, TheCompletedPanelsAnimationsLeaveTheBoardAtRestAndStopWithThePanel) {
+    play(1, 2);
+    assemble({1, 1}, 300, 300);
+    assemble({1, 2}, 300, 300);
+    dropInPlace(piece(1, 2));
+    ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateCompleted);
+    sprite::SpriteBase* panel = slot(JigsawCanvas::kSlotCompletedDialog);
+    ASSERT_TRUE(panel->visible());
+    // Frames run and drawn from here, on a clock that jumps over their sleeps.
+    frame->show(1);
+    canvas->show(1);
+    frame->idle();
+    clock.setJumps(true);
+    sprite::FrameLoop loop(*canvas, clock);
+    loop.begin();
+    // The completion picture fades in, then glides to the middle; the animations go on.
+    for (int i = 0; i < 200 && !canvas->isAtRest(); ++i)
+        loop.pass();
+    EXPECT_TRUE(canvas->isAtRest()) << "nothing but the animations moves";
+    EXPECT_EQ(canvas->quietUntil(), sprite::GameCanvas::kNextFrame) << "the animations run";
+
+    {
+        sprite::CanvasLock lock(*canvas);
+        panel->show(0);
+    }
+    canvas->nextFrame();
+    canvas->nextFrame();
+    EXPECT_NE(canvas->quietUntil(), sprite::GameCanvas::kNextFrame)
+        << "the hidden panel's animations still ask for frames";
 }
 
 } // namespace
