@@ -9,6 +9,7 @@
 #include "host/PixmanRegion.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/CanvasLock.h"
+#include "sprite/CanvasLookLock.h"
 #include "sprite/DataFileReader.h"
 #include "sprite/DiskThread.h"
 #include "sprite/FrameClock.h"
@@ -515,7 +516,8 @@ lang::String GameCanvas::dataFilePath() const {
 void GameCanvas::nextFrame() {
     CanvasLock lock(*this);
     m_wakesAtFrame.store(m_frameWake.count());
-    bool moving = false; // something goes on by itself in the next frame
+    bool moving = false;  // something goes on by itself in the next frame
+    bool cycling = false; // a picture cycles in place, and needs the next frame too
     {
         lang::Lock region(dirtyRegion, 1);
         MoreFrames::Collector more;
@@ -544,12 +546,15 @@ void GameCanvas::nextFrame() {
             }
             moving = moving || fadeList.size() > 0;
         }
-        moving = moving || more.asked();
+        moving = moving || more.moved();
+        cycling = more.asked();
     }
     ++frameNumber;
     // What changed in this frame is drawn after it; only what goes on by itself (a sprite that
     // asked, a fading sound) or timed work needs another.
-    m_quietUntil.store(moving ? kNextFrame : nextTimedWork());
+    int64_t const timed = moving ? kNextFrame : nextTimedWork();
+    m_settled.store(timed != kNextFrame);
+    m_quietUntil.store(cycling ? kNextFrame : timed);
 }
 
 int64_t GameCanvas::nextTimedWork() {
@@ -557,13 +562,8 @@ int64_t GameCanvas::nextTimedWork() {
 }
 
 bool GameCanvas::isAtRest() {
-    // Held as a drawing holds it: the question is no change, and wakes no frame.
-    struct AskingLock {
-        GameCanvas& canvas;
-        explicit AskingLock(GameCanvas& c) : canvas(c) { canvas.lockCanvas(false); }
-        ~AskingLock() { canvas.unlockCanvas(false); }
-    } lock(*this);
-    return m_quietUntil.load() != kNextFrame && m_wakesAtFrame.load() == m_frameWake.count() &&
+    CanvasLookLock lock(*this);
+    return m_settled.load() && m_wakesAtFrame.load() == m_frameWake.count() &&
            !redrawPending.load() && !busy();
 }
 
@@ -628,12 +628,7 @@ void* GameCanvas::RemoteCallUpdate(void* canvas) {
 void GameCanvas::safeUpdate() {
     TESS_ASSERT_MAIN_THREAD();
     if (redrawPending.load() && backImage) {
-        // Drawing changes nothing in the scene: its release does not wake the frames.
-        struct DrawingLock {
-            GameCanvas& canvas;
-            explicit DrawingLock(GameCanvas& c) : canvas(c) { canvas.lockCanvas(false); }
-            ~DrawingLock() { canvas.unlockCanvas(false); }
-        } lock(*this);
+        CanvasLookLock lock(*this);
         lang::Lock region(dirtyRegion, 1);
         if (!windowGraphics)
             return;

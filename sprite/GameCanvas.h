@@ -203,8 +203,9 @@ public:
     // needed unless the scene is changed from outside (nextTimedWork).
     int64_t quietUntil() const { return m_quietUntil.load(); }
     // Any thread: the scene is at rest: the render thread's last frame moved nothing and needs
-    // no other on schedule, nothing was changed from outside since it began, what it changed is
-    // drawn, and the game has nothing under way (busy). Asking takes the canvas lock without
+    // no other on schedule (a picture that cycles in place aside), nothing was changed from
+    // outside since it began, what it changed is drawn, and the game has nothing under way
+    // (busy). Asking takes the canvas lock without
     // waking the frames, so that the question does not change the answer. What the tests wait
     // for before they look at the scene.
     bool isAtRest();
@@ -340,10 +341,11 @@ protected:
 
 private:
     friend class CanvasLock;
+    friend class CanvasLookLock;
     friend class InputThread;
 
     // The outermost hold by a thread other than the frame thread catches the game's time up
-    // unless outsideChange is false (a hold that only draws).
+    // unless outsideChange is false (CanvasLookLock).
     void lockCanvas(bool outsideChange = true);
     // The outermost release wakes the frames unless wake is false or the frame thread
     // releases it.
@@ -372,6 +374,8 @@ private:
     std::atomic<long> inputWaitBound{kWaitForever};
     FrameWake m_frameWake;
     std::atomic<int64_t> m_quietUntil{kNextFrame};
+    // After a frame: nothing moves but pictures that cycle in place (isAtRest).
+    std::atomic<bool> m_settled{false};
     // The frame wake's count as the last frame began: a change made since has raised it.
     std::atomic<uint64_t> m_wakesAtFrame{0};
     std::atomic<std::thread::id> m_frameThread{};

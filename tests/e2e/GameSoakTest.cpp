@@ -146,19 +146,16 @@ protected:
     std::optional<e2e::Board> board() {
         return e2e::parseBoard(e2e::PieceReport::describe(*canvas, 0, false));
     }
-    // The board once it stops changing (joins glide over a few frames).
+    // Until the game is at rest: nothing moves (a join's glide, a panel's slide), nothing is
+    // under way, and what changed is drawn.
+    bool atRest() {
+        return pumpUntil([&] { return canvas->isAtRest(); });
+    }
+    // The board once the game is at rest.
     std::optional<e2e::Board> settled() {
-        std::optional<e2e::Board> last = board();
-        int same = 0;
-        pumpUntil([&] {
-            std::optional<e2e::Board> now = board();
-            same = now && last && now->pieces == last->pieces && now->state == last->state
-                       ? same + 1
-                       : 0;
-            last = now;
-            return same >= 20;
-        });
-        return last;
+        if (!atRest())
+            return std::nullopt;
+        return board();
     }
 
     // What lies under the point a move pressed, for a failure: the state, the shown slots and
@@ -217,11 +214,9 @@ void GameSoak::playOneGame() {
 
     auto* start =
         static_cast<jigsaw::StartDialog*>(canvas->getSlot(JigsawCanvas::kSlotStartDialog));
-    int lastY = -1;
+    ASSERT_TRUE(until([&] { return start->visible(); }) && atRest()) << "the start panel";
     ASSERT_TRUE(until([&] {
-        bool const still = start->visible() && start->getY() == lastY;
-        lastY = start->getY();
-        return still && start->getY() + start->getHeight() <= canvas->getCanvasHeight();
+        return start->getY() + start->getHeight() <= canvas->getCanvasHeight();
     })) << "the start panel, in place";
     {
         sprite::CanvasLock lock(*canvas);
@@ -268,12 +263,7 @@ void GameSoak::playOneGame() {
     // The completed panel's OK, once it stands still.
     auto* done =
         static_cast<jigsaw::CompletedDialog*>(canvas->getSlot(JigsawCanvas::kSlotCompletedDialog));
-    lastY = -1;
-    ASSERT_TRUE(until([&] {
-        bool const still = done->visible() && done->getY() == lastY;
-        lastY = done->getY();
-        return still;
-    })) << "the completed panel";
+    ASSERT_TRUE(until([&] { return done->visible(); }) && atRest()) << "the completed panel";
     {
         sprite::CanvasLock lock(*canvas);
         sprite::ButtonSprite& ok = done->getOKButton();

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -38,31 +37,16 @@ BoardMoves moves() {
     return BoardMoves(layout::kWidth, layout::kHeight, kBottomBand);
 }
 
-// The report once it stops changing (a join glides the pieces over a few frames).
-std::optional<Board> settled(PlayedGame& game) {
-    std::optional<Board> last = e2e::readBoard(game.reportPath());
-    int same = 0;
-    e2e::within(10, [&] {
-        std::optional<Board> now = e2e::readBoard(game.reportPath());
-        bool const unchanged = now && last && now->pieces == last->pieces &&
-                               now->state == last->state && now->drops == last->drops;
-        same = unchanged ? same + 1 : 0;
-        last = now;
-        return same >= 10;
-    });
-    return last;
-}
-
 // Joins groups until one is left or the moves run out; answers the last report.
 std::optional<Board> joinAll(PlayedGame& game, int maxMoves) {
-    std::optional<Board> board = settled(game);
+    std::optional<Board> board = game.atRest();
     e2e::JoinPlanner planner(moves());
     for (int n = 0; n < maxMoves && board && !board->oneGroup(); ++n) {
         std::optional<e2e::Move> move = planner.next(*board);
         if (!move)
             break;
         EXPECT_TRUE(game.drag(*board, *move));
-        board = settled(game);
+        board = game.atRest();
     }
     return board;
 }
@@ -80,23 +64,10 @@ size_t differing(std::vector<uint32_t> const& a, std::vector<uint32_t> const& b)
     return n;
 }
 
-// The board area once the screen has shown it unchanged for a second. The report can settle
-// before the last frames reach the screen: on a loaded machine the drawing of a join's glide
-// was seen to come up to half a second after the pieces had stopped.
-bool steadyBoardArea(e2e::GameSession const& game, std::vector<uint32_t>& out) {
-    using Clock = std::chrono::steady_clock;
-    std::vector<uint32_t> last;
-    Clock::time_point since = Clock::now();
-    return e2e::within(15, [&] {
-        if (!boardArea(game, out))
-            return false;
-        if (last.empty() || differing(out, last) > 0) {
-            last = out;
-            since = Clock::now();
-            return false;
-        }
-        return Clock::now() - since >= std::chrono::seconds(1);
-    });
+// The board area once the game is at rest: a join's glide has ended and what it moved is on
+// the screen.
+bool boardAreaAtRest(PlayedGame& game, std::vector<uint32_t>& out) {
+    return game.atRest() && boardArea(game.session(), out);
 }
 
 // How many board pixels differ and where; both screens are written beside the test as
@@ -214,7 +185,7 @@ TEST_F(ProgramOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
         before = joinAll(game, 2);
         ASSERT_TRUE(before);
         ASSERT_FALSE(before->oneGroup());
-        ASSERT_TRUE(steadyBoardArea(game.session(), screenBefore));
+        ASSERT_TRUE(boardAreaAtRest(game, screenBefore));
 
         // Quitting saves the puzzle on the board as the program closes.
         ASSERT_TRUE(game.session().key("ctrl+q"));

@@ -5,7 +5,7 @@
 #include "game/PieceSprite.h"
 #include "host/EventLoop.h"
 #include "host/RegularFile.h"
-#include "sprite/CanvasLock.h"
+#include "sprite/CanvasLookLock.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -63,7 +63,7 @@ void onTimer() {
 std::string PieceReport::describe(jigsaw::JigsawCanvas& canvas, long drops, bool rest) {
     using jigsaw::PieceSprite;
     std::ostringstream out;
-    sprite::CanvasLock lock(canvas);
+    sprite::CanvasLookLock lock(canvas);
     out << "state " << int(canvas.getState()) << " drops " << drops << " rows "
         << PieceSprite::getRows() << " columns " << PieceSprite::getCols() << " cell "
         << PieceSprite::getPieceWidth() << ' ' << PieceSprite::getPieceHeight() << " margin "
