@@ -219,7 +219,7 @@ TEST_F(Board, ANewPuzzleIsCutScatteredAndPlayable) {
     canvas->togglePause();
     EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
     canvas->nextFrame();
-    EXPECT_EQ(canvas->getElapsed(), 2500);
+    EXPECT_EQ(playingTime(), 2500);
 }
 
 // The frames of a cut show the loading picture centred and the bar clipped to the progress;

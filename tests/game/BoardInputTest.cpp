@@ -1179,8 +1179,7 @@ TEST_F(InputStates, KeysLeaveTheGameBehindTheExitQuestionPaused) {
         auto* exit = static_cast<jigsaw::ExitDialog*>(slot(JigsawCanvas::kSlotExitDialog));
         ASSERT_TRUE(until(
             [&] { return exit->visible() && canvas->getState() == JigsawCanvas::kStatePaused; }));
-        int64_t const elapsed =
-            sprite::underCanvasLock(*canvas, [&] { return canvas->getElapsed(); });
+        int64_t const elapsed = playingTime();
         for (int k : {int('a'), int(' '), int('E'), int('X'), int(Event::kKeyLeftArrow)})
             EXPECT_FALSE(keyDown(k)) << k;
         bool const sound = canvas->getSoundOn();

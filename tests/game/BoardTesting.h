@@ -9,6 +9,7 @@
 #include "game/JigsawCanvas.h"
 #include "game/PieceThread.h"
 #include "host/MainQueue.h"
+#include "sprite/CanvasLock.h"
 #include "tests/game/PanelTesting.h"
 #include "tests/game/PieceTesting.h"
 #include "tests/support/DataFileImages.h"
@@ -177,6 +178,12 @@ protected:
     }
 
     sprite::Sprite* slot(int i) { return static_cast<sprite::Sprite*>(canvas->getSlot(i)); }
+
+    // The playing time, read under the canvas lock: a thumbnail that the disk thread shows
+    // meanwhile takes the lock and catches the time up.
+    int64_t playingTime() {
+        return sprite::underCanvasLock(*canvas, [&] { return canvas->getElapsed(); });
+    }
 
     // How often sound i was asked for.
     int plays(int i) const { return clips[size_t(i)]->plays.load(); }

@@ -200,7 +200,7 @@ TEST_F(SavedGame, AHalfDonePuzzleLeftAndResumedAfterPreviewingAnotherSizeComesBa
     clock.advance(61500);
     canvas->nextFrame();
     auto const before = boardState();
-    int64_t const elapsed = canvas->getElapsed();
+    int64_t const elapsed = playingTime();
     ASSERT_EQ(elapsed, 61500);
     ASSERT_TRUE(leave());
     Bytes const saved = stored();
@@ -211,7 +211,7 @@ TEST_F(SavedGame, AHalfDonePuzzleLeftAndResumedAfterPreviewingAnotherSizeComesBa
     Side::gCornerVariability = 1;
     ASSERT_TRUE(resume());
     EXPECT_EQ(boardState(), before);
-    EXPECT_EQ(canvas->getElapsed(), elapsed);
+    EXPECT_EQ(playingTime(), elapsed);
     EXPECT_EQ(canvas->getPieces().size(), kPieces);
     EXPECT_TRUE(PieceSprite::getPiece(2, 1)->isInSameGroup(*PieceSprite::getPiece(1, 2)));
     EXPECT_FALSE(PieceSprite::getPiece(2, 1)->isInSameGroup(*PieceSprite::getPiece(3, 3)));
@@ -382,7 +382,7 @@ TEST_F(SavedGame, OlderVersionsAreResumed) {
         ASSERT_TRUE(resume());
         ASSERT_EQ(canvas->getPieces().size(), kPieces);
         EXPECT_EQ(canvas->getSeed(), c.seeded ? 0x01020304u : seedBefore);
-        EXPECT_EQ(canvas->getElapsed(), 123456);
+        EXPECT_EQ(playingTime(), 123456);
         EXPECT_EQ(PieceSprite::getPieceWidth(), 80);
         EXPECT_EQ(PieceSprite::getScaledWidth(), 320) << "the picture as it was chosen";
         // Piece 5 of the record: cell (2, 2), turned once, at (20, 505), in group 2.
