@@ -1232,6 +1232,8 @@ TEST_F(InputStates, TheNormalCursorIsBackAsSoonAsTheGalleryShows) {
         return canvas->getGallery()->visible() && canvas->getState() != JigsawCanvas::kStateLeaving;
     }));
     EXPECT_EQ(host::ThemeCursor::current(), uint32_t(window::Cursor::normal));
+    // The category is read again on the disk thread: its thumbnails come once that is done.
+    ASSERT_TRUE(diskDone());
     // A move over nothing keeps it; one over a thumbnail shows the hand.
     jigsaw::GallerySprite* gallery = canvas->getGallery();
     auto [ex, ey] = emptyGalleryPoint();
