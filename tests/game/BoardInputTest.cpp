@@ -974,8 +974,9 @@ protected:
             *canvas, [&] { return centre(menu->getItem(item), menu->getX(), menu->getY()); });
         click(x, y);
     }
-    // Back to the gallery by the menu, once the board has gone; the pointer then moves to
-    // (x, y), while the save on the way out still runs.
+    // Back to the gallery by the menu, once the board has gone and the disk thread has read
+    // the category again; the pointer then moves to (x, y), while the save on the way out
+    // still runs.
     void leaveByTheMenu(int x, int y) {
         clickMenuItem(jigsaw::MenuSprite::kMenuGallery);
         post(Event::kMouseMove, x, y, t);
@@ -983,6 +984,7 @@ protected:
             return canvas->getGallery()->visible() && !canvas->getBoard()->visible() &&
                    canvas->getState() != JigsawCanvas::kStateLeaving;
         }));
+        ASSERT_TRUE(diskDone());
     }
     // A point of the shown gallery that is no button, tab or thumbnail.
     std::pair<int, int> emptyGalleryPoint() {
