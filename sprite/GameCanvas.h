@@ -199,15 +199,15 @@ public:
     // next needs a frame; kNextFrame for the next frame on schedule; host::Clock::kNever (the
     // default) when nothing is timed.
     virtual int64_t nextTimedWork();
-    // After a frame: kNextFrame while anything moves, else the reading until which no frame is
-    // needed unless the scene is changed from outside (nextTimedWork).
+    // After a frame: kNextFrame while anything moves or a picture cycles, else the reading
+    // until which no frame is needed unless the scene is changed from outside (nextTimedWork).
     int64_t quietUntil() const { return m_quietUntil.load(); }
     // Any thread: the scene is at rest: the render thread's last frame moved nothing and needs
     // no other on schedule (a picture that cycles in place aside), nothing was changed from
     // outside since it began, what it changed is drawn, and the game has nothing under way
-    // (busy). Asking takes the canvas lock without
-    // waking the frames, so that the question does not change the answer. What the tests wait
-    // for before they look at the scene.
+    // (busy). Asking takes the canvas lock without waking the frames (CanvasLookLock), so that
+    // the question does not change the answer. What the tests wait for before they look at the
+    // scene.
     bool isAtRest();
     // Any thread: something outside the frame changed the scene; a sleeping render loop runs
     // a frame.
