@@ -208,11 +208,9 @@ TEST_F(ProgramOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
     std::string why;
     EXPECT_TRUE(moves().samePlaces(before->pieces, after->pieces, *before, why)) << why;
     std::vector<uint32_t> screenAfter;
-    bool const same = e2e::within(10, [&] {
-        return boardArea(game.session(), screenAfter) &&
-               differing(screenAfter, screenBefore) <= screenBefore.size() / 200;
-    });
-    EXPECT_TRUE(same) << differenceOf(screenBefore, screenAfter, "resume");
+    ASSERT_TRUE(boardAreaAtRest(game, screenAfter));
+    EXPECT_LE(differing(screenAfter, screenBefore), screenBefore.size() / 200)
+        << differenceOf(screenBefore, screenAfter, "resume");
 }
 
 // A notice shown as the game starts (here: no folder can be made for the options) stands over
@@ -224,7 +222,8 @@ TEST_F(ProgramOnScreen, AStartUpNoticeStandsOverTheSplashAndGivesTheGameBack) {
     e2e::GameSession game(TESS_GAME_PROGRAM, notAFolder);
     ASSERT_TRUE(game.start());
     std::vector<ShownWindow> windows;
-    ASSERT_TRUE(e2e::within(20, [&] {
+    // A start, bounded as the others are: only one that never gets there ends the test.
+    ASSERT_TRUE(e2e::within(kGallerySeconds, [&] {
         windows = shownWindows(game.pid());
         return windows.size() == 2;
     })) << "the game's window and the notice did not show";
