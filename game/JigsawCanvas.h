@@ -196,6 +196,11 @@ public:
     static constexpr int kNeededInts = 163;
     int neededImages() const override { return kNeededImages; }
     int neededInts() const override { return kNeededInts; }
+    // The farthest, either way, that a place or size of the data file's integers may lie from 0:
+    // the longest side of a picture. Sums of a few such and the board's size stay far inside an
+    // int, so the layout needs no checks of its own.
+    static constexpr int kPlaceLimit = 16384;
+    IntRange intRange(int i) const override;
     void setImages(window::ImageArray& images, lang::ObjectArray& sounds) override;
     void nextFrame() override;
     // While cutting and while the push ring grows: the next frame. While the clock runs: its

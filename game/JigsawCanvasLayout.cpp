@@ -91,6 +91,20 @@ bool JigsawCanvas::initGame() {
     return ints.length() > 0;
 }
 
+sprite::GameCanvas::IntRange JigsawCanvas::intRange(int i) const {
+    // The integers that the board and its panels place and size their sprites with: positions,
+    // offsets from the board's right or bottom edge, steps and square sizes. The others are
+    // colours, counts, the timer's alignment and unused places.
+    static constexpr std::pair<int, int> kPlaces[] = {
+        {0, 5},   {7, 8},    {10, 22},   {26, 48},   {51, 55},   {57, 73},
+        {75, 81}, {87, 102}, {105, 108}, {117, 142}, {145, 154}, {161, 166},
+    };
+    for (auto const& [first, last] : kPlaces)
+        if (i >= first && i <= last)
+            return {-kPlaceLimit, kPlaceLimit};
+    return GameCanvas::intRange(i);
+}
+
 void JigsawCanvas::setImages(window::ImageArray& images, lang::ObjectArray& clips) {
     int color = user ? user->getIntOption("BACKGROUND", backgroundColor) : backgroundColor;
     int pattern =

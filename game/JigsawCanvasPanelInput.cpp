@@ -8,8 +8,9 @@
 // game, without the canvas lock.
 // Lock: a panel or the gallery answers a press, and changes what it shows, under the canvas
 // lock; what the answer leads to runs once it is let go, since some of it waits for the main
-// thread, writes the store or shows a message. A move's hover tests run under it. state and hover
-// are atomic.
+// thread, writes the store or shows a message. A move's hover tests run under it, and so does
+// action's look at the completion picture, which the piece thread replaces as a game starts.
+// state and hover are atomic.
 // Owns: nothing; the panels and the gallery are the slots'.
 
 #include "game/JigsawCanvas.h"
@@ -82,10 +83,15 @@ bool JigsawCanvas::processEvent() {
 
 bool JigsawCanvas::action(window::Event* e) {
     lang::Object* arg = e ? e->argument.get() : nullptr;
-    if (arg != nullptr && arg == completionPicture.get()) {
-        completionFadeEnded();
+    // The piece thread replaces the completion picture under the canvas lock as a game starts:
+    // it is compared under it (the render thread comes here inside the frame, holding it).
+    if (arg != nullptr && sprite::underCanvasLock(*this, [&] {
+            if (arg != completionPicture.get())
+                return false;
+            completionFadeEnded();
+            return true;
+        }))
         return true;
-    }
     if (arg != nullptr &&
         arg->typeof("String")&& static_cast<lang::String*>(arg)->equalsIgnoreCase("UPDATECUT"))
         updateCut();

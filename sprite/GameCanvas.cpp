@@ -477,6 +477,8 @@ void GameCanvas::loadDataFile(lang::String const& folder) {
         DataFileReader::read(dataName, folder, imageNames, soundNames, ints, strings);
     if (problem.length() == 0)
         problem = shortListProblem(namedImageCount());
+    if (problem.length() == 0)
+        problem = intRangeProblem();
     m_dataFileProblem = problem;
 }
 
@@ -505,6 +507,23 @@ lang::String GameCanvas::shortListProblem(int imageCount) const {
     lang::String const wrong = lang::String("holds ") + have + what + " where the game needs " +
                                need + "; it is damaged or belongs to another version";
     return DataFileReader::notice(dataFilePath(), wrong);
+}
+
+GameCanvas::IntRange GameCanvas::intRange(int) const {
+    return {INT_MIN, INT_MAX};
+}
+
+lang::String GameCanvas::intRangeProblem() const {
+    for (int i = 0; i < ints.length(); ++i) {
+        IntRange const r = intRange(i);
+        if (ints[i] >= r.low && ints[i] <= r.high)
+            continue;
+        lang::String const wrong = lang::String("holds ") + ints[i] + " as integer " + i +
+                                   ", where the game takes " + r.low + " to " + r.high +
+                                   "; it is damaged or belongs to another version";
+        return DataFileReader::notice(dataFilePath(), wrong);
+    }
+    return lang::String();
 }
 
 lang::String GameCanvas::dataFilePath() const {

@@ -168,7 +168,8 @@ public:
     // Main thread, before the canvas's threads exist: reads the data file named dataName
     // ("+name": an item of the resource store; otherwise a file of folder) into the four lists.
     // What is wrong with it (it cannot be read, it breaks off, it lists fewer entries than the
-    // game needs) is kept for the loader, which ends the start with it; what was read stays.
+    // game needs, an integer lies outside what the game takes there) is kept for the loader,
+    // which ends the start with it; what was read stays.
     virtual void loadDataFile(lang::String const& folder);
     // "" when the last loadDataFile found the file whole; otherwise the player's notice, which
     // names the file and says how to mend it.
@@ -180,6 +181,17 @@ public:
     // "" when imageCount images (-1: not counted yet) and the integers read cover what the game
     // needs; otherwise the player's message, which names the data file.
     lang::String shortListProblem(int imageCount) const;
+    // The values, both ends included, that the game takes for integer i of the data file (any
+    // value here): the game lays its sprites out with them, and a wild one would carry a sum past
+    // what an int holds.
+    struct IntRange {
+        int low;
+        int high;
+    };
+    virtual IntRange intRange(int i) const;
+    // "" when every integer read lies in its range; otherwise the player's message, which names
+    // the data file and the first integer outside.
+    lang::String intRangeProblem() const;
     // The count of images that the image names give, or -1 when a compound file among them
     // makes it known only once they are loaded.
     int namedImageCount() const;

@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -88,6 +89,79 @@ TEST_F(Board, LaysOutTheGadgetsAtBothSizes) {
         EXPECT_EQ(hints->getWidth(), c.hintW);
         EXPECT_EQ(hints->getHeight(), c.hintH);
         EXPECT_TRUE(canvas->getGallery()->visible());
+    }
+}
+
+// Every place and size of the data file at the ends of the range the game takes, as
+// place(i, v) sets integer i from its shipped value v: the board and its panels are built,
+// laid out at the smallest and a larger size, shown and played with them, and no sum they make
+// leaves an int (the asan preset's undefined-behaviour check stops the test at one that does).
+class PlacesAtTheEnds : public Board {
+protected:
+    class Canvas : public board_testing::MarkingCanvas {
+    public:
+        void setImages(window::ImageArray& images, lang::ObjectArray& sounds) override {
+            for (int i = 0; i < ints.length(); ++i)
+                if (intRange(i).high == kPlaceLimit)
+                    ints[i] = place(i, ints[i]);
+            MarkingCanvas::setImages(images, sounds);
+        }
+        std::function<int(int, int)> place;
+    };
+    JigsawCanvas* makeCanvas() override {
+        auto* c = new Canvas;
+        c->place = place;
+        return c;
+    }
+    // The shipped values, until a case sets its own.
+    std::function<int(int, int)> place = [](int, int v) { return v; };
+};
+
+TEST_F(PlacesAtTheEnds, TheGameIsLaidOutAndPlayedWithoutASumLeavingAnInt) {
+    int const limit = JigsawCanvas::kPlaceLimit;
+    struct Case {
+        char const* what;
+        std::function<int(int, int)> place;
+    } const cases[] = {
+        {"all at the low end", [=](int, int) { return -limit; }},
+        {"all at the high end", [=](int, int) { return limit; }},
+        {"even ones low, odd ones high", [=](int i, int) { return i % 2 == 0 ? -limit : limit; }},
+        {"every offset made larger by the limit",
+         [=](int, int v) { return v < 0               ? -limit
+                                  : v + limit > limit ? limit
+                                                      : v + limit; }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        place = c.place;
+        build(621, 360);
+        EXPECT_EQ(slot(JigsawCanvas::kSlotResizeGrip)->getX(), 621 + c.place(145, -16))
+            << "the board took the places";
+        canvas->setPackPath(pack(320, 240));
+        ASSERT_TRUE(canvas->zoomToImage(0, 0));
+        for (int panel : {JigsawCanvas::kSlotInfoDialog, JigsawCanvas::kSlotExitDialog,
+                          JigsawCanvas::kSlotCompletedDialog, JigsawCanvas::kSlotOptionsDialog,
+                          JigsawCanvas::kSlotRestartDialog, JigsawCanvas::kSlotSavingNotice})
+            sprite::underCanvasLock(*canvas, [&] { canvas->getSlot(panel)->show(1); });
+        canvas->setDesktopPictureAllowed(true);
+        sprite::underCanvasLock(*canvas, [&] {
+            canvas->getSlot(JigsawCanvas::kSlotCompletedDialog)->show(0);
+            canvas->getSlot(JigsawCanvas::kSlotCompletedDialog)->show(1);
+        });
+        canvas->resize(3000, 2000);
+        canvas->resized();
+        EXPECT_EQ(slot(JigsawCanvas::kSlotResizeGrip)->getX(), 3000 + c.place(145, -16));
+        canvas->resize(621, 360);
+        canvas->resized();
+
+        PieceSprite::setPuzzleSize(2, 3);
+        canvas->startGame(jigsaw::StartDialog::kStartPlay);
+        ASSERT_TRUE(playUntilPlaying());
+        canvas->togglePause();
+        canvas->showQuit(true);
+        canvas->resize(1024, 768);
+        canvas->resized();
+        EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePaused);
     }
 }
 

@@ -496,6 +496,29 @@ TEST_F(BoardInput, AtTheEndOfTheFadeThePiecesGoAndThePictureGlidesToTheCentre) {
     EXPECT_EQ(canvas->getState(), JigsawCanvas::kStateCompleted) << "nothing is picked up";
 }
 
+// The piece thread replaces the completion picture as it makes each game playable, while the
+// input thread may be answering an action event, which asks whether its argument is that
+// picture. The event is one the board does not act on, so that nothing else the input thread does
+// orders the two; the thread sanitizer tells a comparison made off the canvas lock whichever of
+// the two comes first.
+TEST_F(BoardInput, TheCompletionPictureIsComparedUnderTheCanvasLockWhileAGameStarts) {
+    canvas->setPackPath(pack(320, 240));
+    ASSERT_TRUE(canvas->zoomToImage(0, 0));
+    PieceSprite::setPuzzleSize(2, 3);
+    auto const what = lang::adoptRef(new lang::String("SOMETHING ELSE"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        canvas->startGame(jigsaw::StartDialog::kStartPlay);
+        canvas->setEvent(lang::adoptRef(new Event(nullptr, Event::kAction, what.get())).get());
+        ASSERT_TRUE(playUntilPlaying());
+        ASSERT_TRUE(handled());
+        EXPECT_NE(canvas->getCompletionPicture(), nullptr);
+        EXPECT_EQ(canvas->getPieces().size(), 6);
+        // As the way back to the gallery does, before the next start.
+        sprite::underCanvasLock(*canvas, [&] { canvas->removePieces(); });
+    }
+}
+
 // ---- which press goes where
 
 TEST_F(BoardInput, AGlidingPieceIsNotPickedUp) {

@@ -1,7 +1,7 @@
 // The game's data file read by the loader frame, as the program reads it: a file that is cut
-// short, or that lists fewer entries than the board and its panels index, ends the start with
-// one message that names the file and the way to mend it, the same line goes to standard error,
-// and the game is never started.
+// short, that lists fewer entries than the board and its panels index, or that places a sprite
+// beyond any board, ends the start with one message that names the file and the way to mend it,
+// the same line goes to standard error, and the game is never started.
 
 #include "core/Ref.h"
 #include "core/ResourceFile.h"
@@ -149,10 +149,15 @@ std::vector<Token> tokensOf(std::string const& text) {
     return out;
 }
 
+// The shipped data file's bytes.
+std::string shippedFile() {
+    std::ifstream in(std::string(TESS_RESOURCES_DIR) + "/named/FILE/datfile", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // The shipped data file cut at every kind of place: the notice says where it breaks off.
 TEST(GameDataFile, AFileCutAnywhereEndsTheStartWithOneNoticeThatSaysHowToMendIt) {
-    std::ifstream in(std::string(TESS_RESOURCES_DIR) + "/named/FILE/datfile", std::ios::binary);
-    std::string const file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string const file = shippedFile();
     std::vector<Token> const tokens = tokensOf(file);
     // The index of each list's count among the tokens.
     auto countOf = [&](size_t t) {
@@ -204,6 +209,72 @@ TEST(GameDataFile, AFileCutAnywhereEndsTheStartWithOneNoticeThatSaysHowToMendIt)
     }
 }
 
+// The data file with integer i written as text instead.
+std::string withInteger(std::string file, int i, std::string const& text) {
+    std::vector<Token> const tokens = tokensOf(file);
+    size_t t = 0;
+    for (int list = 0; list < 2; ++list)
+        t += 1 + size_t(std::stoi(file.substr(tokens[t].begin, tokens[t].end - tokens[t].begin)));
+    Token const entry = tokens[t + 1 + size_t(i)];
+    return file.replace(entry.begin, entry.end - entry.begin, text);
+}
+
+// What the game finds wrong with a data file of these bytes as it reads it ("" for nothing).
+std::string problemOf(std::string const& datfile) {
+    TempFolder tmp;
+    tmp.write("res/named/FILE/datfile", datfile);
+    ScopedResourceStore store(tmp.path("res"));
+    lang::setResourceDLL("Jigsaw.dll");
+    AlertRecorder alerts;
+    auto canvas = lang::adoptRef(new JigsawCanvas);
+    canvas->InitCanvas(lang::String(tmp.path("res").c_str()), nullptr, lang::String("+datfile"),
+                       -1);
+    EXPECT_TRUE(alerts.alerts.empty()) << "the loader tells it, once";
+    return static_cast<char const*>(canvas->dataFileProblem());
+}
+
+// The board and its panels add the places and sizes of the data file to each other and to the
+// board's size: one far beyond any board ends the start with the data file's notice, as a cut
+// file does, before anything is laid out with it. Colours, counts and unused places are not
+// places.
+TEST(GameDataFile, APlaceOrSizeBeyondAnyBoardEndsTheStartWithOneNotice) {
+    struct Case {
+        int entry;
+        char const* value;
+        char const* problem; // null: the file starts the game
+    } const cases[] = {
+        {147, "2147483647",
+         "holds 2147483647 as integer 147, where the game takes -16384 to 16384"},
+        {67, "2147483647", "holds 2147483647 as integer 67,"},
+        {87, "2147483647", "holds 2147483647 as integer 87,"},
+        {120, "2147483647", "holds 2147483647 as integer 120,"},
+        {147, "16385", "holds 16385 as integer 147,"},
+        {147, "16384", nullptr},
+        {147, "0x4000", nullptr},
+        {1, "-16385", "holds -16385 as integer 1,"},
+        {1, "-16384", nullptr},
+        {88, "-2147483648", "holds -2147483648 as integer 88,"},
+        {166, "99999", "holds 99999 as integer 166,"},
+        {0, "20000", "holds 20000 as integer 0,"},
+        {111, "0xFFFFFFFF", nullptr},
+        {56, "2147483647", nullptr},
+        {74, "2147483647", nullptr},
+    };
+    std::string const shipped = shippedFile();
+    piece_testing::PieceStaticsGuard guard;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.entry) + " = " + c.value);
+        std::string const file = withInteger(shipped, c.entry, c.value);
+        std::string const problem = problemOf(file);
+        if (c.problem == nullptr) {
+            EXPECT_EQ(problem, "");
+            continue;
+        }
+        ASSERT_NE(problem.find(c.problem), std::string::npos) << problem;
+        expectOneNoticeAndTheEnd(startWith(file), c.problem);
+    }
+}
+
 TEST(GameDataFile, TheShippedFileHoldsWhatTheGameNeeds) {
     piece_testing::PieceStaticsGuard guard;
     ScopedResourceStore store(TESS_RESOURCES_DIR);
@@ -215,6 +286,8 @@ TEST(GameDataFile, TheShippedFileHoldsWhatTheGameNeeds) {
     EXPECT_GE(canvas->getImageList().length(), JigsawCanvas::kNeededImages);
     lang::String const problem = canvas->shortListProblem(canvas->getImageList().length());
     EXPECT_EQ(problem.length(), 0) << static_cast<char const*>(problem);
+    EXPECT_EQ(canvas->dataFileProblem().length(), 0)
+        << static_cast<char const*>(canvas->dataFileProblem());
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -149,10 +150,12 @@ public:
 
     int neededImages() const override { return needImages; }
     int neededInts() const override { return needInts; }
+    IntRange intRange(int) const override { return range; }
 
     std::function<void()> beforeImages, inInitGame, inSetImages;
     bool initGameAnswer = true;
     int needImages = 0, needInts = 0;
+    IntRange range{INT_MIN, INT_MAX}; // of every integer
     std::vector<std::string> imagesSeen, soundsSeen;
     std::atomic<int> starts{0}, quits{0}, pauses{0}, destroys{0};
     std::atomic<bool> loaderEndedAtDestroy{false};
@@ -510,6 +513,40 @@ TEST_F(LoaderFrameTest, ListsShorterThanTheGameNeedsEndTheLoadWithOneMessage) {
         EXPECT_NE(m_alerts.alerts[0].message.find(m_tmp.path(std::string("res/") + c.dataName)),
                   std::string::npos)
             << m_alerts.alerts[0].message;
+    }
+}
+
+// The game says which values it takes for each integer, both ends included: one outside ends the
+// load as a short list does, with one message that names the file and the integer.
+TEST_F(LoaderFrameTest, AnIntegerOutsideWhatTheGameTakesEndsTheLoadWithOneMessage) {
+    struct Case {
+        int low, high;
+        bool taken; // game.dat's one integer is 5
+    } const cases[] = {{5, 5, true}, {-3, 5, true}, {6, 9, false}, {0, 4, false}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.low) + " to " + std::to_string(c.high));
+        m_alerts.alerts.clear();
+        host::EventLoop::resetQuit();
+        auto [frame, canvas] = makeFrame();
+        canvas->range = {c.low, c.high};
+        frame->init(canvas, "game.dat", "Jigsaw");
+        std::string const problem = static_cast<char const*>(canvas->dataFileProblem());
+        if (c.taken) {
+            EXPECT_EQ(problem, "");
+            continue;
+        }
+        EXPECT_EQ(problem, "The game data file " + m_tmp.path("res/game.dat") +
+                               " holds 5 as integer 0, where the game takes " +
+                               std::to_string(c.low) + " to " + std::to_string(c.high) +
+                               "; it is damaged or belongs to another version. Installing the "
+                               "game again mends it.");
+        EXPECT_TRUE(m_alerts.alerts.empty()) << "the loader tells it";
+        frame->start();
+        ASSERT_TRUE(tess_test::pumpUntil([] { return host::EventLoop::quitRequested(); }));
+        EXPECT_EQ(canvas->starts, 0);
+        EXPECT_TRUE(canvas->imagesSeen.empty());
+        ASSERT_EQ(m_alerts.alerts.size(), 1u);
+        EXPECT_EQ(m_alerts.alerts[0].message, problem);
     }
 }
 
