@@ -174,6 +174,11 @@ public:
     // The canvas's size, for centring panels.
     virtual int getCanvasWidth();
     virtual int getCanvasHeight();
+    // Canvas lock held: the top left corner of a panel of w x h shown on the canvas: centred,
+    // or centred on the bottom edge; kept on the canvas (a panel larger than it shows its top
+    // left) and out of the resize grip's way by the shorter move, left or up, that keeps it on
+    // the canvas. A panel too large for either move stays where the grip meets it.
+    util::Point panelPlace(int w, int h, bool atBottom);
     // The hint panel (not counted), or null before the board has made it.
     virtual GameTips* getGameTips() { return gameTips; }
     void setGameTips(GameTips* tips) { gameTips = tips; }
@@ -410,6 +415,9 @@ private:
     // fitted again, as read for the new size when `read` (none: it could not be read, which the
     // caller tells once the lock is let go; layOut then answers false).
     bool layOut(bool read, std::optional<PieceSprite::LoadedPicture> const& refitted);
+    // Canvas lock held: the shown options, information, exit and completed panels and the
+    // saving notice move to their places on the canvas as it is now.
+    void placeShownPanels();
     // Canvas lock held: whether a shown panel needs the picture fitted to the canvas again, and
     // the pack and box to read it for.
     bool needsRefit(lang::String& path, int& boxWidth, int& boxHeight);
