@@ -80,7 +80,8 @@ extern int const gColors[16];
 // stack (state changes together with it), the held group and the game clock; it is held across
 // a pick-up, each drag step, a whole drop and a turn, and while it is held nothing waits for the
 // main thread (sounds are posted) and no message box is shown. state, percent, loading,
-// completed, pushAway, hover and the stop flag are atomic, as they are read without the lock.
+// completed, pushAway, hover, the stop flag and quitUnsaved are atomic, as they are read without
+// the lock.
 class JigsawCanvas : public sprite::GameCanvas {
 public:
     TESS_CLASS(JigsawCanvas, GameCanvas);
@@ -499,7 +500,14 @@ private:
     void requestStartGame(int code);
     bool galleryPress(window::Event* e);
     // What a panel's answer leads to once the canvas lock is let go.
-    enum class PanelFollowUp { kNone, kDesktopPicture, kStartPlay, kResume, kSaveAndQuit };
+    enum class PanelFollowUp {
+        kNone,
+        kDesktopPicture,
+        kStartPlay,
+        kResume,
+        kSaveAndQuit,
+        kQuitUnsaved
+    };
     bool panelPress(window::Event* e, bool& taken);
     // Canvas lock held: the top visible panel answers the press and changes what it shows;
     // answers whether a panel took the press.
@@ -611,6 +619,9 @@ private:
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> pieceThreadFailed{false}; // the piece thread went back to the gallery
     std::atomic<bool> resumePackChanged{false};
+    // The player quit on the question that said the puzzle would not be kept: the end of the
+    // program does not try to save it.
+    std::atomic<bool> quitUnsaved{false};
 };
 
 } // namespace jigsaw

@@ -176,6 +176,10 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
         savePuzzle(true);
         quit();
         break;
+    case PanelFollowUp::kQuitUnsaved:
+        quitUnsaved.store(true);
+        quit();
+        break;
     case PanelFollowUp::kNone:
         break;
     }
@@ -220,7 +224,8 @@ bool JigsawCanvas::answerPanel(window::Event& e, PanelFollowUp& then) {
         int const code = exit->mouseDown(e);
         if (code == ExitDialog::kExitSaveQuit) {
             waitCursor();
-            then = PanelFollowUp::kSaveAndQuit;
+            then = exit->asked() == ExitDialog::Question::kQuitUnkept ? PanelFollowUp::kQuitUnsaved
+                                                                      : PanelFollowUp::kSaveAndQuit;
         }
         if (code == ExitDialog::kExitSaveQuit || code == ExitDialog::kExitCancel)
             exit->show(0);
