@@ -399,9 +399,14 @@ void JigsawCanvas::showQuit(bool show) {
     sprite::CanvasLock lock(*this);
     if (isPlaying())
         togglePause();
-    // From the gallery no puzzle is open: the question speaks only of quitting.
-    if (auto* exit = slotAs<ExitDialog>(kSlotExitDialog); exit && show)
-        exit->setPuzzleOpen(!slotVisible(kSlotGallery));
+    // From the gallery no puzzle is open: the question speaks only of quitting. A store that
+    // keeps nothing for next time (the player was told so at the start) cannot save it.
+    if (auto* exit = slotAs<ExitDialog>(kSlotExitDialog); exit && show) {
+        using Question = ExitDialog::Question;
+        exit->ask(slotVisible(kSlotGallery)            ? Question::kQuit
+                  : user && user->losesChangesAtQuit() ? Question::kQuitUnkept
+                                                       : Question::kSaveAndQuit);
+    }
     showSlot(kSlotExitDialog, show);
 }
 
@@ -500,8 +505,10 @@ void JigsawCanvas::destroy() {
         if (pieceThread.get() == thread.get())
             pieceThread = nullptr;
     }
-    // Writes nothing unless a puzzle is on the board.
-    savePuzzle(false);
+    // Writes nothing unless a puzzle is on the board, nor after the player quit on a question
+    // that said the puzzle would not be kept.
+    if (!quitUnsaved.load())
+        savePuzzle(false);
     GameCanvas::destroy();
     // The desktop keeps the copy in the pictures folder; the temporary one goes with the run,
     // once the input thread that writes it has ended.

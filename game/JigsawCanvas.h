@@ -80,7 +80,8 @@ extern int const gColors[16];
 // stack (state changes together with it), the held group and the game clock; it is held across
 // a pick-up, each drag step, a whole drop and a turn, and while it is held nothing waits for the
 // main thread (sounds are posted) and no message box is shown. state, percent, loading,
-// completed, pushAway, hover and the stop flag are atomic, as they are read without the lock.
+// completed, pushAway, hover, the stop flag and quitUnsaved are atomic, as they are read without
+// the lock.
 class JigsawCanvas : public sprite::GameCanvas {
 public:
     TESS_CLASS(JigsawCanvas, GameCanvas);
@@ -174,6 +175,11 @@ public:
     // The canvas's size, for centring panels.
     virtual int getCanvasWidth();
     virtual int getCanvasHeight();
+    // Canvas lock held: the top left corner of a panel of w x h shown on the canvas: centred,
+    // or centred on the bottom edge; kept on the canvas (a panel larger than it shows its top
+    // left) and out of the resize grip's way by the shorter move, left or up, that keeps it on
+    // the canvas. A panel too large for either move stays where the grip meets it.
+    util::Point panelPlace(int w, int h, bool atBottom);
     // The hint panel (not counted), or null before the board has made it.
     virtual GameTips* getGameTips() { return gameTips; }
     void setGameTips(GameTips* tips) { gameTips = tips; }
@@ -415,6 +421,9 @@ private:
     // fitted again, as read for the new size when `read` (none: it could not be read, which the
     // caller tells once the lock is let go; layOut then answers false).
     bool layOut(bool read, std::optional<PieceSprite::LoadedPicture> const& refitted);
+    // Canvas lock held: the shown options, information, exit and completed panels and the
+    // saving notice move to their places on the canvas as it is now.
+    void placeShownPanels();
     // Canvas lock held: whether a shown panel needs the picture fitted to the canvas again, and
     // the pack and box to read it for.
     bool needsRefit(lang::String& path, int& boxWidth, int& boxHeight);
@@ -496,7 +505,14 @@ private:
     void requestStartGame(int code);
     bool galleryPress(window::Event* e);
     // What a panel's answer leads to once the canvas lock is let go.
-    enum class PanelFollowUp { kNone, kDesktopPicture, kStartPlay, kResume, kSaveAndQuit };
+    enum class PanelFollowUp {
+        kNone,
+        kDesktopPicture,
+        kStartPlay,
+        kResume,
+        kSaveAndQuit,
+        kQuitUnsaved
+    };
     bool panelPress(window::Event* e, bool& taken);
     // Canvas lock held: the top visible panel answers the press and changes what it shows;
     // answers whether a panel took the press.
@@ -608,6 +624,9 @@ private:
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> pieceThreadFailed{false}; // the piece thread went back to the gallery
     std::atomic<bool> resumePackChanged{false};
+    // The player quit on the question that said the puzzle would not be kept: the end of the
+    // program does not try to save it.
+    std::atomic<bool> quitUnsaved{false};
 };
 
 } // namespace jigsaw

@@ -34,6 +34,7 @@
 #include "game/PieceSprite.h"
 #include "game/RestartDialog.h"
 #include "game/SavingNotice.h"
+#include "game/SmallPanel.h"
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
 #include "game/ZoomSprite.h"
@@ -316,6 +317,35 @@ void JigsawCanvas::pin(sprite::Sprite* s) {
     s->setPosition(x, y);
 }
 
+util::Point JigsawCanvas::panelPlace(int w, int h, bool atBottom) {
+    int const W = getCanvasWidth(), H = getCanvasHeight();
+    int x = std::max((W - w) / 2, 0);
+    int y = std::max(atBottom ? H - h : (H - h) / 2, 0);
+    // The grip takes a press before any panel and is drawn over some of them.
+    sprite::Sprite* grip = slotSprite(kSlotResizeGrip);
+    if (grip == nullptr || !grip->visible())
+        return {x, y};
+    util::RectangleNM const gripBox(grip->getX(), grip->getY(), grip->getWidth(),
+                                    grip->getHeight());
+    if (util::RectangleNM(x, y, w, h).intersection(gripBox).isEmpty())
+        return {x, y};
+    int const left = gripBox.x - w, up = gripBox.y - h;
+    if (left >= 0 && (up < 0 || x - left <= y - up))
+        x = left;
+    else if (up >= 0)
+        y = up;
+    return {x, y};
+}
+
+// The other panels only move: the choices, words and text that they show stay as they are.
+void JigsawCanvas::placeShownPanels() {
+    if (optionsDialog && optionsDialog->visible())
+        optionsDialog->placeOnCanvas();
+    for (int i : {kSlotInfoDialog, kSlotExitDialog, kSlotCompletedDialog, kSlotSavingNotice})
+        if (auto* panel = slotAs<SmallPanel>(i); panel && panel->visible())
+            panel->placeOnCanvas();
+}
+
 bool JigsawCanvas::isLocationUnderSomething(int x, int y) {
     return (timerPanel && timerPanel->hittest(x, y)) ||
            (pauseButton && pauseButton->hittest(x, y)) || (menu && menu->hittest(x, y));
@@ -449,6 +479,7 @@ bool JigsawCanvas::layOut(bool read, std::optional<PieceSprite::LoadedPicture> c
     if (sprite::Sprite* preview = slotSprite(kSlotCutPreview))
         preview->setPosition((W - preview->getWidth()) / 2,
                              std::max(0, (e - preview->getHeight()) / 2));
+    placeShownPanels();
     // Pieces on the board come onto it in every state, so that a panel closing or a pause
     // ending shows them all; a cut in progress has them laid out when play begins.
     if (!loading.load())

@@ -182,6 +182,10 @@ bool JigsawCanvas::panelPress(window::Event* e, bool& taken) {
         savePuzzle(true);
         quit();
         break;
+    case PanelFollowUp::kQuitUnsaved:
+        quitUnsaved.store(true);
+        quit();
+        break;
     case PanelFollowUp::kNone:
         break;
     }
@@ -226,7 +230,8 @@ bool JigsawCanvas::answerPanel(window::Event& e, PanelFollowUp& then) {
         int const code = exit->mouseDown(e);
         if (code == ExitDialog::kExitSaveQuit) {
             waitCursor();
-            then = PanelFollowUp::kSaveAndQuit;
+            then = exit->asked() == ExitDialog::Question::kQuitUnkept ? PanelFollowUp::kQuitUnsaved
+                                                                      : PanelFollowUp::kSaveAndQuit;
         }
         if (code == ExitDialog::kExitSaveQuit || code == ExitDialog::kExitCancel)
             exit->show(0);

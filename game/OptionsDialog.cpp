@@ -120,14 +120,20 @@ void OptionsDialog::centreOn(sprite::Sprite& marker, int left, int top, int size
 
 void OptionsDialog::show(unsigned char on) {
     if (on && canvas) {
-        setPosition((canvas->getCanvasWidth() - getWidth()) / 2,
-                    (canvas->getCanvasHeight() - getHeight()) / 2);
+        placeOnCanvas();
         if (GameTips* tips = canvas->getGameTips())
             hintsOn = tips->getUseTips();
         if (hintsMark)
             hintsMark->show(hintsOn ? 1 : 0);
     }
     FancyContainer::show(on);
+}
+
+void OptionsDialog::placeOnCanvas() {
+    if (!canvas)
+        return;
+    util::Point const at = canvas->panelPlace(getWidth(), getHeight(), false);
+    setPosition(at.x, at.y);
 }
 
 int OptionsDialog::colorSquare(int px, int py) const {

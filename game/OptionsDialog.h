@@ -34,8 +34,8 @@ class JigsawCanvas;
 // Ownership: the container holds one reference to each child; the panel keeps its own to the
 // children it changes and to the sample clip; the options store and the canvas are not counted.
 // Threads: show, mouseDown, mouseMove and mouseUp run on the input thread with the canvas lock
-// held by the board; the panel's fields are guarded by that lock. Its options are stored once
-// the lock is let go.
+// held by the board, placeOnCanvas there and on the main thread as the canvas lays itself out;
+// the panel's fields are guarded by that lock. Its options are stored once the lock is let go.
 class OptionsDialog : public sprite::FancyContainer {
 public:
     TESS_CLASS(OptionsDialog, FancyContainer);
@@ -49,8 +49,11 @@ public:
     OptionsDialog(OptionsDialog const&) = delete;
     OptionsDialog& operator=(OptionsDialog const&) = delete;
 
-    // Shown: centred on the canvas, with the hint panel's current choice.
+    // Shown: in its place on the canvas (placeOnCanvas), with the hint panel's current choice.
     void show(unsigned char on) override;
+    // Moves the panel to its place on the canvas as it is now (JigsawCanvas::panelPlace),
+    // keeping every choice it shows; nothing without a canvas.
+    void placeOnCanvas();
     // kOptionsClose, n > 0 for colour square n, -n for pattern square n, or 0.
     int mouseDown(window::Event& e);
     bool mouseMove(window::Event& e);

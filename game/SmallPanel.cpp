@@ -45,9 +45,8 @@ void SmallPanel::answer(sprite::ButtonSprite& button, int code) {
 void SmallPanel::placeOnCanvas() {
     if (!canvas)
         return;
-    int const left = (canvas->getCanvasWidth() - getWidth()) / 2;
-    int const room = canvas->getCanvasHeight() - getHeight();
-    setPosition(left, place == Place::kBottomEdge ? room : room / 2);
+    util::Point const at = canvas->panelPlace(getWidth(), getHeight(), place == Place::kBottomEdge);
+    setPosition(at.x, at.y);
 }
 
 void SmallPanel::shown() {}

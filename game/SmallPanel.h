@@ -22,13 +22,15 @@ class JigsawCanvas;
 
 // The shape that the board's small panels share: a panel picture that gives the panel its size,
 // pictures, a caption and two-look buttons laid on it, a place on the canvas taken each time
-// the panel is shown (centred, or centred on the bottom edge), and buttons that answer a press
-// with a code and follow the pointer with their hover look.
+// the panel is shown and again when the canvas is resized (centred, or centred on the bottom
+// edge, clear of the resize grip), and buttons that answer a press with a code and follow the
+// pointer with their hover look.
 //
 // Ownership: the container holds one reference to each child; a panel keeps its own to the
 // children it names. The answer list and the canvas are not counted.
 // Threads: show, mouseDown and mouseMove run on the input thread under the canvas lock; a
-// panel that shows itself from its nextFrame does so on the render thread, inside the frame.
+// panel that shows itself from its nextFrame does so on the render thread, inside the frame;
+// placeOnCanvas runs there and on the main thread as the canvas lays itself out, under the lock.
 class SmallPanel : public sprite::FancyContainer {
 public:
     TESS_CLASS(SmallPanel, FancyContainer);
@@ -44,6 +46,10 @@ public:
     int mouseDown(window::Event& e);
     // Every answering button takes its look for the pointer; answers whether it is over one.
     bool mouseMove(window::Event& e);
+    // Moves the panel to its place on the canvas as it is now (JigsawCanvas::panelPlace); all
+    // else of it stays, so a shown panel follows a resize without being set up again. Nothing
+    // without a canvas.
+    void placeOnCanvas();
 
 protected:
     enum class Place { kCentre, kBottomEdge };
@@ -61,8 +67,6 @@ protected:
     lang::Ref<sprite::ButtonSprite> addButton(window::Image* sheet, int x, int y);
     // A press on the button answers code; the button must stay a child of the panel.
     void answer(sprite::ButtonSprite& button, int code);
-    // Moves the panel to its place on the canvas; nothing without a canvas.
-    void placeOnCanvas();
     // The panel has been placed to be shown: nothing here.
     virtual void shown();
 

@@ -365,9 +365,10 @@ int StartDialog::mouseUp(window::Event* event) {
 
 void StartDialog::show(unsigned char on) {
     if (on && canvas) {
-        int const cw = canvas->getCanvasWidth(), ch = canvas->getCanvasHeight();
-        setPosition((cw - width) / 2, ch);
-        setDestination((cw - width) / 2, ch - height, kSlideSteps);
+        // It rises from below the bottom edge to its place there.
+        util::Point const at = canvas->panelPlace(width, height, true);
+        setPosition(at.x, canvas->getCanvasHeight());
+        setDestination(at.x, at.y, kSlideSteps);
     }
     FancyContainer::show(on);
 }

@@ -60,6 +60,8 @@ public:
     StartDialog& operator=(StartDialog const&) = delete;
 
     bool nextFrame(int tick, util::RectangleNM& rect, util::Region& region) override;
+    // Shown, it slides up from below the canvas to its place on the bottom edge, clear of the
+    // resize grip (JigsawCanvas::panelPlace).
     void show(unsigned char on) override;
 
     // Prepares the slider for the current puzzle picture and applies the panel's choices; the

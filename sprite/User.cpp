@@ -228,6 +228,11 @@ bool User::isReadOnly() const {
     return m_domain && m_domain->access() == host::OptionsDatabase::Access::kReadOnly;
 }
 
+bool User::losesChangesAtQuit() const {
+    return isReadOnly() ||
+           (m_domain && m_domain->access() != host::OptionsDatabase::Access::kWritable);
+}
+
 // The notice for a domain that cannot keep every change; a path is named when it has a
 // Windows-1252 form.
 void User::noteStorage(std::string const& path) {

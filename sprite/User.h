@@ -110,6 +110,9 @@ public:
     lang::String const& getStorageNotice() const { return m_storageNotice; }
     // The domain is read as stored and every write fails.
     virtual bool isReadOnly() const;
+    // Nothing written now is there at the next start: the domain is read only, kept in memory
+    // for this run, or keeps nothing (the storage notice says which). False before loadOptions.
+    bool losesChangesAtQuit() const;
     // Why the latest write to the domain failed, in one sentence for the player (Windows-1252);
     // empty when it did not fail. With writers on several threads, the latest of any of them.
     virtual lang::String getWriteFailure();

@@ -1,6 +1,7 @@
 // Every panel of the game over the shipped data file: shown on the largest and the smallest
 // canvas it lies inside it, its children stand where the data file puts them, and drawn into an
-// image each child shows where nothing drawn later covers it.
+// image each child shows where nothing drawn later covers it. On the game's board, a panel open
+// while the window shrinks follows it, wholly on the board and clear of the resize grip.
 
 #include "core/IntArray.h"
 #include "game/CompletedDialog.h"
@@ -10,10 +11,13 @@
 #include "game/RestartDialog.h"
 #include "game/SavingNotice.h"
 #include "game/SmallPanel.h"
+#include "game/StartDialog.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
+#include "sprite/CanvasLock.h"
 #include "sprite/RichTTYSprite.h"
 #include "sprite/TextSprite.h"
+#include "tests/game/BoardTesting.h"
 #include "tests/game/PanelTesting.h"
 #include "tests/support/PixelCheck.h"
 #include "window/Graphics.h"
@@ -26,6 +30,7 @@
 #include <vector>
 
 using namespace jigsaw;
+using jigsaw::JigsawCanvas;
 
 namespace {
 
@@ -215,6 +220,159 @@ TEST_F(PanelLayout, DrawnPanelsShowTheirChildrenAtTheirPlaces) {
         EXPECT_GT(checked, w * h / 4) << "too little was drawn to check";
         EXPECT_TRUE(tess_test::pixelsMatch(std::string("panel-") + name, whole.data(), w, expected,
                                            w, h, 1));
+    }
+}
+
+} // namespace
+
+// ---- open panels on a board whose window shrinks
+
+namespace {
+
+util::RectangleNM boxOf(sprite::Sprite const& s) {
+    return util::RectangleNM(s.getX(), s.getY(), s.getWidth(), s.getHeight());
+}
+
+std::string text(util::RectangleNM const& r) {
+    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) +
+           " x " + std::to_string(r.height) + ")";
+}
+
+// What a panel shows, child by child: where each stands, whether it shows, and its frame.
+std::vector<std::string> looksOf(sprite::FancyContainer& panel) {
+    std::vector<std::string> out;
+    for (int i = 0; i < panel.getChildCount(); ++i) {
+        auto* child = static_cast<sprite::Sprite*>(panel.elementAt(i));
+        std::string look = std::string(child->classname()) + " at " + text(boxOf(*child)) +
+                           (child->visible() ? " shown" : " hidden");
+        if (child->typeof(sprite::AnimateSprite::type()))
+            look +=
+                " frame " + std::to_string(static_cast<sprite::AnimateSprite*>(child)->getFrame());
+        if (child->typeof(sprite::RichTTYSprite::type()))
+            look += " lines " +
+                    std::to_string(static_cast<sprite::RichTTYSprite*>(child)->getLineCount());
+        out.push_back(look);
+    }
+    return out;
+}
+
+class ShrinkingBoard : public board_testing::Board {
+protected:
+    sprite::Sprite& grip() { return *slot(JigsawCanvas::kSlotResizeGrip); }
+};
+
+// The rule of a panel's place, on the smallest board with its grip at the bottom right corner:
+// centred or on the bottom edge, out of the grip's way by the shorter move that keeps it on the
+// board, and at the top left when it is too large for that.
+TEST_F(ShrinkingBoard, APanelGoesOutOfTheGripsWayByTheShorterMoveThatKeepsItOnTheBoard) {
+    build(JigsawCanvas::kMinWidth, JigsawCanvas::kMinHeight);
+    ASSERT_TRUE(grip().visible());
+    ASSERT_EQ(text(boxOf(grip())), "(605, 344, 16 x 16)");
+    struct Case {
+        char const* what;
+        int w, h;
+        bool atBottom;
+        int x, y;
+    } const cases[] = {
+        {"centred, clear of the grip", 560, 360, false, 30, 0},
+        {"on the bottom edge, clear of the grip", 300, 350, true, 160, 10},
+        {"on the bottom edge over the grip: left", 600, 200, true, 5, 160},
+        {"centred over the grip, up is shorter", 604, 340, false, 8, 4},
+        {"too wide to go left: up", 615, 100, true, 3, 244},
+        {"too large for either move: the top left", 700, 400, false, 0, 0},
+    };
+    for (Case const& c : cases) {
+        util::Point const at = sprite::underCanvasLock(
+            *canvas, [&] { return canvas->panelPlace(c.w, c.h, c.atBottom); });
+        EXPECT_EQ(std::make_pair(at.x, at.y), std::make_pair(c.x, c.y)) << c.what;
+    }
+}
+
+// Every panel that can be open when the window shrinks is laid out again on the new board:
+// wholly on it and clear of the resize grip. The panels that only move keep what they show.
+TEST_F(ShrinkingBoard, EveryOpenPanelFollowsAShrinkWhollyOnTheBoardAndClearOfTheGrip) {
+    auto show = [&](int s) {
+        sprite::CanvasLock lock(*canvas);
+        slot(s)->show(1);
+    };
+    auto choose = [&] {
+        canvas->setPackPath(pack(320, 240));
+        canvas->checkAndStart(0, 0);
+        ASSERT_TRUE(handled()) << "the preview that the panel asked for";
+    };
+    struct Case {
+        char const* name;
+        int slot;
+        std::function<void()> open;
+        bool keepsItsLooks; // it only moves
+    } const cases[] = {
+        {"options", JigsawCanvas::kSlotOptionsDialog,
+         [&] { show(JigsawCanvas::kSlotOptionsDialog); }, true},
+        {"exit question", JigsawCanvas::kSlotExitDialog, [&] { canvas->showQuit(true); }, true},
+        {"information", JigsawCanvas::kSlotInfoDialog,
+         [&] {
+             sprite::CanvasLock lock(*canvas);
+             auto& info = *static_cast<InfoDialog*>(slot(JigsawCanvas::kSlotInfoDialog));
+             std::string words;
+             for (int i = 0; i < 40; ++i)
+                 words += "A line of the puzzle's description`l";
+             info.setText(words.c_str());
+             info.show(1);
+         },
+         true},
+        {"completed", JigsawCanvas::kSlotCompletedDialog,
+         [&] { show(JigsawCanvas::kSlotCompletedDialog); }, true},
+        {"saving notice", JigsawCanvas::kSlotSavingNotice,
+         [&] {
+             sprite::CanvasLock lock(*canvas);
+             canvas->setPercent(50);
+             static_cast<SavingNotice*>(slot(JigsawCanvas::kSlotSavingNotice))->start();
+         },
+         false},
+        {"paused box", JigsawCanvas::kSlotPausedOverlay,
+         [&] { show(JigsawCanvas::kSlotPausedOverlay); }, false},
+        {"start", JigsawCanvas::kSlotStartDialog, choose, false},
+        {"restart", JigsawCanvas::kSlotRestartDialog,
+         [&] {
+             choose();
+             sprite::CanvasLock lock(*canvas);
+             slot(JigsawCanvas::kSlotStartDialog)->show(0);
+             slot(JigsawCanvas::kSlotRestartDialog)->show(1);
+         },
+         false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(1024, 768);
+        c.open();
+        if (HasFatalFailure())
+            return;
+        auto& panel = *slot(c.slot);
+        ASSERT_TRUE(panel.visible());
+        std::vector<std::string> looks;
+        if (c.keepsItsLooks)
+            looks = looksOf(static_cast<sprite::FancyContainer&>(panel));
+        for (auto [w, h] :
+             {std::pair{700, 520}, {JigsawCanvas::kMinWidth, JigsawCanvas::kMinHeight}}) {
+            std::string const board = std::to_string(w) + " x " + std::to_string(h);
+            canvas->resize(w, h);
+            // The start panel rises to its place.
+            if (c.slot == JigsawCanvas::kSlotStartDialog)
+                for (int i = 0; i < StartDialog::kSlideSteps; ++i)
+                    canvas->nextFrame();
+            sprite::CanvasLock lock(*canvas);
+            ASSERT_TRUE(grip().visible());
+            util::RectangleNM const box = boxOf(panel);
+            EXPECT_TRUE(panel.visible()) << board;
+            EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.width <= w &&
+                        box.y + box.height <= h)
+                << text(box) << " on " << board;
+            EXPECT_TRUE(box.intersection(boxOf(grip())).isEmpty())
+                << text(box) << " under the grip at " << text(boxOf(grip())) << " on " << board;
+            if (c.keepsItsLooks) {
+                EXPECT_EQ(looksOf(static_cast<sprite::FancyContainer&>(panel)), looks) << board;
+            }
+        }
     }
 }
 

@@ -540,9 +540,9 @@ TEST_F(SavedGame, AFailingStoreKeepsTheOldRecordTellsThePlayerOnceAndTheNoticeFi
 }
 
 // A store that cannot be written was named when the game started, but a save still says that
-// it failed and why: once for Save puzzle, once on the way to the gallery, and once for each way
-// of quitting (the exit panel saves, then the program's end saves the same record again). The
-// stored record stays.
+// it failed and why: once for Save puzzle, once on the way to the gallery, and once when the
+// window is closed. The stored record stays. (The exit panel's question, on such a store, says
+// that the puzzle will not be kept and saves nothing: below.)
 TEST_F(SavedGame, ASaveToAReadOnlyStoreSaysOnceThatItFailedAndWhy) {
     std::string const notSaved =
         "This puzzle could not be saved. The file that keeps your saved puzzles cannot be "
@@ -558,20 +558,6 @@ TEST_F(SavedGame, ASaveToAReadOnlyStoreSaysOnceThatItFailedAndWhy) {
              EXPECT_TRUE(canvas->getBoard()->visible());
          }},
         {"the way to the gallery", [this] { EXPECT_TRUE(leave()); }},
-        {"the exit panel's save and quit",
-         [this] {
-             canvas->showQuit(true);
-             auto* exitPanel =
-                 static_cast<jigsaw::ExitDialog*>(canvas->getSlot(JigsawCanvas::kSlotExitDialog));
-             sprite::Sprite& button = exitPanel->getSaveQuitButton();
-             // On the input thread, as the player's press: the message goes through the main
-             // queue ahead of the quit.
-             auto press = panel_testing::press(exitPanel->getX() + button.getX() + 1,
-                                               exitPanel->getY() + button.getY() + 1);
-             EXPECT_TRUE(send(press.get()));
-             clock.letGo();
-             canvas->destroy();
-         }},
         {"closing the window",
          [this] {
              clock.letGo();
@@ -602,6 +588,61 @@ TEST_F(SavedGame, ASaveToAReadOnlyStoreSaysOnceThatItFailedAndWhy) {
         EXPECT_EQ(alerts.load(), 1);
         std::lock_guard hold(toldLock);
         EXPECT_EQ(told, std::vector<std::string>{notSaved});
+    }
+}
+
+// The exit question over a puzzle on a store that keeps nothing for next time (read only: the
+// player was told so at the start) says that the puzzle will not be kept and offers Quit, which
+// quits without trying to save and without a word, the program's end included. A store that
+// keeps it asks to save and quit, and saves.
+TEST_F(SavedGame, TheQuitQuestionOnAStoreThatKeepsNothingSaysSoAndQuitsWithoutASave) {
+    using Question = jigsaw::ExitDialog::Question;
+    struct Case {
+        char const* store;
+        bool readOnly;
+        Question asked;
+        int buttonFrame; // the button's normal look: "Save and quit" 0, "Quit" 2
+        int writes;      // by the press
+    } const cases[] = {
+        {"a store that keeps it", false, Question::kSaveAndQuit, 0, 1},
+        {"a read-only store", true, Question::kQuitUnkept, 2, 0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.store);
+        build(1024, 768, {{"ROTATION", 1}});
+        canvas->setPackPath(pack(320, 240));
+        canvas->setPuzzleKey(kKey);
+        playNew(2, 2);
+        user->setReadOnly(c.readOnly);
+        alerts.store(0);
+        int const writes = user->dataWriteCount();
+
+        canvas->showQuit(true);
+        auto& exitPanel =
+            *static_cast<jigsaw::ExitDialog*>(canvas->getSlot(JigsawCanvas::kSlotExitDialog));
+        {
+            sprite::CanvasLock lock(*canvas);
+            ASSERT_TRUE(exitPanel.visible());
+            ASSERT_NE(exitPanel.getUnkeptCaption(), nullptr) << "the shipped data file has it";
+            EXPECT_EQ(exitPanel.asked(), c.asked);
+            EXPECT_EQ(exitPanel.getCaption().visible(), !c.readOnly);
+            EXPECT_EQ(exitPanel.getCaption().getFrame(), 0);
+            EXPECT_EQ(exitPanel.getUnkeptCaption()->visible(), c.readOnly);
+            EXPECT_EQ(exitPanel.getSaveQuitButton().getFrame(), c.buttonFrame);
+        }
+        sprite::Sprite& button = exitPanel.getSaveQuitButton();
+        auto press = panel_testing::press(exitPanel.getX() + button.getX() + 1,
+                                          exitPanel.getY() + button.getY() + 1);
+        EXPECT_TRUE(send(press.get()));
+        EXPECT_FALSE(exitPanel.visible());
+        EXPECT_EQ(user->dataWriteCount(), writes + c.writes);
+        if (c.readOnly) {
+            clock.letGo();
+            canvas->destroy();
+            host::MainQueue::instance().serve();
+            EXPECT_EQ(user->dataWriteCount(), writes) << "the program's end saves nothing";
+            EXPECT_EQ(alerts.load(), 0);
+        }
     }
 }
 

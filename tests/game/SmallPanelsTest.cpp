@@ -87,6 +87,50 @@ TEST_F(SmallPanels, ExitAndInformationPanelsAnswerTheirCodesAndNothingElsewhere)
     EXPECT_EQ(data.clicks(), clicks + 3);
 }
 
+// The exit panel's looks for each question: over a puzzle that is kept, over one that is not,
+// and from the gallery. A data file without the unkept question's picture asks to save and quit
+// in its place. Each is asked after another, so that no look is one left over; the button
+// answers the same code whatever the question.
+TEST_F(SmallPanels, TheExitPanelShowsTheQuestionItAsks) {
+    using Q = ExitDialog::Question;
+    struct Row {
+        char const* what;
+        int images;
+        Q ask, asked;
+        int captionFrame; // -1: hidden
+        bool unkeptCaption;
+        int buttonFrame; // normal look: "Save and quit" 0, "Quit" 2
+    } const rows[] = {
+        {"save and quit", 98, Q::kSaveAndQuit, Q::kSaveAndQuit, 0, false, 0},
+        {"quit, not kept", 98, Q::kQuitUnkept, Q::kQuitUnkept, -1, true, 2},
+        {"quit from the gallery", 98, Q::kQuit, Q::kQuit, 1, false, 2},
+        {"not kept, without its picture", 97, Q::kQuitUnkept, Q::kSaveAndQuit, 0, false, 0},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto images = data.firstImages(row.images);
+        auto panel = lang::adoptRef(new ExitDialog(data.canvas.get(), *images, *data.ints));
+        EXPECT_EQ(panel->getUnkeptCaption() != nullptr,
+                  row.images > ExitDialog::kUnkeptCaptionImage);
+        panel->show(1);
+        panel->ask(row.ask == Q::kQuitUnkept ? Q::kQuit : Q::kQuitUnkept);
+        panel->ask(row.ask);
+        EXPECT_EQ(panel->asked(), row.asked);
+        EXPECT_EQ(panel->getCaption().visible(), row.captionFrame >= 0);
+        if (row.captionFrame >= 0) {
+            EXPECT_EQ(panel->getCaption().getFrame(), row.captionFrame);
+        }
+        if (sprite::Sprite* unkept = panel->getUnkeptCaption()) {
+            EXPECT_EQ(unkept->visible(), row.unkeptCaption);
+            EXPECT_EQ(unkept->getX(), panel->getCaption().getX()) << "in the caption's place";
+            EXPECT_EQ(unkept->getY(), panel->getCaption().getY());
+        }
+        EXPECT_EQ(panel->getSaveQuitButton().getFrame(), row.buttonFrame);
+        EXPECT_EQ(panel->mouseDown(*on(*panel, panel->getSaveQuitButton())),
+                  ExitDialog::kExitSaveQuit);
+    }
+}
+
 // Every character held by the text area, lines joined by a space.
 std::string textOf(sprite::RichTTYSprite& area) {
     std::string out;

@@ -277,11 +277,11 @@ TEST_F(DataFileTest, ShippedDataFileNamesEveryImageAndSound) {
     m_canvas->read(resources, "+datfile");
     EXPECT_EQ(m_canvas->dataFileProblem().length(), 0)
         << static_cast<char const*>(m_canvas->dataFileProblem());
-    ASSERT_EQ(m_canvas->images().length(), 97);
+    ASSERT_EQ(m_canvas->images().length(), 98);
     ASSERT_EQ(m_canvas->soundList().length(), 9);
     ASSERT_EQ(m_canvas->integers().length(), 167);
     ASSERT_EQ(m_canvas->stringList().length(), 10);
-    for (int i = 0; i < 97; ++i) {
+    for (int i = 0; i < 98; ++i) {
         lang::String const& name = *m_canvas->images().at(i);
         lang::TRelease<window::Image> image(
             new window::Image(lang::String(resources.c_str()) + "/" + name));

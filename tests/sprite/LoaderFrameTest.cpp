@@ -773,7 +773,7 @@ TEST(ShippedResources, EveryImageAndSoundLoadsThroughTheLoader) {
     EXPECT_TRUE(alerts.alerts.empty());
     lang::StringArray& images = canvas->getImageList();
     lang::StringArray& sounds = canvas->getSoundList();
-    ASSERT_EQ(images.length(), 97);
+    ASSERT_EQ(images.length(), 98);
     ASSERT_EQ(sounds.length(), 9);
     for (int i = 0; i < images.length(); ++i) {
         util::Vector out;

@@ -116,6 +116,7 @@ TEST_F(UserTest, AStoreThatCannotBeWrittenShowsWhatItHoldsKeepsItAndSaysSoForThe
         ASSERT_TRUE(user->setLargeDataOption("Animals:grey.jig", record));
         EXPECT_EQ(user->getStorageNotice().length(), 0);
         EXPECT_FALSE(user->isReadOnly());
+        EXPECT_FALSE(user->losesChangesAtQuit());
     }
     std::string const folder = m_tmp.path("cfg/tessaloon");
     ReadOnlyFolder readOnly(folder);
@@ -125,6 +126,7 @@ TEST_F(UserTest, AStoreThatCannotBeWrittenShowsWhatItHoldsKeepsItAndSaysSoForThe
     auto user = loadedUser();
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(user->isReadOnly());
+    EXPECT_TRUE(user->losesChangesAtQuit());
     EXPECT_EQ(user->getIntOption("BACKGROUND", 4), 9);
     lang::ByteArray read;
     ASSERT_TRUE(user->getLargeDataOption("Animals:grey.jig", read));
@@ -194,6 +196,7 @@ TEST_F(UserTest, WithoutAFolderTheOptionsLiveForTheRunAndThePlayerIsToldWhy) {
     auto user = loadedUser();
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(user->isReadOnly());
+    EXPECT_TRUE(user->losesChangesAtQuit());
     user->setIntOption("BACKGROUND", 2);
     EXPECT_EQ(user->getIntOption("BACKGROUND", 4), 2) << "kept for the run";
     std::string const notice = stringOf(user->getStorageNotice());

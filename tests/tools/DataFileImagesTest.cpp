@@ -15,7 +15,7 @@ TEST(DataFileImages, EveryImageDecodesWithTheGamesDecoder) {
     fs::path root = TESS_RESOURCES_DIR;
     std::vector<std::uint8_t> bytes = readBytes(root / "named/FILE/datfile");
     DataLists lists = readDataLists(std::string(bytes.begin(), bytes.end()));
-    ASSERT_EQ(lists.images.size(), 97u);
+    ASSERT_EQ(lists.images.size(), 98u);
     for (std::size_t i = 0; i < lists.images.size(); ++i) {
         fs::path file = root / lists.images[i].text;
         SCOPED_TRACE("image " + std::to_string(i) + " " + file.string());

@@ -62,7 +62,7 @@ fs::path resources() {
 
 TEST(DataFileThroughTheTokenizer, ListsHaveTheirLengthsAndNameExistingFiles) {
     GameLists lists = readAsTheGameDoes(resources() / "named/FILE/datfile");
-    ASSERT_EQ(lists.images.size(), 97u);
+    ASSERT_EQ(lists.images.size(), 98u);
     ASSERT_EQ(lists.sounds.size(), 9u);
     ASSERT_EQ(lists.ints.size(), 167u);
     ASSERT_EQ(lists.strings.size(), 10u);

@@ -42,7 +42,7 @@ protected:
 // --- The game data file --------------------------------------------------------------------
 
 TEST_F(ResourceFolder, DataFileHoldsTheFourListsAtTheirLengths) {
-    EXPECT_EQ(m_lists.images.size(), 97u);
+    EXPECT_EQ(m_lists.images.size(), 98u);
     EXPECT_EQ(m_lists.sounds.size(), 9u);
     EXPECT_EQ(m_lists.ints.size(), 167u);
     EXPECT_EQ(m_lists.strings.size(), 10u);
@@ -122,7 +122,7 @@ constexpr Cut kCuts[] = {
     {80, 1, 48, 48},   {81, 1, 560, 360},   {82, 1, 1, 1},     {83, 1, 1, 1},     {84, 1, 440, 280},
     {85, 1, 520, 320}, {86, 1, 440, 56},    {87, 1, 480, 320}, {88, 4, 160, 44},  {89, 2, 160, 44},
     {90, 1, 1, 1},     {91, 17, 64, 64},    {92, 17, 64, 64},  {93, 2, 16, 16},   {94, 2, 16, 16},
-    {95, 1, 20, 20},   {96, 3, 220, 36},
+    {95, 1, 20, 20},   {96, 3, 220, 36},    {97, 1, 440, 45},
 };
 
 constexpr int kUnused[] = {17, 45, 47, 82, 83, 90};
@@ -130,7 +130,7 @@ constexpr int kUnused[] = {17, 45, 47, 82, 83, 90};
 } // namespace
 
 TEST_F(ResourceFolder, EveryImageDecodesIntoFramesOfItsSize) {
-    static_assert(std::size(kCuts) == 97);
+    static_assert(std::size(kCuts) == 98);
     for (Cut const& cut : kCuts) {
         SCOPED_TRACE("image " + std::to_string(cut.index) + " " +
                      m_lists.images[std::size_t(cut.index)].text);
@@ -397,6 +397,11 @@ TEST_F(PanelLayout, ExitPanel) {
     expectInsideAndApart(card, {{"caption", at(72, a + integer(147), b + integer(148), 4)},
                                 {"save and quit", at(88, a + integer(151), b + integer(152), 4)},
                                 {"cancel", at(89, a + integer(149), b + integer(150), 2)}});
+    // The question over a puzzle that will not be kept stands in the caption's place.
+    Box const question = at(72, a + integer(147), b + integer(148), 4);
+    Box const unkept = at(97, a + integer(147), b + integer(148));
+    EXPECT_TRUE(unkept.inside(question) && question.inside(unkept))
+        << unkept << " for " << question;
 }
 
 TEST_F(PanelLayout, InformationPanel) {

@@ -98,6 +98,6 @@ TEST_F(GeneratedStore, NamedItemsStreamTheirFilesBytes) {
     }
     // The data file that the game streams is the one that the tokenizer tests read.
     DataLists lists = readDataLists(streamed("+datfile"));
-    EXPECT_EQ(lists.images.size(), 97u);
+    EXPECT_EQ(lists.images.size(), 98u);
     EXPECT_EQ(streamed("+no-such-item"), "");
 }

@@ -36,7 +36,7 @@ private:
     std::vector<SheetImage> m_images;
 };
 
-// Every picture of the game data file, 0 to 96.
+// Every picture of the game data file, 0 to 97.
 ImageSet makeGameImages();
 
 // The hint bar's plate, the named item "hintbar": the board's wood and brass panel, which the

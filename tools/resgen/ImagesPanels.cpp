@@ -307,19 +307,21 @@ Picture infoHeading() {
     return p;
 }
 
+// One of the exit panel's questions, a heading and a line under it, from top.
+void exitQuestion(cairo_t* cr, double top, std::string const& question, std::string const& line) {
+    drawText(cr, question, {0, top, double(kCardW), 24}, headingText(19));
+    drawText(cr, line, {0, top + 24, double(kCardW), 20},
+             TextStyle{}.sized(15).coloured(kBrassLight));
+}
+
 // Image 72: the exit panel cuts it into four rows of 45 and shows the first over a puzzle and the
 // second from the gallery; the completed panel cuts it into three and shows the last (60 rows),
 // which lies over the card's band.
 Picture captions() {
     Picture p(kCardW, kCaptionH);
     cairo_t* cr = p.cr();
-    drawText(cr, "Leave the puzzle and quit?", {0, 0, double(kCardW), 24}, headingText(19));
-    drawText(cr, "It is saved, ready for next time.", {0, 24, double(kCardW), 20},
-             TextStyle{}.sized(15).coloured(kBrassLight));
-    int const galleryTop = kCaptionH / 4;
-    drawText(cr, "Quit Tessaloon?", {0, double(galleryTop), double(kCardW), 24}, headingText(19));
-    drawText(cr, "Your puzzles will be here next time.", {0, galleryTop + 24.0, double(kCardW), 20},
-             TextStyle{}.sized(15).coloured(kBrassLight));
+    exitQuestion(cr, 0, "Leave the puzzle and quit?", "It is saved, ready for next time.");
+    exitQuestion(cr, kCaptionH / 4, "Quit Tessaloon?", "Your puzzles will be here next time.");
     cairo_save(cr);
     int completedTop = kCaptionH / 3 * 2;
     cairo_translate(cr, 0, completedTop);
@@ -327,6 +329,15 @@ Picture captions() {
     cairo_clip(cr);
     bandTitle(cr, "Puzzle complete!");
     cairo_restore(cr);
+    return p;
+}
+
+// Image 97: the exit panel's question over a puzzle when the options store cannot keep it past
+// this run, in place of the first row of image 72 and of its size. Image 72 has no row free of
+// the completed caption for it.
+Picture unkeptCaption() {
+    Picture p(kCardW, kCaptionH / 4);
+    exitQuestion(p.cr(), 0, "Leave the puzzle and quit?", "It will not be kept for next time.");
     return p;
 }
 
@@ -474,6 +485,7 @@ void addPanelImages(ImageSet& set) {
     set.add(96, "desktop-picture.png", 1, 3,
             plateButtonSheet(kDesktopW, kDesktopH, {Look::Normal, Look::Hover, Look::Disabled},
                              "Use as desktop picture", 14));
+    set.add(97, "caption-not-kept.png", 1, 1, unkeptCaption());
 }
 
 } // namespace resgen

@@ -27,7 +27,7 @@ public:
     // A PNG that shows every picture with its index, frame by frame.
     void writeContactSheet(std::filesystem::path const& file) const;
 
-    static constexpr int kImageCount = 97;
+    static constexpr int kImageCount = 98;
 
 private:
     std::string dataFile() const;
