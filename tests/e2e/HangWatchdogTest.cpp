@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 extern char** environ;
@@ -83,6 +85,25 @@ TEST(HangWatchdog, ByDefaultPrintsTheStacksOfItsOwnProcess) {
             hang(dog);
         },
         "still running after its time(.|\n)*(Gate::pass|cannot be read)");
+}
+
+// A test made of many long steps bounds each through the watch that the test main keeps, which
+// then names the step that hangs.
+TEST(HangWatchdog, TheTestMainsWatchBoundsEachStepOfALongTest) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScopedEnv watched("TESS_TEST_HANG_SECONDS", "600");
+    ScopedEnv noScreen("TESS_SCREEN_DIR", nullptr);
+    EXPECT_DEATH(
+        {
+            HangWatchdog* dog = HangWatchdog::forTests();
+            if (dog == nullptr) {
+                std::fprintf(stderr, "no watch for the tests\n");
+                std::abort();
+            }
+            dog->arm("the test Long.One, step 2 of 3", 50ms);
+            hang(*dog);
+        },
+        "the test Long.One, step 2 of 3 is still running after its time");
 }
 
 // A death test's child runs the test's body again, and ends without removing what it made: its
