@@ -86,5 +86,8 @@ function(tess_fuzzer name source)
     endforeach()
     file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz/corpus/${name})
     add_test(NAME fuzz.${name}.corpus COMMAND ${name} -runs=0 ${_corpora})
-    set_tests_properties(fuzz.${name}.corpus PROPERTIES LABELS fuzz)
+    # Without the preset's LSAN_OPTIONS: the replay runs as a target started by hand does, on the
+    # leak suppressions built into it.
+    set_tests_properties(fuzz.${name}.corpus PROPERTIES LABELS fuzz
+        ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=unset:")
 endfunction()

@@ -5,6 +5,8 @@
 # held before, and the next start must resume the last completed save exactly.
 #   scripts/kill-test.sh [N] [build folder, build/default by default]
 # TESS_KILL_SEED chooses the moments (a random seed when unset; it is printed to repeat a run).
+# The hang watchdog bounds each kill, not the run: a kill that takes longer than one test's bound
+# (TESS_TEST_HANG_SECONDS, 240 s) ends the run with the stacks of the test and the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kills=${1:-50}

@@ -1,5 +1,6 @@
 #include "tests/e2e/GameSession.h"
 
+#include "tests/support/HangWatchdog.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/ThreadStacks.h"
 
@@ -141,6 +142,11 @@ bool GameSession::start() {
     bool const started =
         posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
+    tess_test::HangWatchdog* dog = tess_test::HangWatchdog::forTests();
+    if (started && dog != nullptr) {
+        auto const report = m_env.find("TESSALOON_PIECE_REPORT");
+        dog->programStarted(m_pid, report == m_env.end() ? std::string() : report->second);
+    }
     return started;
 }
 
@@ -233,11 +239,17 @@ bool GameSession::running() {
         return false;
     int status = 0;
     if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_status = statusOf(status);
-        passOnErrors();
+        ended(status);
         return false;
     }
     return true;
+}
+
+void GameSession::ended(int status) {
+    m_status = statusOf(status);
+    if (tess_test::HangWatchdog* dog = tess_test::HangWatchdog::forTests())
+        dog->programEnded(m_pid);
+    passOnErrors();
 }
 
 std::optional<int> GameSession::waitForExit(double seconds) {
@@ -257,8 +269,9 @@ void GameSession::kill() {
     ::kill(m_pid, SIGKILL);
     int status = 0;
     if (waitpid(m_pid, &status, 0) == m_pid)
-        m_status = statusOf(status);
-    passOnErrors();
+        ended(status);
+    else
+        passOnErrors();
 }
 
 } // namespace e2e

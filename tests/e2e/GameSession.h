@@ -25,7 +25,9 @@ namespace e2e {
 //
 // What the program writes on standard error reaches the test's output when it ends. A program
 // that is still running when it is killed after the test failed meanwhile (a wait ran out) has
-// its thread stacks written there first, so that a hang shows where it waits.
+// its thread stacks written there first, so that a hang shows where it waits. The test's hang
+// watchdog is told of the program while it runs, with its piece report when it keeps one
+// (TESSALOON_PIECE_REPORT), so that a test that hangs shows the game's stacks and report too.
 class GameSession {
 public:
     GameSession(std::string program, std::string configHome,
@@ -70,6 +72,8 @@ public:
 
 private:
     int failuresSoFar() const;
+    // The program has been waited for and ended with `status`.
+    void ended(int status);
     // Once the program has ended: what it wrote on standard error, to the test's output.
     void passOnErrors();
 

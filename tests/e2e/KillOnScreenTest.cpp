@@ -5,11 +5,13 @@
 // start resumes the last save that completed, exactly, or offers a new puzzle where none did.
 //
 // A short run here; scripts/kill-test.sh runs it with many kills (TESS_KILLS, TESS_KILL_SEED).
+// The hang watchdog's bound holds for each kill, not for the whole run.
 
 #include "tests/e2e/BoardMoves.h"
 #include "tests/e2e/GameSession.h"
 #include "tests/e2e/PieceReading.h"
 #include "tests/e2e/PlayedGame.h"
+#include "tests/support/HangWatchdog.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -156,11 +158,20 @@ TEST_F(GameKillOnScreen, AfterEveryKillTheStoreIsWholeAndTheNextStartResumesTheL
     std::mt19937 rng(seed);
     TempFolder folder;
     std::string const config = folder.path().string();
+    tess_test::HangWatchdog* const dog = tess_test::HangWatchdog::forTests();
+    ::testing::TestInfo const* const test = ::testing::UnitTest::GetInstance()->current_test_info();
     for (int i = 0; i < kills; ++i) {
         // The first runs reach the board, so that later ones have a save to lose.
         Moment const moment = i == 0 ? Moment::kSaving : Moment(rng() % 4);
-        SCOPED_TRACE("kill " + std::to_string(i + 1) + " of " + std::to_string(kills) + ", " +
-                     nameOf(moment) + ", seed " + std::to_string(seed));
+        std::string const which = "kill " + std::to_string(i + 1) + " of " + std::to_string(kills) +
+                                  ", " + nameOf(moment);
+        SCOPED_TRACE(which + ", seed " + std::to_string(seed));
+        // Each kill has the bound of a whole test, so that many kills on a busy machine are not
+        // taken for a hang, and a hang is still caught within one bound of its kill's start.
+        if (dog != nullptr)
+            dog->arm(std::string("the test ") + test->test_suite_name() + "." + test->name() +
+                         ", " + which,
+                     tess_test::HangWatchdog::limitFromEnvironment());
         std::map<std::string, std::string> const before = stored(e2e::databasePath(config));
         {
             PlayedGame game(TESS_E2E_PROGRAM, config);

@@ -45,6 +45,25 @@ bool writeArgbPng(std::string const& path, uint32_t const* pixels, int width, in
     return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
+bool readArgbPng(std::string const& path, std::vector<uint32_t>& pixels, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) == 0)
+        return false;
+    width = int(image.width);
+    height = int(image.height);
+    pixels.resize(size_t(width) * size_t(height));
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        unsigned char const* s = &rgba[i * 4];
+        pixels[i] = uint32_t(s[3]) << 24 | uint32_t(s[0]) << 16 | uint32_t(s[1]) << 8 | s[2];
+    }
+    return true;
+}
+
 ::testing::AssertionResult pixelsMatch(std::string const& name, uint32_t const* actual,
                                        int actualStride, std::vector<uint32_t> const& expected,
                                        int width, int height, int tolerance) {

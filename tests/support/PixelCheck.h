@@ -12,6 +12,9 @@ namespace tess_test {
 // Answers false when the file cannot be written.
 bool writeArgbPng(std::string const& path, uint32_t const* pixels, int width, int height,
                   int stride);
+// Reads a PNG as ARGB words (non-premultiplied, rows of `width` words). Answers false when the
+// file is missing or not a whole PNG.
+bool readArgbPng(std::string const& path, std::vector<uint32_t>& pixels, int& width, int& height);
 
 // The largest difference between two colours' red, green or blue channels (alpha left out).
 int rgbDistance(uint32_t a, uint32_t b);

@@ -46,38 +46,60 @@ uint32_t channel(uint32_t pixel, uint32_t mask) {
     return bits >= 8 ? v >> (bits - 8) : v * 255u / ((1u << bits) - 1u);
 }
 
-} // namespace
-
-bool readScreen(int x, int y, int width, int height, std::vector<uint32_t>& out) {
+// The screen file's bytes and where its pixels lie; none when there is no whole screen.
+std::optional<XwdLayout> loadScreen(std::vector<unsigned char>& file) {
     char const* dir = std::getenv("TESS_SCREEN_DIR");
     if (dir == nullptr)
-        return false;
+        return std::nullopt;
     // Read in one piece: a byte-by-byte read of the 3 MB screen takes seconds in an
     // instrumented build, and a poll that slow misses what it looks for.
     std::ifstream in(std::string(dir) + "/Xvfb_screen0", std::ios::binary | std::ios::ate);
     std::streamoff const size = in ? std::streamoff(in.tellg()) : 0;
-    std::vector<unsigned char> file(size_t(size > 0 ? size : 0));
+    file.assign(size_t(size > 0 ? size : 0), 0);
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(file.data()), std::streamsize(file.size())))
-        return false;
-    std::optional<XwdLayout> const screen = XwdLayout::of(file.data(), file.size());
-    if (!screen || x < 0 || y < 0 || uint32_t(x + width) > screen->width ||
-        uint32_t(y + height) > screen->height)
-        return false;
+        return std::nullopt;
+    return XwdLayout::of(file.data(), file.size());
+}
+
+void copyArea(std::vector<unsigned char> const& file, XwdLayout const& screen, int x, int y,
+              int width, int height, std::vector<uint32_t>& out) {
     out.assign(size_t(width) * size_t(height), 0);
     for (int row = 0; row < height; ++row) {
         for (int col = 0; col < width; ++col) {
-            unsigned char const* p = &file[screen->pixels + size_t(y + row) * screen->bytesPerLine +
-                                           size_t(x + col) * 4];
-            uint32_t const v = screen->byteOrder == 0
+            unsigned char const* p =
+                &file[screen.pixels + size_t(y + row) * screen.bytesPerLine + size_t(x + col) * 4];
+            uint32_t const v = screen.byteOrder == 0
                                    ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
                                          uint32_t(p[3]) << 24
                                    : bigEndian(p);
             out[size_t(row) * size_t(width) + size_t(col)] =
-                0xFF000000u | channel(v, screen->redMask) << 16 |
-                channel(v, screen->greenMask) << 8 | channel(v, screen->blueMask);
+                0xFF000000u | channel(v, screen.redMask) << 16 | channel(v, screen.greenMask) << 8 |
+                channel(v, screen.blueMask);
         }
     }
+}
+
+} // namespace
+
+bool readScreen(int x, int y, int width, int height, std::vector<uint32_t>& out) {
+    std::vector<unsigned char> file;
+    std::optional<XwdLayout> const screen = loadScreen(file);
+    if (!screen || x < 0 || y < 0 || uint32_t(x + width) > screen->width ||
+        uint32_t(y + height) > screen->height)
+        return false;
+    copyArea(file, *screen, x, y, width, height, out);
+    return true;
+}
+
+bool readWholeScreen(std::vector<uint32_t>& out, int& width, int& height) {
+    std::vector<unsigned char> file;
+    std::optional<XwdLayout> const screen = loadScreen(file);
+    if (!screen || screen->width > 16384 || screen->height > 16384)
+        return false;
+    width = int(screen->width);
+    height = int(screen->height);
+    copyArea(file, *screen, 0, 0, width, height, out);
     return true;
 }
 

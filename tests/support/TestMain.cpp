@@ -8,10 +8,13 @@
 
 namespace {
 
-// Arms the watchdog for each test, so that a hang ends with the stacks of the process.
+// Arms the watchdog for each test, so that a hang ends with the stacks of the process. Tests
+// reach it as HangWatchdog::forTests(), to tell it of the programs they start.
 class WatchEachTest : public ::testing::EmptyTestEventListener {
 public:
-    explicit WatchEachTest(std::chrono::milliseconds limit) : m_limit(limit) {}
+    explicit WatchEachTest(std::chrono::milliseconds limit) : m_limit(limit) {
+        tess_test::HangWatchdog::setForTests(&m_dog);
+    }
 
     void OnTestStart(::testing::TestInfo const& test) override {
         m_dog.arm(std::string("the test ") + test.test_suite_name() + "." + test.name(), m_limit);

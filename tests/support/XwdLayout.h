@@ -36,7 +36,8 @@ struct XwdLayout {
         l.greenMask = field(15);
         l.blueMask = field(16);
         l.pixels = size_t(field(0)) + size_t(field(19)) * 12; // the header, then the colours
-        if (field(11) != 32 || l.pixels + size_t(l.bytesPerLine) * l.height > size)
+        if (field(11) != 32 || uint64_t(l.bytesPerLine) < uint64_t(l.width) * 4 ||
+            l.pixels + size_t(l.bytesPerLine) * l.height > size)
             return std::nullopt;
         return l;
     }
