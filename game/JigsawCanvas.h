@@ -561,10 +561,8 @@ private:
     lang::String unsavedKey;
     std::vector<uint8_t> unsavedRecord;
     // Canvas lock: the board size (width, height) that the pieces on the board were placed
-    // for.
+    // for; (0, 0) when it is not known.
     std::pair<int, int> piecesPlacedFor{0, 0};
-    // Canvas lock: per puzzle key, the board size of the record saved for it in this run.
-    std::map<std::string, std::pair<int, int>> savedBoardSizes;
     lang::Ref<sprite::Sprite> timerPanel;
     lang::Ref<sprite::ButtonSprite> pauseButton;
     lang::Ref<window::Image> pauseImage;
