@@ -632,6 +632,24 @@ TEST_F(SizeChanges, EveryGroupComesOntoTheBoardAndAGrowBringsBackWhatAShrinkMove
         int expect;
         std::function<void()> change;
     };
+    auto shrinkAndGrow = [&](std::vector<WindowSize> sizes) {
+        return [this, sizes] {
+            for (WindowSize s : sizes)
+                resizeTo(s.width, s.height);
+        };
+    };
+    // Each player's move comes after a shrink to 700 x 520 that moved groups, and is followed by
+    // the grow back.
+    auto afterAShrink = [&](std::function<void()> move) {
+        return [this, move] {
+            resizeTo(700, 520);
+            ASSERT_FALSE(movedSince(before).empty()) << "the shrink moved groups";
+            move();
+            if (HasFatalFailure())
+                return;
+            resizeTo(1020, 764);
+        };
+    };
     Way const ways[] = {
         {"a resume in 822 x 612 of a record saved at 1020 x 764", kOnBoard,
          [&] { resumeInALaterRun(822, 612, true); }},
@@ -647,6 +665,90 @@ TEST_F(SizeChanges, EveryGroupComesOntoTheBoardAndAGrowBringsBackWhatAShrinkMove
              hangOverTheRightEdge();
              resumeInALaterRun(1020, 764, true);
          }},
+        {"a shrink to 700 x 520 and back", kOnBoard | kAsBefore,
+         shrinkAndGrow({{700, 520}, {1020, 764}})},
+        {"a shrink below the smallest board and back", kOnBoard | kAsBefore,
+         shrinkAndGrow({{100, 100}, {1020, 764}})},
+        {"a shrink, a grow part of the way and the rest", kOnBoard | kAsBefore,
+         shrinkAndGrow({{621, 360}, {800, 600}, {1020, 764}})},
+        {"a grow first, then a shrink and back", kOnBoard | kAsBefore,
+         shrinkAndGrow({{1200, 900}, {700, 520}, {1200, 900}, {1020, 764}})},
+        {"a group the player moved after a shrink", kOnBoard | kAsBefore, afterAShrink([&] {
+             auto const then = places();
+             std::optional<Cell> moved = looseMovedSince(before);
+             ASSERT_TRUE(moved);
+             dragTo(*moved, 300, 200);
+             putByThePlayer(then, *moved);
+             ASSERT_TRUE(playerPut.count(*moved) && then.at(*moved) != playerPut[*moved])
+                 << "the drag moved the piece";
+         })},
+        {"a group that the player joined to one a shrink moved", kOnBoard | kAsBefore,
+         afterAShrink([&] {
+             // A moved loose piece and a loose neighbour, dropped beside it where the board has
+             // room for both.
+             auto const then = places();
+             int const cell = PieceSprite::getPieceWidth();
+             for (Cell c : movedSince(before)) {
+                 for (int side : {1, -1}) {
+                     Cell const next{c.first, c.second + side};
+                     PieceSprite const* n = PieceSprite::getPiece(next.first, next.second);
+                     int const x = at(c).getCenterX() + side * cell;
+                     if (at(c).isConnected() || n == nullptr || n->isConnected() || x < cell ||
+                         x > 700 - cell)
+                         continue;
+                     dragTo(next, x, at(c).getCenterY());
+                     ASSERT_TRUE(at(c).isInSameGroup(at(next))) << "the drop joined them";
+                     putByThePlayer(then, c);
+                     return;
+                 }
+             }
+             FAIL() << "no moved piece with a loose neighbour";
+         })},
+        {"a group carried over a shrink and dropped", kOnBoard | kAsBefore,
+         [&] {
+             // A click leaves the group on the pointer; the window shrinks under it, and the
+             // next release drops it.
+             std::optional<Cell> carried;
+             for (auto const& [cell, place] : before)
+                 if (!at(cell).isConnected() && place.first + at(cell).getWidth() > 700)
+                     carried = cell;
+             ASSERT_TRUE(carried);
+             press(*carried);
+             if (HasFatalFailure())
+                 return;
+             pointer(window::Event::kMouseUp, at(*carried).getCenterX(), at(*carried).getCenterY(),
+                     t + 50);
+             ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateDragging) << "carried";
+             resizeTo(700, 520);
+             auto const then = places();
+             ASSERT_NE(then.at(*carried), before.at(*carried)) << "the shrink moved it";
+             pointer(window::Event::kMouseMove, 300, 200, t + 700);
+             pointer(window::Event::kMouseUp, 300, 200, t + 800);
+             t += 1000;
+             ASSERT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying) << "dropped";
+             putByThePlayer(then, *carried);
+             resizeTo(1020, 764);
+         }},
+        {"a scatter after a shrink", kOnBoard | kAsBefore, afterAShrink([&] {
+             auto const then = places();
+             canvas->scatterPieces();
+             putByThePlayer(then);
+             ASSERT_FALSE(playerPut.empty());
+         })},
+        {"a push away after a shrink", kOnBoard | kAsBefore, afterAShrink([&] {
+             auto const then = places();
+             std::optional<Cell> moved = looseMovedSince(before);
+             ASSERT_TRUE(moved);
+             // Pressed beside its middle on the side of the nearer edges, so that the push
+             // sends it toward the middle of the board.
+             int const cx = at(*moved).getCenterX(), cy = at(*moved).getCenterY();
+             int const x = cx + (cx < 350 ? -5 : 5), y = cy + (cy < 260 ? -5 : 5);
+             pointer(window::Event::kMouseDown, x, y, t, window::Event::kModCommand);
+             pointer(window::Event::kMouseUp, x, y, t + 100);
+             t += 1000;
+             putByThePlayer(then);
+             ASSERT_TRUE(playerPut.count(*moved)) << "the push moved the piece";
+         })},
     };
     for (Way const& way : ways) {
         SCOPED_TRACE(way.name);
