@@ -43,7 +43,8 @@ class PieceSprite;
 //   5. for each i in order, under the canvas lock: makePiece(i), append it to the piece list and
 //      add it to the board on top;
 //   6. complete the pieces row by row (PieceSprite::completeInit(version)), then resize the
-//      game area and set the playing time from `elapsed`.
+//      game area (every group comes wholly onto the board unless `boardSize` is the board's
+//      own) and set the playing time from `elapsed`.
 // Saving: under the canvas lock capture() the board (or use completedRecord()), then store
 // write() outside the lock.
 //
