@@ -655,6 +655,11 @@ TEST_F(SizeChanges, EveryGroupComesOntoTheBoardAndAGrowBringsBackWhatAShrinkMove
          [&] { resumeInALaterRun(822, 612, true); }},
         {"a resume in 640 x 480 of a record saved at 1020 x 764", kOnBoard,
          [&] { resumeInALaterRun(640, 480, true); }},
+        {"a resume in 640 x 480, then a grow to the size of its record", kOnBoard | kAsBefore,
+         [&] {
+             resumeInALaterRun(640, 480, true);
+             resizeTo(1020, 764);
+         }},
         {"a resume at its size of a record that holds no board size", kOnBoard,
          [&] {
              hangOverTheRightEdge();
