@@ -157,6 +157,8 @@ void JigsawCanvas::startGame(int code) {
         gameTips->SetEnabled(GameTips::kTipEdgesOnly, true);
     }
     PieceSprite::releasePieces();
+    // Group ids name the new puzzle's groups from here on.
+    pulledFrom.clear();
     pieceThreadFailed.store(false);
     pieceThread = lang::adoptRef(new PieceThread(this, code == StartDialog::kStartPlay, packPath));
     showSlot(kSlotStartDialog, false);

@@ -480,8 +480,17 @@ private:
     // (a board whose size changed), a group is off when any part of it lies beyond an edge or
     // under a gadget; otherwise when the middle of one of its pieces lies beyond an edge: play
     // that starts or resumes on the board its pieces were placed for keeps every group as a drop
-    // left it.
+    // left it. A group that an earlier pull moved, and the player has not moved since, goes back
+    // first to where it lay before, once that fits (shiftBack): a board that shrinks and grows
+    // back is as it was.
     void pullPieces(bool wholly);
+    // Canvas lock held: the shift that takes a group that a pull moved back to its own place,
+    // when that place lies wholly on the board again, clear of the gadgets; the group's place is
+    // then forgotten. None for any other group, or while the place does not fit.
+    std::optional<std::pair<int, int>> shiftBack(int group, util::RectangleNM const& box);
+    // Canvas lock held: the group was moved by the player (a drag, a join, a scatter, a push),
+    // so no later pull takes it back to where it lay before a pull moved it.
+    void forgetPulledPlace(int group);
     // Canvas lock held: whether the board's size differs from the one the pieces were placed
     // for, so that a pull must bring every group wholly onto it.
     bool boardChangedUnderPieces() const;
@@ -582,10 +591,12 @@ private:
     lang::String unsavedKey;
     std::vector<uint8_t> unsavedRecord;
     // Canvas lock: the board size (width, height) that the pieces on the board were placed
-    // for.
+    // for; (0, 0) when it is not known.
     std::pair<int, int> piecesPlacedFor{0, 0};
-    // Canvas lock: per puzzle key, the board size of the record saved for it in this run.
-    std::map<std::string, std::pair<int, int>> savedBoardSizes;
+    // Canvas lock: per group that a pull moved since the game started, the top left corner of
+    // the group's box before the first such pull, until the player moves it or a pull takes
+    // it back there. The group's id is the key: the joins that change ids forget both groups.
+    std::map<int, std::pair<int, int>> pulledFrom;
     lang::Ref<sprite::Sprite> timerPanel;
     lang::Ref<sprite::ButtonSprite> pauseButton;
     lang::Ref<window::Image> pauseImage;

@@ -161,6 +161,7 @@ void JigsawCanvas::scatterPieces() {
         int y = int(r2 * H) - halfHeight(*piece);
         keepOnBoard(*piece, x, y, halfHeight(*piece) / 2);
         piece->setDestination(x, y, kGlideSteps);
+        forgetPulledPlace(piece->getGroup());
     }
     // The first half of the list comes to the front, in list order.
     for (int j = 0; j < n / 2; ++j)
@@ -211,6 +212,7 @@ void JigsawCanvas::moveAwayFrom(window::Event* e) {
         y -= halfHeight(*piece);
         keepOnBoard(*piece, x, y, halfHeight(*piece));
         piece->setDestination(x, y, kGlideSteps);
+        forgetPulledPlace(piece->getGroup());
     }
     // The gesture follows the latest pointer position.
     clearEvents(window::Event::kMouseDrag);

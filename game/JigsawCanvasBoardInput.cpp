@@ -307,6 +307,9 @@ void JigsawCanvas::dropPieces() {
         PieceSprite& held = *grabbedPiece;
         held.setGroupShadow(false);
         held.bringGroupToFront(*board);
+        // Where the player drops it is its place now, even if a resize moved it while it was
+        // held, whatever size the board takes later.
+        forgetPulledPlace(held.getGroup());
         state.store(kStatePlaying);
         if (!joinAround()) {
             postSound(kSoundDrop);
@@ -344,6 +347,9 @@ bool JigsawCanvas::joinAround() {
                 continue;
             postSound(kSoundJoin);
             found->joinTo(*candidate);
+            // The candidate's group holds the dropped pieces now: it has no place of its own to
+            // go back to.
+            forgetPulledPlace(candidate->getGroup());
             joined = true;
             int n = found->piecesInGroup();
             largestGroup = std::max(largestGroup, n);

@@ -51,6 +51,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -546,9 +547,13 @@ void JigsawCanvas::pullPieces(bool wholly) {
     }
     int const step = std::max(PieceSprite::getPieceHeight() / 2, 1);
     // A group that no longer fits goes where a scatter would put it: spread, not piled on the
-    // edge it fell off.
+    // edge it fell off. Its own place is kept for a board that has room for it again.
     std::map<int, std::pair<int, int>> shifts;
     for (auto const& [group, box] : boxes) {
+        if (auto back = shiftBack(group, box)) {
+            shifts[group] = *back;
+            continue;
+        }
         bool const stays = wholly ? fitsOnBoard(box) : !lost.count(group);
         if (stays)
             continue;
@@ -556,6 +561,7 @@ void JigsawCanvas::pullPieces(bool wholly) {
         place.x = int(lang::Math::random() * std::max(W - box.width + 1, 0));
         place.y = int(lang::Math::random() * std::max(H - box.height + 1, 0));
         placeOnBoard(place, step);
+        pulledFrom.emplace(group, std::make_pair(box.x, box.y));
         shifts[group] = {place.x - box.x, place.y - box.y};
     }
     for (int i = 0; i < pieces.size(); ++i) {
@@ -565,6 +571,25 @@ void JigsawCanvas::pullPieces(bool wholly) {
             piece->setPosition(piece->getDestinationX() + shift->second.first,
                                piece->getDestinationY() + shift->second.second);
     }
+}
+
+std::optional<std::pair<int, int>> JigsawCanvas::shiftBack(int group,
+                                                           util::RectangleNM const& box) {
+    auto const own = pulledFrom.find(group);
+    if (own == pulledFrom.end())
+        return std::nullopt;
+    util::RectangleNM back = box;
+    back.x = own->second.first;
+    back.y = own->second.second;
+    // Only the very place: one pinned to the nearest edge would pile every such group there.
+    if (!fitsOnBoard(back))
+        return std::nullopt;
+    pulledFrom.erase(own);
+    return std::make_pair(back.x - box.x, back.y - box.y);
+}
+
+void JigsawCanvas::forgetPulledPlace(int group) {
+    pulledFrom.erase(group);
 }
 
 bool JigsawCanvas::boardChangedUnderPieces() const {

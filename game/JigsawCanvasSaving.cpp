@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -90,7 +89,6 @@ void JigsawCanvas::savePuzzle(bool withNotice) {
     lang::String key;
     std::vector<uint8_t> record;
     bool toldAlready = false;
-    std::pair<int, int> boardSize;
     {
         sprite::CanvasLock lock(*this);
         if (withNotice) {
@@ -102,7 +100,6 @@ void JigsawCanvas::savePuzzle(bool withNotice) {
             return;
         key = puzzleKey;
         record = recordOfBoard();
-        boardSize = {size().width, size().height};
         // A save the game makes by itself (at the end of the puzzle, or of the program after the
         // exit panel saved) tells nothing new about the very record the player just heard of.
         toldAlready = !withNotice && key.equals(unsavedKey) && record == unsavedRecord;
@@ -114,9 +111,6 @@ void JigsawCanvas::savePuzzle(bool withNotice) {
     {
         sprite::CanvasLock lock(*this);
         unsavedKey = saved ? lang::String() : key;
-        // A resume on a board of this size finds the groups where the record keeps them.
-        if (saved)
-            savedBoardSizes[std::string(static_cast<char const*>(key))] = boardSize;
         unsavedRecord = saved ? std::vector<uint8_t>() : std::move(record);
     }
     if (saved || toldAlready)
@@ -178,15 +172,13 @@ bool JigsawCanvas::loadPuzzle(lang::String const& path) {
     }
     if (stopRequested.load())
         return false;
-    // The groups come back where they were, unless the board's size changed since the record
-    // was saved in this run: then each comes wholly onto the board, as after a resize. A record
-    // of an earlier run keeps its groups as they were left (the record holds no board size).
+    // The groups come back as the player left them on a board of the record's size; on a board
+    // of another size, or of one the record does not know (an older record), each comes wholly
+    // onto the board, as after a resize.
     {
         sprite::CanvasLock lock(*this);
-        auto const saved = savedBoardSizes.find(std::string(static_cast<char const*>(key)));
-        piecesPlacedFor = saved != savedBoardSizes.end()
-                              ? saved->second
-                              : std::make_pair(size().width, size().height);
+        piecesPlacedFor = s.boardSize ? std::make_pair(s.boardSize->width, s.boardSize->height)
+                                      : std::make_pair(0, 0);
         resizeGameArea(true, boardChangedUnderPieces());
     }
     sprite::CanvasLock lock(*this);
@@ -225,7 +217,9 @@ std::vector<uint8_t> JigsawCanvas::recordOfBoard() {
         if (child != nullptr && child->typeof("PieceSprite"))
             bottomUp.push_back(static_cast<PieceSprite*>(child));
     }
-    return SavedPuzzle::capture(seed, bottomUp, elapsed).write();
+    return SavedPuzzle::capture(seed, bottomUp, elapsed,
+                                SavedPuzzle::BoardSize{size().width, size().height})
+        .write();
 }
 
 // Piece thread: the box is taken under the canvas lock, the pack read and its picture decoded

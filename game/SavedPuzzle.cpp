@@ -92,6 +92,30 @@ void putPiece(Bytes& b, SavedPuzzle::PieceRecord const& p, int version) {
 // Position, group, cell and turns of a version 5 or 6 record; version 4 adds the sides.
 constexpr size_t kMinPieceBytes = 11;
 constexpr size_t kChecksumBytes = 4;
+// The tag, width and height.
+constexpr size_t kBoardSizeBytes = 5;
+
+bool boardSideFits(int32_t v) {
+    return v >= 1 && v <= SavedPuzzle::kMaxBoardSide;
+}
+
+// What follows the end mark: nothing, the picture's checksum, the board's size, or both in that
+// order; the lengths tell them apart, and the size's tag keeps other bytes out. Answers false
+// for anything else.
+bool readTrailer(Cursor& in, SavedPuzzle& s) {
+    size_t const left = in.left();
+    if (left == kChecksumBytes || left == kChecksumBytes + kBoardSizeBytes)
+        s.pictureChecksum = in.bytes(int(kChecksumBytes));
+    if (in.left() == kBoardSizeBytes) {
+        if (in.byte() != SavedPuzzle::kBoardSizeTag)
+            return false;
+        SavedPuzzle::BoardSize size;
+        size.width = in.i16();
+        size.height = in.i16();
+        s.boardSize = size;
+    }
+    return in.atEnd();
+}
 
 SavedPuzzle::PieceRecord readPiece(Cursor& in, int version) {
     SavedPuzzle::PieceRecord p;
@@ -216,10 +240,10 @@ SavedPuzzle::Parsed SavedPuzzle::parse(uint8_t const* data, size_t size) {
     int const end = in.byte();
     if (in.ranShort())
         return {std::nullopt, "record cut short"};
-    if (end == kEndMark && in.left() == kChecksumBytes)
-        s.pictureChecksum = in.bytes(int(kChecksumBytes));
-    if (end != kEndMark || !in.atEnd())
+    if (end != kEndMark)
         return {std::nullopt, "record does not end with its end mark"};
+    if (!readTrailer(in, s))
+        return {std::nullopt, "unknown bytes after the end mark"};
     if (char const* why = s.problem())
         return {std::nullopt, why};
     return {std::move(s), nullptr};
@@ -236,11 +260,13 @@ char const* SavedPuzzle::problem() const {
         return why;
     if (elapsed < 0)
         return "negative playing time";
+    if (boardSize && (!boardSideFits(boardSize->width) || !boardSideFits(boardSize->height)))
+        return "board size outside 1 to 32767";
     return nullptr;
 }
 
 SavedPuzzle SavedPuzzle::capture(uint32_t seed, std::vector<PieceSprite*> const& bottomUp,
-                                 int64_t elapsed) {
+                                 int64_t elapsed, std::optional<BoardSize> boardSize) {
     SavedPuzzle s;
     s.seed = seed;
     s.rotationAllowed = PieceSprite::getRotationAllowed();
@@ -274,6 +300,7 @@ SavedPuzzle SavedPuzzle::capture(uint32_t seed, std::vector<PieceSprite*> const&
     }
     s.elapsed = elapsed;
     s.pictureChecksum = PieceSprite::getPictureChecksum();
+    s.boardSize = boardSize;
     return s;
 }
 
@@ -295,7 +322,7 @@ std::optional<uint32_t> SavedPuzzle::pictureChecksumOf(uint8_t const* data, size
 
 std::vector<uint8_t> SavedPuzzle::write() const {
     Bytes b;
-    b.reserve(82 + 11 * pieces.size());
+    b.reserve(78 + 11 * pieces.size() + kChecksumBytes + kBoardSizeBytes);
     putByte(b, kVersion);
     putByte(b, kInProgress);
     putInt(b, seed);
@@ -309,6 +336,12 @@ std::vector<uint8_t> SavedPuzzle::write() const {
     putByte(b, kEndMark);
     if (pictureChecksum)
         putInt(b, *pictureChecksum);
+    // A size that two bytes cannot hold is left out: the resume then takes the board as unknown.
+    if (boardSize && boardSideFits(boardSize->width) && boardSideFits(boardSize->height)) {
+        putByte(b, kBoardSizeTag);
+        putShort(b, boardSize->width);
+        putShort(b, boardSize->height);
+    }
     return b;
 }
 

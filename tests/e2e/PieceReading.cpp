@@ -97,8 +97,12 @@ std::optional<SavedRecord> parseRecord(std::vector<uint8_t> const& b) {
     }
     size_t const end = 73 + size_t(n) * 11;
     r.elapsed = uint32_t(bigEndian(b, end, 4));
-    // The checksum of the pack's picture may follow the end mark.
-    r.whole = (b.size() == end + 5 || b.size() == end + 9) && b[end + 4] == 0x74;
+    // The checksum of the pack's picture, then the board's size (tagged "b"), may follow the end
+    // mark.
+    size_t const trailer = b.size() - (end + 5);
+    r.whole = b[end + 4] == 0x74 &&
+              (trailer == 0 || trailer == 4 || (trailer == 5 && b[end + 5] == 'b') ||
+               (trailer == 9 && b[end + 9] == 'b'));
     return r;
 }
 

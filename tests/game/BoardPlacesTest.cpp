@@ -1,6 +1,7 @@
-// Where the pieces and the picture preview lie on the board: the first layout, the scatter and
-// every resize to a smaller window keep each piece and group wholly on the board and off the
-// gadgets, turned pieces included; the preview fits the smallest window.
+// Where the pieces and the picture preview lie on the board: the first layout, the scatter,
+// every resize to a smaller window and a resume on a board of another size keep each piece and
+// group wholly on the board and off the gadgets, turned pieces included; a window that grows
+// back shows the groups where they lay; the preview fits the smallest window.
 #include "game/JigsawCanvas.h"
 
 #include "core/CRand.h"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -413,6 +415,369 @@ TEST_F(WaysBack, EveryGroupIsOnTheBoardWhenItShowsAgainAfterASizeChange) {
         EXPECT_EQ(std::make_pair(canvas->getBoard()->getWidth(), canvas->getBoard()->getHeight()),
                   std::make_pair(W, H));
         expectEveryPieceOnTheBoard(way.name);
+    }
+}
+
+// Every way the board changes size under a puzzle in play: a resume, by a later run, of a
+// record saved on a board of another size or of one that holds no size, and a window that
+// shrinks and grows again. Every group ends wholly on the board, clear of the gadgets; a resume
+// on the board its record was made on leaves the groups as the player left them; a board that
+// comes back to its size shows each group the player did not move where it lay, and each the
+// player moved where the player put it.
+class SizeChanges : public WaysBack {
+protected:
+    using Cell = std::pair<int, int>;
+    using Place = std::pair<int, int>;
+    static constexpr char const* kKey = "Animals:p.jig";
+    static constexpr int kPieces = 48;
+
+    // A 6 x 8 puzzle in a 1020 x 764 window: its loose pieces at places drawn from a seeded
+    // generator, above the gadgets, and four pairs joined over the board; every group wholly on
+    // it and clear of the gadgets.
+    void layOut() {
+        build(1020, 764);
+        play(Shape{"6 x 8", 480, 360, 6, 8}, false);
+        if (HasFatalFailure())
+            return;
+        canvas->setPuzzleKey(kKey);
+        struct Pair {
+            int row, column, x, y;
+        } const pairs[] = {{1, 1, 40, 40}, {2, 3, 760, 80}, {4, 5, 300, 560}, {6, 6, 820, 420}};
+        sprite::underCanvasLock(*canvas, [&] {
+            int top = canvas->getCanvasHeight();
+            for (sprite::Sprite* g : {static_cast<sprite::Sprite*>(canvas->getTimerPanel()),
+                                      static_cast<sprite::Sprite*>(canvas->getPauseButton()),
+                                      static_cast<sprite::Sprite*>(canvas->getMenu())})
+                top = std::min(top, g->getY());
+            uint32_t state = 7;
+            for (int i = 0; i < count(); ++i) {
+                PieceSprite& p = *piece(i);
+                int const x = lang::randStep(state) % (canvas->getCanvasWidth() - p.getWidth());
+                int const y = lang::randStep(state) % (top - p.getHeight());
+                p.setPosition(x, y);
+            }
+            for (Pair const& p : pairs) {
+                PieceSprite& a = *PieceSprite::getPiece(p.row, p.column);
+                PieceSprite& b = *PieceSprite::getPiece(p.row, p.column + 1);
+                b.add(a);
+                a.calcConnected();
+                b.calcConnected();
+                a.setPosition(p.x, p.y);
+                b.setPosition(p.x + PieceSprite::getPieceWidth(), p.y);
+            }
+        });
+        expectEveryPieceOnTheBoard("the first layout");
+        before = places();
+        playerPut.clear();
+    }
+
+    // Steps frames until no piece glides: a gliding piece is not picked up.
+    bool settle() {
+        return tess_test::eventually([&] {
+            canvas->nextFrame();
+            return sprite::underCanvasLock(*canvas, [&] {
+                for (int i = 0; i < count(); ++i)
+                    if (piece(i)->Animating())
+                        return false;
+                return true;
+            });
+        });
+    }
+
+    // Every piece's resting place, by its cell.
+    std::map<Cell, Place> places() {
+        return sprite::underCanvasLock(*canvas, [&] {
+            std::map<Cell, Place> out;
+            for (int i = 0; i < count(); ++i)
+                out[{piece(i)->getRow(), piece(i)->getColumn()}] = {piece(i)->getDestinationX(),
+                                                                    piece(i)->getDestinationY()};
+            return out;
+        });
+    }
+
+    // The cells whose pieces lie elsewhere than in `then`.
+    std::vector<Cell> movedSince(std::map<Cell, Place> const& then) {
+        std::vector<Cell> out;
+        for (auto const& [cell, place] : places())
+            if (then.at(cell) != place)
+                out.push_back(cell);
+        return out;
+    }
+
+    static PieceSprite& at(Cell c) { return *PieceSprite::getPiece(c.first, c.second); }
+
+    // The groups that lie partly beyond the right or bottom edge of a w x h board with the
+    // middle of every piece on it: what a pull that looks at the middles leaves out.
+    int overhanging(int w, int h) {
+        std::map<int, util::RectangleNM> groups;
+        std::set<int> middleOff;
+        for (int i = 0; i < count(); ++i) {
+            util::RectangleNM const b = restingBox(piece(i));
+            auto [it, fresh] = groups.emplace(piece(i)->getGroup(), b);
+            if (!fresh)
+                it->second.add(b);
+            if (b.x + b.width / 2 >= w || b.y + b.height / 2 >= h)
+                middleOff.insert(piece(i)->getGroup());
+        }
+        int n = 0;
+        for (auto const& [group, b] : groups)
+            n += !middleOff.count(group) && (b.x + b.width > w || b.y + b.height > h) ? 1 : 0;
+        return n;
+    }
+
+    void resizeTo(int w, int h) {
+        canvas->resize(w, h);
+        expectEveryPieceOnTheBoard("resize to " + std::to_string(w) + " x " + std::to_string(h));
+    }
+
+    // Piece (1, 3) hangs a quarter of its width over the board's right edge, as a drop may
+    // leave it.
+    void hangOverTheRightEdge() {
+        sprite::underCanvasLock(*canvas, [&] {
+            PieceSprite& p = *PieceSprite::getPiece(1, 3);
+            p.setPosition(canvas->getCanvasWidth() - 3 * p.getWidth() / 4, 200);
+        });
+        before = places();
+    }
+
+    // The puzzle saved here, then resumed in a w x h window by a later run of the game, from the
+    // record as saved, or as a release that kept no board size wrote it (up to its end mark and
+    // the picture's checksum).
+    void resumeInALaterRun(int w, int h, bool asSaved) {
+        ASSERT_GT(overhanging(std::max(w, JigsawCanvas::kMinWidth),
+                              std::max(h, JigsawCanvas::kMinHeight)),
+                  0)
+            << "a group that only a pull of whole groups brings onto the board";
+        canvas->savePuzzle(false);
+        std::vector<uint8_t> record = user->storedData(kKey);
+        size_t const end = 78 + 11 * size_t(kPieces);
+        ASSERT_GE(record.size(), end + 4);
+        ASSERT_EQ(record[end - 1], 0x74);
+        if (!asSaved)
+            record.resize(end + 4);
+        lang::String const path = canvas->getPackPath();
+        build(w, h);
+        user->storeData(kKey, record);
+        canvas->setPackPath(path);
+        canvas->setPuzzleKey(kKey);
+        canvas->startGame(jigsaw::RestartDialog::kRestartResume);
+        ASSERT_TRUE(playUntilPlaying());
+        ASSERT_EQ(count(), kPieces);
+    }
+
+    // A pointer event through the input thread.
+    void pointer(int id, int x, int y, int32_t time, int modifiers = 0) {
+        auto e = lang::adoptRef(new window::Event(nullptr, id, nullptr));
+        e->x = x;
+        e->y = y;
+        e->time = time;
+        e->modifiers = modifiers;
+        ASSERT_TRUE(send(e.get()));
+    }
+
+    // The player presses the piece in the cell at its middle (its group raised to the top
+    // first, so that the press finds it), which picks its group up.
+    void press(Cell cell) {
+        auto const from = sprite::underCanvasLock(*canvas, [&] {
+            at(cell).bringGroupToFront(*canvas->getBoard());
+            canvas->keepGadgetsInFront();
+            return std::make_pair(at(cell).getCenterX(), at(cell).getCenterY());
+        });
+        ASSERT_TRUE(settle());
+        pointer(window::Event::kMouseDown, from.first, from.second, t);
+        ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateDragging);
+    }
+
+    // The player takes the group of the piece in the cell by that piece's middle, drags it so
+    // that the middle comes to (x, y) and drops it there.
+    void dragTo(Cell cell, int x, int y) {
+        press(cell);
+        if (HasFatalFailure())
+            return;
+        pointer(window::Event::kMouseDrag, x, y, t + 10);
+        pointer(window::Event::kMouseUp, x, y, t + 600);
+        t += 1000;
+        ASSERT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+    }
+
+    // A loose piece that the last change moved; none when there is none.
+    std::optional<Cell> looseMovedSince(std::map<Cell, Place> const& then) {
+        for (Cell c : movedSince(then))
+            if (!at(c).isConnected())
+                return c;
+        return std::nullopt;
+    }
+
+    // Everything the player moved since `then`, and every piece of the group of the piece in
+    // `held` (whatever a drop joined to it), is where the player put it.
+    void putByThePlayer(std::map<Cell, Place> const& then,
+                        std::optional<Cell> held = std::nullopt) {
+        auto const now = places();
+        for (Cell c : movedSince(then))
+            playerPut[c] = now.at(c);
+        if (held)
+            for (auto const& [c, place] : now)
+                if (at(c).isInSameGroup(at(*held)))
+                    playerPut[c] = place;
+    }
+
+    std::map<Cell, Place> before;
+    std::map<Cell, Place> playerPut;
+};
+
+TEST_F(SizeChanges, EveryGroupComesOntoTheBoardAndAGrowBringsBackWhatAShrinkMoved) {
+    enum Expect { kOnBoard = 1, kAsBefore = 2 };
+    struct Way {
+        char const* name;
+        int expect;
+        std::function<void()> change;
+    };
+    auto shrinkAndGrow = [&](std::vector<WindowSize> sizes) {
+        return [this, sizes] {
+            for (WindowSize s : sizes)
+                resizeTo(s.width, s.height);
+        };
+    };
+    // Each player's move comes after a shrink to 700 x 520 that moved groups, and is followed by
+    // the grow back.
+    auto afterAShrink = [&](std::function<void()> move) {
+        return [this, move] {
+            resizeTo(700, 520);
+            ASSERT_FALSE(movedSince(before).empty()) << "the shrink moved groups";
+            move();
+            if (HasFatalFailure())
+                return;
+            resizeTo(1020, 764);
+        };
+    };
+    Way const ways[] = {
+        {"a resume in 822 x 612 of a record saved at 1020 x 764", kOnBoard,
+         [&] { resumeInALaterRun(822, 612, true); }},
+        {"a resume in 640 x 480 of a record saved at 1020 x 764", kOnBoard,
+         [&] { resumeInALaterRun(640, 480, true); }},
+        {"a resume in 640 x 480, then a grow to the size of its record", kOnBoard | kAsBefore,
+         [&] {
+             resumeInALaterRun(640, 480, true);
+             resizeTo(1020, 764);
+         }},
+        {"a resume at its size of a record that holds no board size", kOnBoard,
+         [&] {
+             hangOverTheRightEdge();
+             resumeInALaterRun(1020, 764, false);
+         }},
+        {"a resume at the size its record was made at", kAsBefore,
+         [&] {
+             hangOverTheRightEdge();
+             resumeInALaterRun(1020, 764, true);
+         }},
+        {"a shrink to 700 x 520 and back", kOnBoard | kAsBefore,
+         shrinkAndGrow({{700, 520}, {1020, 764}})},
+        {"a shrink below the smallest board and back", kOnBoard | kAsBefore,
+         shrinkAndGrow({{100, 100}, {1020, 764}})},
+        {"a shrink, a grow part of the way and the rest", kOnBoard | kAsBefore,
+         shrinkAndGrow({{621, 360}, {800, 600}, {1020, 764}})},
+        {"a grow first, then a shrink and back", kOnBoard | kAsBefore,
+         shrinkAndGrow({{1200, 900}, {700, 520}, {1200, 900}, {1020, 764}})},
+        {"a group the player moved after a shrink", kOnBoard | kAsBefore, afterAShrink([&] {
+             auto const then = places();
+             std::optional<Cell> moved = looseMovedSince(before);
+             ASSERT_TRUE(moved);
+             dragTo(*moved, 300, 200);
+             putByThePlayer(then, *moved);
+             ASSERT_TRUE(playerPut.count(*moved) && then.at(*moved) != playerPut[*moved])
+                 << "the drag moved the piece";
+         })},
+        {"a group that the player joined to one a shrink moved", kOnBoard | kAsBefore,
+         afterAShrink([&] {
+             // A moved loose piece and a loose neighbour, dropped beside it where the board has
+             // room for both.
+             auto const then = places();
+             int const cell = PieceSprite::getPieceWidth();
+             for (Cell c : movedSince(before)) {
+                 for (int side : {1, -1}) {
+                     Cell const next{c.first, c.second + side};
+                     PieceSprite const* n = PieceSprite::getPiece(next.first, next.second);
+                     int const x = at(c).getCenterX() + side * cell;
+                     if (at(c).isConnected() || n == nullptr || n->isConnected() || x < cell ||
+                         x > 700 - cell)
+                         continue;
+                     dragTo(next, x, at(c).getCenterY());
+                     ASSERT_TRUE(at(c).isInSameGroup(at(next))) << "the drop joined them";
+                     putByThePlayer(then, c);
+                     return;
+                 }
+             }
+             FAIL() << "no moved piece with a loose neighbour";
+         })},
+        {"a group carried over a shrink and dropped", kOnBoard | kAsBefore,
+         [&] {
+             // A click leaves the group on the pointer; the window shrinks under it, and the
+             // next release drops it.
+             std::optional<Cell> carried;
+             for (auto const& [cell, place] : before)
+                 if (!at(cell).isConnected() && place.first + at(cell).getWidth() > 700)
+                     carried = cell;
+             ASSERT_TRUE(carried);
+             press(*carried);
+             if (HasFatalFailure())
+                 return;
+             pointer(window::Event::kMouseUp, at(*carried).getCenterX(), at(*carried).getCenterY(),
+                     t + 50);
+             ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateDragging) << "carried";
+             resizeTo(700, 520);
+             auto const then = places();
+             ASSERT_NE(then.at(*carried), before.at(*carried)) << "the shrink moved it";
+             pointer(window::Event::kMouseMove, 300, 200, t + 700);
+             pointer(window::Event::kMouseUp, 300, 200, t + 800);
+             t += 1000;
+             ASSERT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying) << "dropped";
+             putByThePlayer(then, *carried);
+             resizeTo(1020, 764);
+         }},
+        {"a scatter after a shrink", kOnBoard | kAsBefore, afterAShrink([&] {
+             auto const then = places();
+             canvas->scatterPieces();
+             putByThePlayer(then);
+             ASSERT_FALSE(playerPut.empty());
+         })},
+        {"a push away after a shrink", kOnBoard | kAsBefore, afterAShrink([&] {
+             auto const then = places();
+             std::optional<Cell> moved = looseMovedSince(before);
+             ASSERT_TRUE(moved);
+             // Pressed beside its middle on the side of the nearer edges, so that the push
+             // sends it toward the middle of the board.
+             int const cx = at(*moved).getCenterX(), cy = at(*moved).getCenterY();
+             int const x = cx + (cx < 350 ? -5 : 5), y = cy + (cy < 260 ? -5 : 5);
+             pointer(window::Event::kMouseDown, x, y, t, window::Event::kModCommand);
+             pointer(window::Event::kMouseUp, x, y, t + 100);
+             t += 1000;
+             putByThePlayer(then);
+             ASSERT_TRUE(playerPut.count(*moved)) << "the push moved the piece";
+         })},
+    };
+    for (Way const& way : ways) {
+        SCOPED_TRACE(way.name);
+        layOut();
+        if (HasFatalFailure())
+            return;
+        way.change();
+        if (HasFatalFailure())
+            return;
+        if (way.expect & kOnBoard)
+            expectEveryPieceOnTheBoard(way.name);
+        if (way.expect & kAsBefore) {
+            auto const now = places();
+            int astray = 0;
+            for (auto const& [cell, place] : now) {
+                auto const put = playerPut.find(cell);
+                Place const wanted = put != playerPut.end() ? put->second : before.at(cell);
+                if (place != wanted && ++astray <= 5)
+                    ADD_FAILURE() << "piece (" << cell.first << ", " << cell.second << ") at ("
+                                  << place.first << ", " << place.second << "), not ("
+                                  << wanted.first << ", " << wanted.second << ")";
+            }
+            EXPECT_EQ(astray, 0) << "pieces away from where they lay or the player put them";
+        }
     }
 }
 

@@ -41,6 +41,8 @@ using namespace saved_testing;
 namespace {
 
 constexpr char const* kKey = "Animals:grey.jig";
+// What the game writes after a record's end mark: the picture's checksum and the board's size.
+constexpr size_t kTrailer = 4 + 5;
 
 class SavedGame : public board_testing::Board {
 protected:
@@ -157,7 +159,8 @@ TEST_F(SavedGame, AGameIsStoredFieldByFieldInTheBoardsStackingOrder) {
     canvas->nextFrame();
     canvas->savePuzzle(false);
     Bytes const b = stored();
-    ASSERT_EQ(b.size(), 210u + 4u) << "the picture's checksum after the end mark";
+    ASSERT_EQ(b.size(), 210u + kTrailer) << "the picture's checksum and the board's size after "
+                                            "the end mark";
     EXPECT_EQ(b[0], 6);
     EXPECT_EQ(b[1], 1);
     EXPECT_EQ(uint32_t(intAt(b, 2)), canvas->getSeed());
@@ -170,6 +173,7 @@ TEST_F(SavedGame, AGameIsStoredFieldByFieldInTheBoardsStackingOrder) {
     EXPECT_EQ(intAt(b, kTime), 4321);
     EXPECT_EQ(b[209], 0x74);
     EXPECT_EQ(uint32_t(intAt(b, 210)), pictureChecksum(canvas->getPackPath()));
+    EXPECT_EQ((Bytes(b.begin() + 214, b.end())), (Bytes{0x62, 1024 >> 8, 1024 & 255, 768 >> 8, 0}));
     std::vector<PieceSprite*> const pieces = bottomUp();
     ASSERT_EQ(pieces.size(), size_t(kPieces));
     for (size_t i = 0; i < pieces.size(); ++i) {
@@ -204,7 +208,7 @@ TEST_F(SavedGame, AHalfDonePuzzleLeftAndResumedAfterPreviewingAnotherSizeComesBa
     ASSERT_EQ(elapsed, 61500);
     ASSERT_TRUE(leave());
     Bytes const saved = stored();
-    ASSERT_EQ(saved.size(), 214u);
+    ASSERT_EQ(saved.size(), 210u + kTrailer);
 
     // The thumbnail chosen again: another size previewed, then the saved puzzle resumed.
     choose(6, 8);
@@ -305,7 +309,7 @@ TEST_F(SavedGame, APackRemadeFromAnotherPictureStartsAfresh) {
         ASSERT_TRUE(leave());
         Bytes record = stored();
         if (c.oldRecord) {
-            record.resize(record.size() - 4);
+            record.resize(78 + 11 * kPieces);
             user->storeData(kKey, record);
         }
         makepack::PackContents remade = board_testing::greyPack(c.w, c.h);
@@ -350,14 +354,15 @@ TEST_F(SavedGame, APackRemadeFromAnotherPictureStartsAfresh) {
 }
 
 // Records saved before they kept the picture's checksum are resumed while the picture keeps its
-// size (a version 6 record holds it), and get the checksum at their next save.
+// size (a version 6 record holds it), and get the checksum and the board's size at their next
+// save.
 TEST_F(SavedGame, ARecordWithoutAChecksumIsResumed) {
     playNew(kRows, kColumns);
     sprite::underCanvasLock(*canvas, [] { PieceSprite::getPiece(2, 2)->moveGroupBy(30, 10); });
     auto const before = boardState();
     ASSERT_TRUE(leave());
     Bytes const saved = stored();
-    Bytes const old(saved.begin(), saved.end() - 4);
+    Bytes const old(saved.begin(), saved.begin() + 78 + 11 * kPieces);
     ASSERT_EQ(old.back(), 0x74);
     user->storeData(kKey, old);
 
@@ -489,7 +494,7 @@ TEST_F(SavedGame, TheExitPanelSavesAPuzzleInPlayAndNothingFromTheGallery) {
             EXPECT_EQ(user->dataWriteCount(), writes) << "destroy with the gallery up";
         } else {
             EXPECT_EQ(user->dataWriteCount(), writes + 1);
-            EXPECT_EQ(stored().size(), 78u + 11u * 4u + 4u);
+            EXPECT_EQ(stored().size(), 78u + 11u * 4u + kTrailer);
         }
     }
 }
@@ -519,7 +524,7 @@ TEST_F(SavedGame, AFailingStoreKeepsTheOldRecordTellsThePlayerOnceAndTheNoticeFi
     playNew(2, 2);
     canvas->savePuzzle(false);
     Bytes const old = stored();
-    ASSERT_EQ(old.size(), 78u + 11u * 4u + 4u);
+    ASSERT_EQ(old.size(), 78u + 11u * 4u + kTrailer);
     sprite::underCanvasLock(*canvas, [] { PieceSprite::getPiece(1, 1)->moveGroupBy(7, 7); });
     clock.advance(3000);
     canvas->nextFrame();

@@ -200,6 +200,74 @@ TEST_F(SavedPuzzleTest, ThePicturesChecksumFollowsTheEndMark) {
     EXPECT_EQ(SavedPuzzle::checksumOf(&a, 1), 0xE40C292Cu);
 }
 
+// After the end mark an in-progress record may keep the picture's checksum, then the board's
+// size (its tag, width and height): every combination reads and is written back as it was, a
+// record stored before either reads as it did, and anything else after the end mark is refused.
+TEST_F(SavedPuzzleTest, TheChecksumAndTheBoardsSizeFollowTheEndMark) {
+    using Size = SavedPuzzle::BoardSize;
+    auto join = [](std::vector<Bytes> parts) {
+        Bytes out;
+        for (Bytes const& p : parts)
+            out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    Bytes const checksum{0xDE, 0xAD, 0xBE, 0xEF};
+    Bytes const size{0x62, 0x03, 0xFC, 0x02, 0xFC}; // 1020 x 764
+    struct Case {
+        char const* what;
+        Bytes trailer;
+        bool accepted;
+        std::optional<uint32_t> checksum;
+        std::optional<Size> boardSize;
+    } const cases[] = {
+        {"nothing", {}, true, std::nullopt, std::nullopt},
+        {"the checksum", checksum, true, 0xDEADBEEFu, std::nullopt},
+        {"the size", size, true, std::nullopt, Size{1020, 764}},
+        {"the checksum and the size", join({checksum, size}), true, 0xDEADBEEFu, Size{1020, 764}},
+        {"the smallest size", {0x62, 0, 1, 0, 1}, true, std::nullopt, Size{1, 1}},
+        {"the largest size",
+         {0x62, 0x7F, 0xFF, 0x7F, 0xFF},
+         true,
+         std::nullopt,
+         Size{32767, 32767}},
+        {"the size before the checksum", join({size, checksum}), false, {}, {}},
+        {"another tag", {0x63, 0x03, 0xFC, 0x02, 0xFC}, false, {}, {}},
+        {"the checksum and another tag",
+         join({checksum, {0x11, 0x03, 0xFC, 0x02, 0xFC}}),
+         false,
+         {},
+         {}},
+        {"the checksum and a size cut short",
+         join({checksum, {0x62, 0x03, 0xFC, 0x02}}),
+         false,
+         {},
+         {}},
+        {"a byte after the size", join({checksum, size, {0x00}}), false, {}, {}},
+        {"two sizes", join({size, size}), false, {}, {}},
+        {"width 0", {0x62, 0, 0, 0x02, 0xFC}, false, {}, {}},
+        {"a negative height", {0x62, 0x03, 0xFC, 0xFF, 0xFF}, false, {}, {}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes const b = join({handBuilt(6), c.trailer});
+        auto parsed = parse(b);
+        ASSERT_EQ(bool(parsed.record), c.accepted) << (parsed.reason ? parsed.reason : "");
+        EXPECT_EQ(SavedPuzzle::pictureChecksumOf(b.data(), b.size()), c.checksum);
+        if (!c.accepted)
+            continue;
+        EXPECT_EQ(parsed.record->pictureChecksum, c.checksum);
+        EXPECT_EQ(parsed.record->boardSize, c.boardSize);
+        EXPECT_EQ(parsed.record->write(), b);
+    }
+
+    // The board's size is written as given, and left out when two bytes cannot hold it.
+    SavedPuzzle s = *parse(handBuilt(6)).record;
+    s.boardSize = Size{1020, 764};
+    EXPECT_EQ(s.write(), join({handBuilt(6), size}));
+    s.boardSize = Size{40000, 764};
+    EXPECT_EQ(s.write(), handBuilt(6));
+}
+
 // The board's pieces, bottom up: here the grid's, columns inside rows, last row first.
 std::vector<PieceSprite*> boardPieces() {
     std::vector<PieceSprite*> pieces;

@@ -136,6 +136,14 @@ inline std::vector<Damage> damages() {
         {"scaled above original", [](Bytes& b) { setInt(b, 19, 481); }},
         {"original 16385", [](Bytes& b) { setInt(b, 7, 16385); }},
         {"a 9-point version 4 side", [](Bytes&) {}, 4},
+        {"a board size of width 0",
+         [](Bytes& b) {
+             b.insert(b.end(), {0x62, 0x00, 0x00, 0x02, 0xFC});
+         }},
+        {"an unknown tag after the end mark",
+         [](Bytes& b) {
+             b.insert(b.end(), {0x11, 0x03, 0xFC, 0x02, 0xFC});
+         }},
     };
 }
 
