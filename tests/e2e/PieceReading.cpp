@@ -80,7 +80,8 @@ std::optional<SavedRecord> parseRecord(std::vector<uint8_t> const& b) {
     if (r.version != 6)
         return std::nullopt;
     if (r.kind == 15) {
-        r.whole = b.size() == 3 && b[2] == 0x74;
+        // A completed record may keep the checksum of the picture it was made on.
+        r.whole = (b.size() == 3 || b.size() == 7) && b[2] == 0x74;
         return r;
     }
     if (r.kind != 1 || b.size() < 73)
