@@ -110,7 +110,7 @@ GalleryScanner::CategoryScan GalleryScanner::scanCategory(int index) const {
     for (auto const& file : scan.fileNames) {
         try {
             scan.thumbnails.push_back(
-                lang::adoptRef(new ThumbnailSprite(scan.path, name, file, user.get())));
+                lang::adoptRef(new ThumbnailSprite(scan.path, name, file, user.get(), &checksums)));
         } catch (lang::Exception* e) {
             // One pack that does not read leaves the others listed.
             std::string const why = whyNotAPack(scan.path + "/" + file, *e);

@@ -115,6 +115,8 @@ public:
     // Reads a category from the disk: any thread, no lock needed (the categories, the folders
     // and the store do not change once the gallery is built).
     CategoryScan scanCategory(int index) const;
+    // How many packs' pictures the scans have read for their checksums.
+    int getPictureReads() const { return scanner.pictureReads(); }
     // Makes a scanned category the current one (under the canvas lock on a started canvas);
     // stores nothing.
     void showCategory(CategoryScan scan);

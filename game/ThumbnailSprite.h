@@ -28,6 +28,8 @@ class User;
 
 namespace jigsaw {
 
+class PictureChecksums;
+
 // One puzzle of the gallery: a pack's header read when it is made, the state of its saved
 // puzzle (and whether it was made on the picture that the pack holds now), and a framed thumbnail
 // picture with the puzzle's name, an info button and a badge for a puzzle in progress or completed.
@@ -51,9 +53,12 @@ public:
     static constexpr int kPictureHeight = 92;
 
     // Reads the pack's header; throws lang::Exception "Error Reading JIG Info" when it does not
-    // read, or the stream's "Error Opening " when the file does not open.
+    // read, or the stream's "Error Opening " when the file does not open. The checksum of the
+    // pack's picture, when a saved record asks for it, comes from checksums (null: read from the
+    // pack).
     ThumbnailSprite(lang::String const& folder, lang::String const& category,
-                    lang::String const& fileName, sprite::User* user);
+                    lang::String const& fileName, sprite::User* user,
+                    PictureChecksums* checksums = nullptr);
     ~ThumbnailSprite() override;
     ThumbnailSprite(ThumbnailSprite const&) = delete;
     ThumbnailSprite& operator=(ThumbnailSprite const&) = delete;
@@ -121,9 +126,10 @@ public:
 private:
     // The user-interface font, plain, size 12, made on first use.
     static window::Font* font();
-    void readState(lang::String const& category, sprite::User* user);
-    // Reads the pack's picture when the record keeps the checksum of its own.
-    bool earnedOnAnotherPicture(lang::ByteArray const& record);
+    void readState(lang::String const& category, sprite::User* user, PictureChecksums* checksums);
+    // Reads the pack's picture (through checksums when given) when the record keeps the checksum
+    // of its own.
+    bool earnedOnAnotherPicture(lang::ByteArray const& record, PictureChecksums* checksums);
     void drawName(window::Graphics& g);
     void drawPicture(window::Graphics& g, window::Image& p, int frameX, int frameY);
 
