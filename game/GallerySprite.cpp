@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace jigsaw {
 
@@ -739,17 +741,36 @@ bool GallerySprite::readThumbnail(ThumbRef thumb) {
     // The canvas outlives its disk thread, whose stop is waited for. The references keep a
     // thumbnail taken out meanwhile, and the gallery.
     canvas->onDiskThread([self = lang::retainRef(this), thumb = std::move(thumb), canvas] {
-        ThumbnailSprite::Picture picture = thumb->readImage();
-        {
-            sprite::CanvasLock lock(*canvas);
-            thumb->takeImage(std::move(picture));
-            --self->thumbReads;
-        }
-        // Drawn in a later frame, which also starts the next read, even where this thread
-        // runs the frames and its release does not wake them.
-        canvas->wakeFrames();
+        // However the read ends, a throw included, its end is shown: otherwise the count would
+        // stay up and no other thumbnail would ever be read.
+        struct Ending {
+            GallerySprite& gallery;
+            ThumbnailSprite& thumb;
+            sprite::GameCanvas& canvas;
+            std::optional<ThumbnailSprite::Picture> picture;
+            ~Ending() { gallery.endThumbnailRead(thumb, std::move(picture), canvas); }
+        } ending{*self, *thumb, *canvas, std::nullopt};
+        ending.picture = thumb->readImage();
     });
     return false;
+}
+
+void GallerySprite::endThumbnailRead(ThumbnailSprite& thumb,
+                                     std::optional<ThumbnailSprite::Picture> picture,
+                                     sprite::GameCanvas& canvas) {
+    {
+        sprite::CanvasLock lock(canvas);
+        --thumbReads;
+        if (picture)
+            thumb.takeImage(std::move(*picture));
+        else
+            thumb.endReading(true, std::string("Tessaloon: thumbnail of ") +
+                                       static_cast<char const*>(thumb.getPath()) +
+                                       " could not be read");
+    }
+    // Drawn in a later frame, which also starts the next read, even where this thread runs the
+    // frames and its release does not wake them.
+    canvas.wakeFrames();
 }
 
 } // namespace jigsaw

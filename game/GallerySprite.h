@@ -5,10 +5,12 @@
 #include "core/String.h"
 #include "game/CategoryTabs.h"
 #include "game/GalleryScanner.h"
+#include "game/ThumbnailSprite.h"
 #include "sprite/FancyContainer.h"
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,14 +29,13 @@ class ImageArray;
 } // namespace window
 namespace sprite {
 class ButtonSprite;
+class GameCanvas;
 class TextSprite;
 class TiledSprite;
 class User;
 } // namespace sprite
 
 namespace jigsaw {
-
-class ThumbnailSprite;
 
 // The screen on which the player picks a puzzle: a column of category tabs, the puzzles of the
 // current category as a paged grid of thumbnails sorted by name, a pager with its label, a
@@ -54,7 +55,8 @@ class ThumbnailSprite;
 // each under the canvas lock held by its caller. On a canvas, a category's scan
 // (changeCategory) and a thumbnail's decode (one at a time, started by nextFrame) run on the
 // canvas's disk thread, which takes the lock only to show what it read: until then the frames
-// go on showing the page that was there. Options are stored once the lock is let go.
+// go on showing the page that was there. A decode that ends, however it ends, lets the next one
+// start. Options are stored once the lock is let go.
 // `thumbLock` guards `thumbnails`, `parked` and `curItem`: nextFrame holds it for its search,
 // and swaps the parked thumbnails out under it before it releases them, so none is missed or
 // released twice; a pending read holds its own reference to its thumbnail.
@@ -195,6 +197,10 @@ private:
     // Decodes a thumbnail's picture: at once off a canvas (true: the thumbnail changed); on a
     // canvas, marked as being read, on the canvas's disk thread (false).
     bool readThumbnail(ThumbRef thumb);
+    // Disk thread, as a read ends: under the canvas lock the thumbnail takes its picture, or
+    // without one (its read threw) it is marked failed. Either way the next read may start.
+    void endThumbnailRead(ThumbnailSprite& thumb, std::optional<ThumbnailSprite::Picture> picture,
+                          sprite::GameCanvas& canvas);
 
     // The data file's images, one reference each: the array handed to the constructor is the
     // loader's and goes when loading ends, but the layout reads image sizes on every scan.

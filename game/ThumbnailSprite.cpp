@@ -224,6 +224,8 @@ void ThumbnailSprite::drawPicture(window::Graphics& g, window::Image& p, int fra
 }
 
 ThumbnailSprite::Picture ThumbnailSprite::readImage() const {
+    if (ReadHook hook = readHook.load())
+        hook(*this);
     Picture picture;
     try {
         picture.image = lang::adoptRef(header.ReadThumb(path));
@@ -252,6 +254,14 @@ void ThumbnailSprite::takeImage(Picture picture) {
     setImage(picture.image.get());
     imageLoaded = 1;
     setSize(kWidth, textHeight + 99);
+}
+
+void ThumbnailSprite::endReading(bool failedNow, std::string const& why) {
+    reading = 0;
+    if (!failedNow)
+        return;
+    std::fprintf(stderr, "%s\n", why.c_str());
+    failed = 1;
 }
 
 void ThumbnailSprite::loadImage() {

@@ -72,8 +72,10 @@ public:
         lang::Ref<window::Image> image;
         std::string failure;
     };
-    // Reads and decodes the thumbnail picture from the pack; never throws. It works on the disk
-    // and touches no sprite state: any thread, no lock, and never under the canvas lock.
+    // Reads and decodes the thumbnail picture from the pack. A pack or picture that does not
+    // read is a failure in the answer; only what is no fault of the pack (memory running out)
+    // is thrown. It works on the disk and touches no sprite state: any thread, no lock, and
+    // never under the canvas lock.
     Picture readImage() const;
     // Shows what readImage found. A picture that could not be read or decoded marks the
     // thumbnail failed (it keeps the placeholder, and the failure is printed once) so that it
@@ -83,6 +85,13 @@ public:
     void loadImage();
     // A read has been started for it: it needs no other.
     void markReading() { reading = 1; }
+    // Its read ended without a picture to show: with failed, it is not tried again (why is
+    // printed); otherwise it needs its picture as before.
+    void endReading(bool failed, std::string const& why);
+    // Disk thread, as each thumbnail's picture is read: lets a test make a read throw, as a
+    // decoder that runs out of memory does. Null (the default) does nothing.
+    using ReadHook = void (*)(ThumbnailSprite const& thumbnail);
+    static void setReadHook(ReadHook hook) { readHook.store(hook); }
     unsigned char isImageLoaded() const { return imageLoaded; }
     bool hasFailed() const { return failed != 0; }
     // Neither decoded nor failed, nor being read.
@@ -153,6 +162,7 @@ private:
     static lang::Ref<window::Image> s_done;
     static lang::Ref<window::Image> s_inProgress;
     static lang::Ref<window::Image> s_info;
+    static inline std::atomic<ReadHook> readHook{nullptr};
 };
 
 } // namespace jigsaw

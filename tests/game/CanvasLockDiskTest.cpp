@@ -26,6 +26,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
 
 using jigsaw::GallerySprite;
@@ -207,40 +208,68 @@ TEST_F(CanvasLockDisk, ACategoryIsReadOnTheDiskThreadAndShownOnceTheCanvasLockIs
     }
 }
 
-TEST_F(CanvasLockDisk, ThumbnailsAreDecodedOneAtATimeOnTheDiskThread) {
-    addPuzzle("A/a2.jig");
-    addBrokenPuzzle("A/a3.jig");
-    stored->setIntOption("category", 0);
-    testing::internal::CaptureStderr();
-    build(1024, 768, {});
-    ASSERT_EQ(thumbnailCount(), 3);
-    // The render thread's first frame may have started one already; the test steps the rest,
-    // each frame inside a hold of its own, as the render thread's frames are.
-    ASSERT_TRUE(diskDone());
-    for (int frame = 0; frame < 10 && thumbs().settled() < 3; ++frame) {
-        int const before = thumbs().settled();
-        {
-            sprite::CanvasLock lock(*canvas);
-            canvas->nextFrame();
-            canvas->nextFrame();
-            EXPECT_EQ(thumbs().settled(), before) << "nothing shown while the lock is held";
-            EXPECT_EQ(thumbs().reading, 1) << "one at a time";
+// Thumbnails are decoded one at a time on the disk thread. One that fails, whether its picture
+// does not read or its read throws what is no fault of the pack (the decoder ran out of memory),
+// fails alone and is read once: the others of the page are still read.
+TEST_F(CanvasLockDisk, ThumbnailsAreDecodedOneAtATimeAndOneThatFailsFailsAlone) {
+    struct Case {
+        char const* what;
+        bool throws;
+        char const* line;
+    } const cases[] = {
+        {"a thumbnail that is no picture", false, "a3.jig is not a picture that can be read"},
+        {"a read that throws", true, "a3.jig could not be read"},
+    };
+    struct Hook {
+        explicit Hook(bool on) {
+            if (on)
+                jigsaw::ThumbnailSprite::setReadHook([](jigsaw::ThumbnailSprite const& t) {
+                    if (std::string(static_cast<char const*>(t.getPath())).ends_with("a3.jig"))
+                        throw std::bad_alloc();
+                });
         }
+        ~Hook() { jigsaw::ThumbnailSprite::setReadHook(nullptr); }
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        addPuzzle("A/a2.jig");
+        if (c.throws)
+            addPuzzle("A/a3.jig");
+        else
+            addBrokenPuzzle("A/a3.jig");
+        Hook const hook(c.throws);
+        stored->setIntOption("category", 0);
+        testing::internal::CaptureStderr();
+        build(1024, 768, {});
+        ASSERT_EQ(thumbnailCount(), 3);
+        // The render thread's first frame may have started one already; the test steps the
+        // rest, each frame inside a hold of its own, as the render thread's frames are.
         ASSERT_TRUE(diskDone());
-        EXPECT_EQ(thumbs().settled(), before + 1) << "shown once read";
-        EXPECT_EQ(thumbs().reading, 0);
+        for (int frame = 0; frame < 10 && thumbs().settled() < 3; ++frame) {
+            int const before = thumbs().settled();
+            {
+                sprite::CanvasLock lock(*canvas);
+                canvas->nextFrame();
+                canvas->nextFrame();
+                EXPECT_EQ(thumbs().settled(), before) << "nothing shown while the lock is held";
+                EXPECT_EQ(thumbs().reading, 1) << "one at a time";
+            }
+            ASSERT_TRUE(diskDone());
+            EXPECT_EQ(thumbs().settled(), before + 1) << "shown once read";
+            EXPECT_EQ(thumbs().reading, 0);
+        }
+        for (int frame = 0; frame < 5; ++frame)
+            canvas->nextFrame();
+        ASSERT_TRUE(diskDone());
+        std::string const err = testing::internal::GetCapturedStderr();
+        Thumbs const n = thumbs();
+        EXPECT_EQ(n.loaded, 2);
+        EXPECT_EQ(n.failed, 1);
+        size_t const first = err.find(c.line);
+        EXPECT_NE(first, std::string::npos) << err;
+        EXPECT_EQ(err.find(c.line, first + 1), std::string::npos)
+            << "a failed thumbnail is read once";
     }
-    for (int frame = 0; frame < 5; ++frame)
-        canvas->nextFrame();
-    ASSERT_TRUE(diskDone());
-    std::string const err = testing::internal::GetCapturedStderr();
-    Thumbs const n = thumbs();
-    EXPECT_EQ(n.loaded, 2);
-    EXPECT_EQ(n.failed, 1);
-    std::string const line = "a3.jig is not a picture that can be read";
-    size_t const first = err.find(line);
-    EXPECT_NE(first, std::string::npos) << err;
-    EXPECT_EQ(err.find(line, first + 1), std::string::npos) << "a failed thumbnail is read once";
 }
 
 TEST_F(CanvasLockDisk, AThumbnailTakenOutWhileItsReadIsPendingIsReleasedByTheRead) {
