@@ -711,17 +711,17 @@ int GallerySprite::getParkedCount() {
 
 bool GallerySprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& region) {
     bool changed = FancyContainer::nextFrame(tick, rect, region);
-    if (!visible())
-        return changed;
     std::vector<ThumbRef> leaving;
     ThumbRef next;
     {
         std::lock_guard hold(thumbLock);
+        // Let go of here, after the container's step, whether the gallery shows or not: a game
+        // that has taken them out has no use for them.
+        leaving.swap(parked);
         // One at a time: the next is started by the frame after the last one shows.
-        for (size_t i = 0; thumbReads == 0 && i < thumbnails.size() && !next; ++i)
+        for (size_t i = 0; visible() && thumbReads == 0 && i < thumbnails.size() && !next; ++i)
             if (thumbnails[i]->visible() && thumbnails[i]->needsImage())
                 next = thumbnails[i];
-        leaving.swap(parked);
     }
     if (next)
         changed = readThumbnail(std::move(next)) || changed;

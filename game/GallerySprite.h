@@ -137,7 +137,9 @@ public:
     lang::String getCurPackName() { return curPackName; }
 
     void showThumbnails(unsigned char on);
-    // Takes every thumbnail out of the gallery; the render thread releases them later.
+    // Takes every thumbnail out of the gallery; the render thread releases them in the gallery's
+    // next step, whether it shows or not, so that a thumbnail it is stepping or drawing is never
+    // freed under it.
     void removeThumbnails();
     void scrollPage(int delta);
     int scrollCategory(int delta);

@@ -669,6 +669,8 @@ TEST_F(Gallery, APacksPictureIsReadForItsChecksumOnceUntilThePackChanges) {
     }
 }
 
+// Taken out as a game starts, they go with the next step, although the gallery is hidden for
+// the whole game: they are not kept in memory while it is played.
 TEST_F(Gallery, ThumbnailsTakenOutAreReleasedByTheNextGalleryStep) {
     packs("a", 2);
     make();
@@ -677,13 +679,10 @@ TEST_F(Gallery, ThumbnailsTakenOutAreReleasedByTheNextGalleryStep) {
     gallery->removeThumbnails();
     EXPECT_EQ(gallery->getThumbnailCount(), 0);
     EXPECT_EQ(gallery->getParkedCount(), 2);
-    frame(); // hidden: they wait
-    EXPECT_EQ(gallery->getParkedCount(), 2);
-    gallery->show(1);
-    int const before = watched->refCount();
     frame();
     EXPECT_EQ(gallery->getParkedCount(), 0);
-    EXPECT_LT(watched->refCount(), before);
+    EXPECT_EQ(watched->refCount(), 1) << "only the test holds it";
+    gallery->show(1);
     gallery->setCurCategory(gallery->getCurCategory()); // the way back from a game
     EXPECT_EQ(gallery->getThumbnailCount(), 2);
 }
