@@ -4,6 +4,7 @@
 #include "core/String.h"
 #include "game/PictureChecksums.h"
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -47,6 +48,7 @@ public:
         lang::String path;
         std::vector<lang::String> fileNames;
         std::vector<ThumbRef> thumbnails;
+        bool cut = false; // ended before its last pack: not a category to show
     };
 
     // Lists the categories of the puzzles folder; without any, tells the player that no
@@ -54,8 +56,9 @@ public:
     GalleryScanner(lang::String const& baseFolder, lang::StringArray& strings, sprite::User* user);
 
     // Reads a category from the disk; an index below 0 or beyond the last category reads
-    // category 0.
-    CategoryScan scanCategory(int index) const;
+    // category 0. goOn (when given) is asked before each pack is read: once it answers false,
+    // the scan ends there, cut.
+    CategoryScan scanCategory(int index, std::function<bool()> const& goOn = {}) const;
     // How many packs' pictures the scans have read for their checksums.
     int pictureReads() const { return checksums.pictureReads(); }
 

@@ -307,25 +307,28 @@ void GallerySprite::changeCategory(int index) {
         setCurCategory(index);
         return;
     }
-    // A later change supersedes one whose scan is still running. Meanwhile the frames show the
-    // page that was there.
+    // A later change supersedes one whose scan is still running, and so does the canvas's stop:
+    // such a scan ends at its next pack and shows and stores nothing. Meanwhile the frames show
+    // the page that was there.
     int const ticket = ++scanTicket;
     canvas->onDiskThread([self = lang::retainRef(this), canvas, index, ticket] {
-        CategoryScan scan = self->scanCategory(index);
+        auto const current = [&] { return !canvas->isStopping() && ticket == self->scanTicket; };
+        CategoryScan scan = self->scanCategory(index, current);
         int const shown = scan.index;
         {
             sprite::CanvasLock lock(*canvas);
-            if (ticket != self->scanTicket.load())
+            if (scan.cut || !current())
                 return;
             self->showCategory(std::move(scan));
+            if (shown >= 0)
+                self->storeOption("category", shown);
         }
-        if (shown >= 0)
-            self->storeOption("category", shown);
     });
 }
 
-GallerySprite::CategoryScan GallerySprite::scanCategory(int index) const {
-    return scanner.scanCategory(index);
+GallerySprite::CategoryScan GallerySprite::scanCategory(int index,
+                                                        std::function<bool()> const& goOn) const {
+    return scanner.scanCategory(index, goOn);
 }
 
 void GallerySprite::showCategory(CategoryScan scan) {
@@ -761,7 +764,9 @@ void GallerySprite::endThumbnailRead(ThumbnailSprite& thumb,
     {
         sprite::CanvasLock lock(canvas);
         --thumbReads;
-        if (picture)
+        if (canvas.isStopping())
+            thumb.endReading(false, ""); // shown by the frames of a later start, if any
+        else if (picture)
             thumb.takeImage(std::move(*picture));
         else
             thumb.endReading(true, std::string("Tessaloon: thumbnail of ") +

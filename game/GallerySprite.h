@@ -9,6 +9,7 @@
 #include "sprite/FancyContainer.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -55,8 +56,9 @@ namespace jigsaw {
 // each under the canvas lock held by its caller. On a canvas, a category's scan
 // (changeCategory) and a thumbnail's decode (one at a time, started by nextFrame) run on the
 // canvas's disk thread, which takes the lock only to show what it read: until then the frames
-// go on showing the page that was there. A decode that ends, however it ends, lets the next one
-// start. Options are stored once the lock is let go.
+// go on showing the page that was there. A scan that a later one supersedes, or that finds the
+// canvas stopping, ends at its next pack and shows nothing; a decode that ends, however it
+// ends, lets the next one start. Options are stored once the lock is let go.
 // `thumbLock` guards `thumbnails`, `parked` and `curItem`: nextFrame holds it for its search,
 // and swaps the parked thumbnails out under it before it releases them, so none is missed or
 // released twice; a pending read holds its own reference to its thumbnail.
@@ -115,8 +117,8 @@ public:
     // thread and shown under the canvas lock; the page shown until then stays.
     void changeCategory(int index);
     // Reads a category from the disk: any thread, no lock needed (the categories, the folders
-    // and the store do not change once the gallery is built).
-    CategoryScan scanCategory(int index) const;
+    // and the store do not change once the gallery is built). goOn: as GalleryScanner's.
+    CategoryScan scanCategory(int index, std::function<bool()> const& goOn = {}) const;
     // How many packs' pictures the scans have read for their checksums.
     int getPictureReads() const { return scanner.pictureReads(); }
     // Makes a scanned category the current one (under the canvas lock on a started canvas);
@@ -200,7 +202,8 @@ private:
     // canvas, marked as being read, on the canvas's disk thread (false).
     bool readThumbnail(ThumbRef thumb);
     // Disk thread, as a read ends: under the canvas lock the thumbnail takes its picture, or
-    // without one (its read threw) it is marked failed. Either way the next read may start.
+    // without one (its read threw) it is marked failed; on a canvas that is stopping it shows
+    // nothing. Either way the next read may start.
     void endThumbnailRead(ThumbnailSprite& thumb, std::optional<ThumbnailSprite::Picture> picture,
                           sprite::GameCanvas& canvas);
 

@@ -84,6 +84,8 @@ class User;
 // for under the lock runs on the same thread once it lets go (afterCanvasLock); reads that may
 // take long (a category's scan, a thumbnail's decode) run on the disk thread (onDiskThread), so
 // that the frames never wait for them: the render thread goes on with the old page meanwhile.
+// Stop waits only for the piece running, which ends early once it sees isStopping, and then
+// shows and stores nothing.
 // The lock marks its holder, and the options store, the folder listing, every file read and
 // write, and the opens of font faces, sounds and pictures assert that their thread is unmarked
 // (host::BlockingCheck).
@@ -241,7 +243,9 @@ public:
     // Stores an integer option in store (null: nothing) through afterCanvasLock.
     void storeIntOption(User* store, lang::String const& key, int value);
     // Any thread, with or without the canvas lock: runs work on the disk thread, after the work
-    // posted before it; work that shows what it read takes the canvas lock itself. A canvas
+    // posted before it; work that shows what it read takes the canvas lock itself. Stop waits
+    // for the work running (not for what is queued, which is dropped): long work asks
+    // isStopping as it goes, and work that finds it set shows and stores nothing. A canvas
     // without a disk thread (not started, or stopped) runs it through afterCanvasLock.
     void onDiskThread(std::function<void()> work);
 

@@ -23,11 +23,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
+#include <vector>
 
 using jigsaw::GallerySprite;
 using jigsaw::JigsawCanvas;
@@ -39,15 +43,27 @@ namespace {
 class HeldStore : public sprite::User {
 public:
     bool getLargeDataOption(lang::String const& key, lang::ByteArray& data) override {
+        {
+            std::lock_guard hold(readLock);
+            readKeys.emplace_back(key);
+        }
         if (std::string(key) == heldKey) {
             reached.open();
             freed.pass(std::chrono::hours(1)); // a hang is ended by the test watchdog
         }
         return sprite::User::getLargeDataOption(key, data);
     }
+    bool wasRead(std::string const& key) {
+        std::lock_guard hold(readLock);
+        return std::find(readKeys.begin(), readKeys.end(), key) != readKeys.end();
+    }
     // Set before the canvas's threads can read it.
     std::string heldKey;
     tess_test::Gate reached, freed;
+
+private:
+    std::mutex readLock;
+    std::vector<std::string> readKeys; // readLock: every saved puzzle asked for
 };
 
 // A canvas of the game whose options are the given store, not the one it is handed.
@@ -325,6 +341,31 @@ TEST_F(CanvasLockDisk, FramesGoOnWithTheOldPageWhileTheWayBackToTheGalleryReadsA
     stored->freed.open();
     ASSERT_TRUE(diskDone());
     EXPECT_EQ(thumbnailCount(), 2) << "the new page";
+}
+
+// A category's read that the player's quit finds under way ends at its next pack: the quit does
+// not wait for the rest of the category, and what was read shows and stores nothing.
+TEST_F(CanvasLockDisk, AStopDuringACategoryReadEndsItAtItsNextPackAndKeepsEverything) {
+    stored->setIntOption("category", 0);
+    build(1024, 768, {});
+    ASSERT_TRUE(diskDone());
+    GallerySprite* gallery = canvas->getGallery();
+    stored->heldKey = "B:b1.jig";
+    sprite::underCanvasLock(*canvas, [&] { gallery->changeCategory(1); });
+    ASSERT_TRUE(stored->reached.pass(std::chrono::hours(1))) << "the read of B's first pack";
+    // Let go once the stop has begun, while it waits for the disk thread.
+    std::thread disk([&] {
+        tess_test::eventually([&] { return canvas->isStopping(); });
+        stored->freed.open();
+    });
+    clock.letGo();
+    canvas->stop();
+    disk.join();
+    EXPECT_FALSE(stored->wasRead("B:b2.jig")) << "the packs after it are not read";
+    EXPECT_EQ(stored->getIntOption("category", -1), 0) << "nothing stored";
+    sprite::CanvasLock lock(*canvas);
+    EXPECT_EQ(gallery->getCurCategory(), 0) << "nothing shown";
+    EXPECT_EQ(thumbnailCount(), 1);
 }
 
 } // namespace
