@@ -731,6 +731,16 @@ bool GallerySprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& r
     return changed; // the parked thumbnails go with `leaving`
 }
 
+bool GallerySprite::isReadingPictures() {
+    if (thumbReads > 0)
+        return true;
+    if (!visible())
+        return false;
+    std::lock_guard hold(thumbLock);
+    return std::any_of(thumbnails.begin(), thumbnails.end(),
+                       [](ThumbRef const& t) { return t->visible() && t->needsImage(); });
+}
+
 bool GallerySprite::readThumbnail(ThumbRef thumb) {
     sprite::GameCanvas* canvas = holdingCanvas();
     if (!canvas) {

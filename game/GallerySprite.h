@@ -61,7 +61,8 @@ namespace jigsaw {
 // ends, lets the next one start. Options are stored once the lock is let go.
 // `thumbLock` guards `thumbnails`, `parked` and `curItem`: nextFrame holds it for its search,
 // and swaps the parked thumbnails out under it before it releases them, so none is missed or
-// released twice; a pending read holds its own reference to its thumbnail.
+// released twice; a pending read holds its own reference to its thumbnail. `thumbReads` is
+// guarded by the canvas lock; `scanTicket` is atomic, as the scan reads it without the lock.
 class GallerySprite : public sprite::FancyContainer {
 public:
     TESS_CLASS(GallerySprite, FancyContainer);
@@ -119,6 +120,9 @@ public:
     // Reads a category from the disk: any thread, no lock needed (the categories, the folders
     // and the store do not change once the gallery is built). goOn: as GalleryScanner's.
     CategoryScan scanCategory(int index, std::function<bool()> const& goOn = {}) const;
+    // Canvas lock: thumbnail pictures are being read, or a shown thumbnail of the shown gallery
+    // still needs its picture; the frames go on reading them.
+    bool isReadingPictures();
     // How many packs' pictures the scans have read for their checksums.
     int getPictureReads() const { return scanner.pictureReads(); }
     // Makes a scanned category the current one (under the canvas lock on a started canvas);

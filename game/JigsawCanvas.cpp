@@ -260,7 +260,8 @@ void JigsawCanvas::nextFrame() {
 bool JigsawCanvas::busy() {
     StateT const s = state.load();
     return s == kStateDragging || s == kStateCutting || s == kStateMovingPicture ||
-           s == kStateLeaving || s == kStateNone || pieceThread != nullptr;
+           s == kStateLeaving || s == kStateNone || pieceThread != nullptr ||
+           (gallery && gallery->isReadingPictures());
 }
 
 int64_t JigsawCanvas::nextTimedWork() {

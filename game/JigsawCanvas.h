@@ -202,7 +202,7 @@ public:
     // next whole second, or the hint panel's next step if that comes first.
     int64_t nextTimedWork() override;
     // A drag, a cut, the picture on its way, the way back to the gallery, a piece thread not
-    // yet let go, or a game not yet begun.
+    // yet let go, a game not yet begun, or thumbnails of the gallery still to be read.
     bool busy() override;
     void pause() override;
     void destroy() override;

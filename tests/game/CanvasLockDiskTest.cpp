@@ -12,6 +12,7 @@
 #include "game/ThumbnailSprite.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
+#include "sprite/FrameLoop.h"
 #include "sprite/User.h"
 #include "tests/game/BoardTesting.h"
 #include "tests/support/Eventually.h"
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -140,6 +142,21 @@ protected:
         });
     }
 
+    // The disk thread held until release, or the end of the hold's scope: work posted meanwhile
+    // waits behind it.
+    struct DiskHold {
+        std::shared_ptr<tess_test::Gate> gate = std::make_shared<tess_test::Gate>();
+        void release() { gate->open(); }
+        ~DiskHold() { release(); }
+    };
+    void holdDisk(DiskHold& hold) {
+        auto inside = std::make_shared<tess_test::Gate>();
+        canvas->onDiskThread([inside, held = hold.gate] {
+            inside->open();
+            held->pass(std::chrono::hours(1)); // a hang is ended by the test watchdog
+        });
+        EXPECT_TRUE(inside->pass(std::chrono::hours(1)));
+    }
     TempFolder games;
     ScopedEnv config{"XDG_CONFIG_HOME", games.path("cfg").c_str()};
     lang::Ref<HeldStore> stored = lang::adoptRef(new HeldStore);
@@ -366,6 +383,52 @@ TEST_F(CanvasLockDisk, AStopDuringACategoryReadEndsItAtItsNextPackAndKeepsEveryt
     sprite::CanvasLock lock(*canvas);
     EXPECT_EQ(gallery->getCurCategory(), 0) << "nothing shown";
     EXPECT_EQ(thumbnailCount(), 1);
+}
+
+// The game is not at rest while the disk thread has work, running or queued, or while a shown
+// thumbnail of the shown gallery still needs its picture: a wait for rest would otherwise look
+// at a page about to change.
+TEST_F(CanvasLockDisk, TheGameIsNotAtRestWhileTheDiskHasWorkOrAShownThumbnailNeedsItsPicture) {
+    stored->setIntOption("category", 0);
+    build(1024, 768, {});
+    frame->show(1);
+    canvas->show(1);
+    frame->idle(); // the back buffer that the frames draw into
+    clock.setJumps(true);
+    sprite::FrameLoop loop(*canvas, clock);
+    loop.begin();
+    auto settle = [&] {
+        return tess_test::eventually([&] {
+            loop.pass();
+            return diskDone() && canvas->isAtRest();
+        });
+    };
+    ASSERT_TRUE(settle()) << "the gallery with its pictures";
+
+    DiskHold held;
+    holdDisk(held);
+    EXPECT_FALSE(canvas->isAtRest()) << "work running on the disk thread";
+    auto ran = std::make_shared<tess_test::Gate>();
+    canvas->onDiskThread([ran] { ran->open(); });
+    EXPECT_FALSE(canvas->isAtRest()) << "work queued on the disk thread";
+    held.release();
+    ASSERT_TRUE(ran->pass(std::chrono::hours(1)));
+    ASSERT_TRUE(settle());
+
+    GallerySprite* gallery = canvas->getGallery();
+    GallerySprite::CategoryScan b = gallery->scanCategory(1);
+    {
+        sprite::CanvasLock lock(*canvas);
+        gallery->showCategory(std::move(b));
+        EXPECT_TRUE(canvas->busy()) << "B's thumbnails shown without their pictures";
+        gallery->show(0);
+        EXPECT_FALSE(canvas->busy()) << "a hidden gallery reads no pictures";
+        gallery->show(1);
+    }
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(thumbs().loaded, 2);
+    sprite::CanvasLock lock(*canvas);
+    EXPECT_FALSE(canvas->busy());
 }
 
 } // namespace
