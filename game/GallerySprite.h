@@ -59,6 +59,8 @@ namespace jigsaw {
 // go on showing the page that was there. A scan that a later one supersedes, or that finds the
 // canvas stopping, ends at its next pack and shows nothing; a decode that ends, however it
 // ends, lets the next one start. Options are stored once the lock is let go.
+// What the player chose is not read back from here later: the board controller takes the
+// chosen thumbnail whole at the press, since a scan may replace the page behind its panels.
 // `thumbLock` guards `thumbnails`, `parked` and `curItem`: nextFrame holds it for its search,
 // and swaps the parked thumbnails out under it before it releases them, so none is missed or
 // released twice; a pending read holds its own reference to its thumbnail. `thumbReads` is

@@ -75,6 +75,7 @@ JigsawCanvas::~JigsawCanvas() {
     pieces.removeAllElements();
     PieceSprite::releasePieces();
     PieceSprite::setPuzzleImage(nullptr);
+    chosen = PuzzleChoice();
     ThumbnailSprite::setBadges(nullptr, nullptr, nullptr);
     ThumbnailSprite::setPlaceholder(nullptr);
 }

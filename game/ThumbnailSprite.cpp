@@ -57,7 +57,7 @@ window::Font* ThumbnailSprite::font() {
 ThumbnailSprite::ThumbnailSprite(lang::String const& folder, lang::String const& category,
                                  lang::String const& file, sprite::User* user,
                                  PictureChecksums* checksums)
-    : AnimateSprite(s_placeholder.get(), 1, 1), fileName(file) {
+    : AnimateSprite(s_placeholder.get(), 1, 1), fileName(file), key(category + ":" + file) {
     shownNow = 0;
     path = folder;
     if (!folder.endsWith("/"))
@@ -68,7 +68,7 @@ ThumbnailSprite::ThumbnailSprite(lang::String const& folder, lang::String const&
     setSize(kWidth, textHeight + 99);
     if (!header.ReadInfo(path))
         throw new lang::Exception("Error Reading JIG Info");
-    readState(category, user, checksums);
+    readState(user, checksums);
     infoButton = lang::adoptRef(new sprite::ButtonSprite(s_info.get(), 1, 2, 1, 0, -1, -1, -1));
     int const w = infoButton->getWidth(), h = infoButton->getHeight();
     infoButton->setPosition(kWidth - w - 2, height - h - 2);
@@ -78,11 +78,9 @@ ThumbnailSprite::ThumbnailSprite(lang::String const& folder, lang::String const&
 
 ThumbnailSprite::~ThumbnailSprite() = default;
 
-void ThumbnailSprite::readState(lang::String const& category, sprite::User* user,
-                                PictureChecksums* checksums) {
+void ThumbnailSprite::readState(sprite::User* user, PictureChecksums* checksums) {
     if (!user)
         return;
-    lang::String const key = category + ":" + fileName;
     lang::ByteArray record;
     if (!user->getLargeDataOption(key, record) && !user->getDataOption(key, record))
         return;

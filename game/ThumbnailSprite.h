@@ -109,6 +109,8 @@ public:
     lang::String& getPackName() { return header.packName; }
     lang::String& getFileName() { return fileName; }
     lang::String const& getPath() const { return path; }
+    // The key of its saved puzzle: the category folder it was read from, ":" and its file name.
+    lang::String const& getKey() const { return key; }
     unsigned char getDesktopPictureAllowed() const { return header.desktopPicture; }
     int getState() const { return state; }
     // The saved record was made on another picture than the pack holds now (the pack was
@@ -135,7 +137,7 @@ public:
 private:
     // The user-interface font, plain, size 12, made on first use.
     static window::Font* font();
-    void readState(lang::String const& category, sprite::User* user, PictureChecksums* checksums);
+    void readState(sprite::User* user, PictureChecksums* checksums);
     // Reads the pack's picture (through checksums when given) when the record keeps the checksum
     // of its own.
     bool earnedOnAnotherPicture(lang::ByteArray const& record, PictureChecksums* checksums);
@@ -145,6 +147,7 @@ private:
     jighandler::JigInfo header;
     lang::String fileName;
     lang::String path;
+    lang::String key;
     unsigned char imageLoaded = 0;
     unsigned char failed = 0;
     unsigned char reading = 0;

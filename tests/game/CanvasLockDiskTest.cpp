@@ -8,6 +8,8 @@
 #include "core/Ref.h"
 #include "game/GallerySprite.h"
 #include "game/JigsawCanvas.h"
+#include "game/PieceSprite.h"
+#include "game/RestartDialog.h"
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
 #include "sprite/ButtonSprite.h"
@@ -69,7 +71,7 @@ private:
 };
 
 // A canvas of the game whose options are the given store, not the one it is handed.
-class StoredCanvas : public JigsawCanvas {
+class StoredCanvas : public board_testing::MarkingCanvas {
 public:
     explicit StoredCanvas(sprite::User* store) : options(store) {}
     void InitCanvas(lang::String const& folder, sprite::User*, lang::String const& name,
@@ -142,6 +144,17 @@ protected:
         });
     }
 
+    // A press at (x, y), handled by the input thread.
+    bool press(int x, int y) {
+        auto e = lang::adoptRef(new Event(nullptr, Event::kMouseDown, nullptr));
+        e->x = x;
+        e->y = y;
+        return send(e.get());
+    }
+    // The middle of a sprite in the canvas's coordinates, given its holder's place.
+    static std::pair<int, int> middle(sprite::Sprite& holder, sprite::Sprite& s, int height) {
+        return {holder.getX() + s.getX() + s.getWidth() / 2, holder.getY() + s.getY() + height / 2};
+    }
     // The disk thread held until release, or the end of the hold's scope: work posted meanwhile
     // waits behind it.
     struct DiskHold {
@@ -157,6 +170,31 @@ protected:
         });
         EXPECT_TRUE(inside->pass(std::chrono::hours(1)));
     }
+    // Steps frames until the game is in play, or back at the gallery with its piece thread let go.
+    bool playOrGiveUp() {
+        return tess_test::eventually([&] {
+            canvas->nextFrame();
+            host::MainQueue::instance().serve();
+            JigsawCanvas::StateT const s = canvas->getState();
+            return (s == JigsawCanvas::kStatePlaying || s == JigsawCanvas::kStateIdle) &&
+                   canvas->getPieceThread() == nullptr;
+        });
+    }
+    // A new puzzle of A/a1.jig cut and saved in progress, as a game left half done leaves it.
+    void saveInProgress() {
+        canvas->setPackPath(lang::String(games.path("Puzzles/A/a1.jig").c_str()));
+        canvas->setPuzzleKey("A:a1.jig");
+        ASSERT_TRUE(canvas->zoomToImage(0, 0));
+        jigsaw::PieceSprite::setPuzzleSize(2, 3);
+        jigsaw::PieceSprite::setPieceSize(jigsaw::PieceSprite::getScaledWidth() / 3,
+                                          jigsaw::PieceSprite::getScaledHeight() / 2);
+        canvas->startGame(jigsaw::StartDialog::kStartPlay);
+        ASSERT_TRUE(playUntilPlaying());
+        canvas->savePuzzle(false);
+        lang::ByteArray record;
+        ASSERT_TRUE(stored->getLargeDataOption("A:a1.jig", record));
+    }
+
     TempFolder games;
     ScopedEnv config{"XDG_CONFIG_HOME", games.path("cfg").c_str()};
     lang::Ref<HeldStore> stored = lang::adoptRef(new HeldStore);
@@ -358,6 +396,69 @@ TEST_F(CanvasLockDisk, FramesGoOnWithTheOldPageWhileTheWayBackToTheGalleryReadsA
     stored->freed.open();
     ASSERT_TRUE(diskDone());
     EXPECT_EQ(thumbnailCount(), 2) << "the new page";
+}
+
+// A category read that ends after a puzzle of the page it replaces was chosen changes nothing of
+// the choice: the puzzle whose start or restart panel shows is the one played and saved, under
+// its own key, and a saved one resumes. The read waits behind other work on the disk thread
+// while the tab and then the thumbnail of the old page are pressed.
+TEST_F(CanvasLockDisk, APuzzleChosenAsAnotherCategoryIsReadIsTheOnePlayedAndSaved) {
+    for (bool const saved : {false, true}) {
+        SCOPED_TRACE(saved ? "a game in progress, continued" : "a new game, started");
+        stored->setIntOption("category", 0);
+        build(1024, 768, {});
+        if (saved) {
+            saveInProgress();
+            build(1024, 768, {}); // the gallery reads the saved game's badge
+        }
+        GallerySprite* gallery = canvas->getGallery();
+        ASSERT_TRUE(diskDone());
+        auto const [tabX, tabY] = sprite::underCanvasLock(*canvas, [&] {
+            sprite::ButtonSprite* tab = gallery->getTab(1);
+            return middle(*gallery, *tab, tab->getHeight());
+        });
+        auto const [thumbX, thumbY] = sprite::underCanvasLock(*canvas, [&] {
+            jigsaw::ThumbnailSprite* a1 = gallery->getThumbnail(0);
+            EXPECT_EQ(a1->getState(), saved ? 1 : 0);
+            return middle(*gallery, *a1, jigsaw::ThumbnailSprite::kPictureHeight);
+        });
+
+        DiskHold held;
+        holdDisk(held);
+        ASSERT_TRUE(press(tabX, tabY)) << "category B asked for";
+        ASSERT_TRUE(press(thumbX, thumbY)) << "A's puzzle chosen on the page still shown";
+        int const panel = saved ? JigsawCanvas::kSlotRestartDialog : JigsawCanvas::kSlotStartDialog;
+        ASSERT_TRUE(sprite::underCanvasLock(*canvas, [&] { return slot(panel)->visible(); }));
+        held.release();
+        ASSERT_TRUE(diskDone());
+        ASSERT_EQ(sprite::underCanvasLock(*canvas, [&] { return gallery->getCurCategory(); }), 1)
+            << "the late read replaced the page behind the panel";
+
+        auto const [goX, goY] = sprite::underCanvasLock(*canvas, [&] {
+            sprite::Sprite* p = slot(panel);
+            sprite::ButtonSprite& go =
+                saved ? static_cast<jigsaw::RestartDialog*>(p)->getResumeButton()
+                      : *static_cast<jigsaw::StartDialog*>(p)->getStartButton();
+            return std::pair{p->getX() + go.getX() + go.getWidth() / 2,
+                             p->getY() + go.getY() + go.getHeight() / 2};
+        });
+        ASSERT_TRUE(press(goX, goY)) << (saved ? "Continue" : "Start");
+        ASSERT_TRUE(playOrGiveUp());
+        EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying)
+            << (saved ? "the saved game resumed" : "the new game cut");
+        EXPECT_STREQ(static_cast<char const*>(canvas->getPuzzleKey()), "A:a1.jig");
+        EXPECT_EQ(std::filesystem::path(static_cast<char const*>(canvas->getPackPath())),
+                  games.path() / "Puzzles" / "A" / "a1.jig");
+        if (canvas->getState() != JigsawCanvas::kStatePlaying)
+            continue;
+        if (saved) {
+            EXPECT_EQ(canvas->getPieces().size(), 6) << "the saved game's pieces";
+        }
+        canvas->savePuzzle(false);
+        lang::ByteArray record;
+        EXPECT_TRUE(stored->getLargeDataOption("A:a1.jig", record));
+        EXPECT_FALSE(stored->getLargeDataOption("B:", record)) << "no game under a key of no pack";
+    }
 }
 
 // A category's read that the player's quit finds under way ends at its next pack: the quit does
