@@ -320,10 +320,15 @@ void GallerySprite::changeCategory(int index) {
             if (scan.cut || !current())
                 return;
             self->showCategory(std::move(scan));
+            self->shownTicket = ticket;
             if (shown >= 0)
                 self->storeOption("category", shown);
         }
     });
+}
+
+bool GallerySprite::isCategoryPending() const {
+    return scanTicket.load() != shownTicket;
 }
 
 GallerySprite::CategoryScan GallerySprite::scanCategory(int index,

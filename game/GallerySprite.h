@@ -63,8 +63,9 @@ namespace jigsaw {
 // chosen thumbnail whole at the press, since a scan may replace the page behind its panels.
 // `thumbLock` guards `thumbnails`, `parked` and `curItem`: nextFrame holds it for its search,
 // and swaps the parked thumbnails out under it before it releases them, so none is missed or
-// released twice; a pending read holds its own reference to its thumbnail. `thumbReads` is
-// guarded by the canvas lock; `scanTicket` is atomic, as the scan reads it without the lock.
+// released twice; a pending read holds its own reference to its thumbnail. `thumbReads` and
+// `shownTicket` are guarded by the canvas lock; `scanTicket` is atomic, as the scan reads it
+// without the lock.
 class GallerySprite : public sprite::FancyContainer {
 public:
     TESS_CLASS(GallerySprite, FancyContainer);
@@ -122,6 +123,8 @@ public:
     // Reads a category from the disk: any thread, no lock needed (the categories, the folders
     // and the store do not change once the gallery is built). goOn: as GalleryScanner's.
     CategoryScan scanCategory(int index, std::function<bool()> const& goOn = {}) const;
+    // Canvas lock: a category asked for by changeCategory is not shown yet.
+    bool isCategoryPending() const;
     // Canvas lock: thumbnail pictures are being read, or a shown thumbnail of the shown gallery
     // still needs its picture; the frames go on reading them.
     bool isReadingPictures();
@@ -245,6 +248,7 @@ private:
     std::vector<ThumbRef> thumbnails; // guarded by thumbLock
     std::vector<ThumbRef> parked;     // guarded by thumbLock
     std::atomic<int> scanTicket{0};   // the latest changeCategory
+    int shownTicket = 0;              // canvas lock: the latest changeCategory shown
     int thumbReads = 0;               // canvas lock: decodes asked of the disk thread, not shown
     int rows = 0;
     int columns = 0;
