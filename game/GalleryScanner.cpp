@@ -90,7 +90,8 @@ void GalleryScanner::scanForCategories() {
     }
 }
 
-GalleryScanner::CategoryScan GalleryScanner::scanCategory(int index) const {
+GalleryScanner::CategoryScan GalleryScanner::scanCategory(int index,
+                                                          std::function<bool()> const& goOn) const {
     CategoryScan scan;
     int const count = int(names.size());
     if (count == 0)
@@ -108,9 +109,13 @@ GalleryScanner::CategoryScan GalleryScanner::scanCategory(int index) const {
             reportSkipped(scan.path, e.name.c_str(), "it is a folder, not a pack");
     }
     for (auto const& file : scan.fileNames) {
+        if (goOn && !goOn()) {
+            scan.cut = true;
+            break;
+        }
         try {
             scan.thumbnails.push_back(
-                lang::adoptRef(new ThumbnailSprite(scan.path, name, file, user.get())));
+                lang::adoptRef(new ThumbnailSprite(scan.path, name, file, user.get(), &checksums)));
         } catch (lang::Exception* e) {
             // One pack that does not read leaves the others listed.
             std::string const why = whyNotAPack(scan.path + "/" + file, *e);

@@ -2,7 +2,9 @@
 
 #include "core/Ref.h"
 #include "core/String.h"
+#include "game/PictureChecksums.h"
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -29,10 +31,13 @@ class ThumbnailSprite;
 // A pack that cannot be listed is told on standard error once per scanner (that is, once per
 // start), with its path and the reason, however often its category is read.
 //
+// The checksum of a pack's picture, which a saved record is compared with, is read once per pack
+// file and kept while the file stays as it was (PictureChecksums).
+//
 // Ownership: one reference to the options store, whose saved puzzles give the badges.
-// Threads: made with the gallery, on the loader thread; its fields but `reported` do not change
-// afterwards, so scanCategory runs on any thread; `reportLock` guards `reported`. Both read the
-// disk: never under the canvas lock.
+// Threads: made with the gallery, on the loader thread; its fields but `reported` and the
+// checksums do not change afterwards, so scanCategory runs on any thread; `reportLock` guards
+// `reported`, the checksums lock themselves. Both read the disk: never under the canvas lock.
 class GalleryScanner {
 public:
     using ThumbRef = lang::Ref<ThumbnailSprite>;
@@ -43,6 +48,7 @@ public:
         lang::String path;
         std::vector<lang::String> fileNames;
         std::vector<ThumbRef> thumbnails;
+        bool cut = false; // ended before its last pack: not a category to show
     };
 
     // Lists the categories of the puzzles folder; without any, tells the player that no
@@ -50,8 +56,11 @@ public:
     GalleryScanner(lang::String const& baseFolder, lang::StringArray& strings, sprite::User* user);
 
     // Reads a category from the disk; an index below 0 or beyond the last category reads
-    // category 0.
-    CategoryScan scanCategory(int index) const;
+    // category 0. goOn (when given) is asked before each pack is read: once it answers false,
+    // the scan ends there, cut.
+    CategoryScan scanCategory(int index, std::function<bool()> const& goOn = {}) const;
+    // How many packs' pictures the scans have read for their checksums.
+    int pictureReads() const { return checksums.pictureReads(); }
 
     // resources folder "/" string 9, or "" when string 9 is no plain folder name.
     std::string const& puzzlesFolder() const { return folder; }
@@ -78,6 +87,7 @@ private:
     lang::Ref<sprite::User> user;
     mutable std::mutex reportLock;
     mutable std::set<std::string> reported; // reportLock: the paths told about
+    mutable PictureChecksums checksums;
 };
 
 } // namespace jigsaw

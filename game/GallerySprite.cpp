@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace jigsaw {
 
@@ -305,25 +307,33 @@ void GallerySprite::changeCategory(int index) {
         setCurCategory(index);
         return;
     }
-    // A later change supersedes one whose scan is still running. Meanwhile the frames show the
-    // page that was there.
+    // A later change supersedes one whose scan is still running, and so does the canvas's stop:
+    // such a scan ends at its next pack and shows and stores nothing. Meanwhile the frames show
+    // the page that was there.
     int const ticket = ++scanTicket;
     canvas->onDiskThread([self = lang::retainRef(this), canvas, index, ticket] {
-        CategoryScan scan = self->scanCategory(index);
+        auto const current = [&] { return !canvas->isStopping() && ticket == self->scanTicket; };
+        CategoryScan scan = self->scanCategory(index, current);
         int const shown = scan.index;
         {
             sprite::CanvasLock lock(*canvas);
-            if (ticket != self->scanTicket.load())
+            if (scan.cut || !current())
                 return;
             self->showCategory(std::move(scan));
+            self->shownTicket = ticket;
+            if (shown >= 0)
+                self->storeOption("category", shown);
         }
-        if (shown >= 0)
-            self->storeOption("category", shown);
     });
 }
 
-GallerySprite::CategoryScan GallerySprite::scanCategory(int index) const {
-    return scanner.scanCategory(index);
+bool GallerySprite::isCategoryPending() const {
+    return scanTicket.load() != shownTicket;
+}
+
+GallerySprite::CategoryScan GallerySprite::scanCategory(int index,
+                                                        std::function<bool()> const& goOn) const {
+    return scanner.scanCategory(index, goOn);
 }
 
 void GallerySprite::showCategory(CategoryScan scan) {
@@ -709,21 +719,31 @@ int GallerySprite::getParkedCount() {
 
 bool GallerySprite::nextFrame(int tick, util::RectangleNM& rect, util::Region& region) {
     bool changed = FancyContainer::nextFrame(tick, rect, region);
-    if (!visible())
-        return changed;
     std::vector<ThumbRef> leaving;
     ThumbRef next;
     {
         std::lock_guard hold(thumbLock);
+        // Let go of here, after the container's step, whether the gallery shows or not: a game
+        // that has taken them out has no use for them.
+        leaving.swap(parked);
         // One at a time: the next is started by the frame after the last one shows.
-        for (size_t i = 0; thumbReads == 0 && i < thumbnails.size() && !next; ++i)
+        for (size_t i = 0; visible() && thumbReads == 0 && i < thumbnails.size() && !next; ++i)
             if (thumbnails[i]->visible() && thumbnails[i]->needsImage())
                 next = thumbnails[i];
-        leaving.swap(parked);
     }
     if (next)
         changed = readThumbnail(std::move(next)) || changed;
     return changed; // the parked thumbnails go with `leaving`
+}
+
+bool GallerySprite::isReadingPictures() {
+    if (thumbReads > 0)
+        return true;
+    if (!visible())
+        return false;
+    std::lock_guard hold(thumbLock);
+    return std::any_of(thumbnails.begin(), thumbnails.end(),
+                       [](ThumbRef const& t) { return t->visible() && t->needsImage(); });
 }
 
 bool GallerySprite::readThumbnail(ThumbRef thumb) {
@@ -739,17 +759,38 @@ bool GallerySprite::readThumbnail(ThumbRef thumb) {
     // The canvas outlives its disk thread, whose stop is waited for. The references keep a
     // thumbnail taken out meanwhile, and the gallery.
     canvas->onDiskThread([self = lang::retainRef(this), thumb = std::move(thumb), canvas] {
-        ThumbnailSprite::Picture picture = thumb->readImage();
-        {
-            sprite::CanvasLock lock(*canvas);
-            thumb->takeImage(std::move(picture));
-            --self->thumbReads;
-        }
-        // Drawn in a later frame, which also starts the next read, even where this thread
-        // runs the frames and its release does not wake them.
-        canvas->wakeFrames();
+        // However the read ends, a throw included, its end is shown: otherwise the count would
+        // stay up and no other thumbnail would ever be read.
+        struct Ending {
+            GallerySprite& gallery;
+            ThumbnailSprite& thumb;
+            sprite::GameCanvas& canvas;
+            std::optional<ThumbnailSprite::Picture> picture;
+            ~Ending() { gallery.endThumbnailRead(thumb, std::move(picture), canvas); }
+        } ending{*self, *thumb, *canvas, std::nullopt};
+        ending.picture = thumb->readImage();
     });
     return false;
+}
+
+void GallerySprite::endThumbnailRead(ThumbnailSprite& thumb,
+                                     std::optional<ThumbnailSprite::Picture> picture,
+                                     sprite::GameCanvas& canvas) {
+    {
+        sprite::CanvasLock lock(canvas);
+        --thumbReads;
+        if (canvas.isStopping())
+            thumb.endReading(false, ""); // shown by the frames of a later start, if any
+        else if (picture)
+            thumb.takeImage(std::move(*picture));
+        else
+            thumb.endReading(true, std::string("Tessaloon: thumbnail of ") +
+                                       static_cast<char const*>(thumb.getPath()) +
+                                       " could not be read");
+    }
+    // Drawn in a later frame, which also starts the next read, even where this thread runs the
+    // frames and its release does not wake them.
+    canvas.wakeFrames();
 }
 
 } // namespace jigsaw

@@ -5,10 +5,13 @@
 #include "core/String.h"
 #include "game/CategoryTabs.h"
 #include "game/GalleryScanner.h"
+#include "game/ThumbnailSprite.h"
 #include "sprite/FancyContainer.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,14 +30,13 @@ class ImageArray;
 } // namespace window
 namespace sprite {
 class ButtonSprite;
+class GameCanvas;
 class TextSprite;
 class TiledSprite;
 class User;
 } // namespace sprite
 
 namespace jigsaw {
-
-class ThumbnailSprite;
 
 // The screen on which the player picks a puzzle: a column of category tabs, the puzzles of the
 // current category as a paged grid of thumbnails sorted by name, a pager with its label, a
@@ -54,10 +56,16 @@ class ThumbnailSprite;
 // each under the canvas lock held by its caller. On a canvas, a category's scan
 // (changeCategory) and a thumbnail's decode (one at a time, started by nextFrame) run on the
 // canvas's disk thread, which takes the lock only to show what it read: until then the frames
-// go on showing the page that was there. Options are stored once the lock is let go.
+// go on showing the page that was there. A scan that a later one supersedes, or that finds the
+// canvas stopping, ends at its next pack and shows nothing; a decode that ends, however it
+// ends, lets the next one start. Options are stored once the lock is let go.
+// What the player chose is not read back from here later: the board controller takes the
+// chosen thumbnail whole at the press, since a scan may replace the page behind its panels.
 // `thumbLock` guards `thumbnails`, `parked` and `curItem`: nextFrame holds it for its search,
 // and swaps the parked thumbnails out under it before it releases them, so none is missed or
-// released twice; a pending read holds its own reference to its thumbnail.
+// released twice; a pending read holds its own reference to its thumbnail. `thumbReads` and
+// `shownTicket` are guarded by the canvas lock; `scanTicket` is atomic, as the scan reads it
+// without the lock.
 class GallerySprite : public sprite::FancyContainer {
 public:
     TESS_CLASS(GallerySprite, FancyContainer);
@@ -113,8 +121,15 @@ public:
     // thread and shown under the canvas lock; the page shown until then stays.
     void changeCategory(int index);
     // Reads a category from the disk: any thread, no lock needed (the categories, the folders
-    // and the store do not change once the gallery is built).
-    CategoryScan scanCategory(int index) const;
+    // and the store do not change once the gallery is built). goOn: as GalleryScanner's.
+    CategoryScan scanCategory(int index, std::function<bool()> const& goOn = {}) const;
+    // Canvas lock: a category asked for by changeCategory is not shown yet.
+    bool isCategoryPending() const;
+    // Canvas lock: thumbnail pictures are being read, or a shown thumbnail of the shown gallery
+    // still needs its picture; the frames go on reading them.
+    bool isReadingPictures();
+    // How many packs' pictures the scans have read for their checksums.
+    int getPictureReads() const { return scanner.pictureReads(); }
     // Makes a scanned category the current one (under the canvas lock on a started canvas);
     // stores nothing.
     void showCategory(CategoryScan scan);
@@ -133,7 +148,9 @@ public:
     lang::String getCurPackName() { return curPackName; }
 
     void showThumbnails(unsigned char on);
-    // Takes every thumbnail out of the gallery; the render thread releases them later.
+    // Takes every thumbnail out of the gallery; the render thread releases them in the gallery's
+    // next step, whether it shows or not, so that a thumbnail it is stepping or drawing is never
+    // freed under it.
     void removeThumbnails();
     void scrollPage(int delta);
     int scrollCategory(int delta);
@@ -193,6 +210,11 @@ private:
     // Decodes a thumbnail's picture: at once off a canvas (true: the thumbnail changed); on a
     // canvas, marked as being read, on the canvas's disk thread (false).
     bool readThumbnail(ThumbRef thumb);
+    // Disk thread, as a read ends: under the canvas lock the thumbnail takes its picture, or
+    // without one (its read threw) it is marked failed; on a canvas that is stopping it shows
+    // nothing. Either way the next read may start.
+    void endThumbnailRead(ThumbnailSprite& thumb, std::optional<ThumbnailSprite::Picture> picture,
+                          sprite::GameCanvas& canvas);
 
     // The data file's images, one reference each: the array handed to the constructor is the
     // loader's and goes when loading ends, but the layout reads image sizes on every scan.
@@ -226,6 +248,7 @@ private:
     std::vector<ThumbRef> thumbnails; // guarded by thumbLock
     std::vector<ThumbRef> parked;     // guarded by thumbLock
     std::atomic<int> scanTicket{0};   // the latest changeCategory
+    int shownTicket = 0;              // canvas lock: the latest changeCategory shown
     int thumbReads = 0;               // canvas lock: decodes asked of the disk thread, not shown
     int rows = 0;
     int columns = 0;

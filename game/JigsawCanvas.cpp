@@ -75,6 +75,7 @@ JigsawCanvas::~JigsawCanvas() {
     pieces.removeAllElements();
     PieceSprite::releasePieces();
     PieceSprite::setPuzzleImage(nullptr);
+    chosen = PuzzleChoice();
     ThumbnailSprite::setBadges(nullptr, nullptr, nullptr);
     ThumbnailSprite::setPlaceholder(nullptr);
 }
@@ -262,7 +263,8 @@ void JigsawCanvas::nextFrame() {
 bool JigsawCanvas::busy() {
     StateT const s = state.load();
     return s == kStateDragging || s == kStateCutting || s == kStateMovingPicture ||
-           s == kStateLeaving || s == kStateNone || pieceThread != nullptr;
+           s == kStateLeaving || s == kStateNone || pieceThread != nullptr ||
+           (gallery && gallery->isReadingPictures());
 }
 
 int64_t JigsawCanvas::nextTimedWork() {

@@ -52,6 +52,7 @@ class PieceSprite;
 class PieceThread;
 class RestartDialog;
 class SavedPuzzle;
+class ThumbnailSprite;
 
 // The colours of the board, 0xRRGGBB; entries 1 to 15 are used.
 extern int const gColors[16];
@@ -213,7 +214,7 @@ public:
     // next whole second, or the hint panel's next step if that comes first.
     int64_t nextTimedWork() override;
     // A drag, a cut, the picture on its way, the way back to the gallery, a piece thread not
-    // yet let go, or a game not yet begun.
+    // yet let go, a game not yet begun, or thumbnails of the gallery still to be read.
     bool busy() override;
     void pause() override;
     void destroy() override;
@@ -289,6 +290,21 @@ public:
     void giveUpPuzzle(lang::String const& message);
 
     // ---- picture choice, cut preview and new cut ----
+    // The puzzle the player chose in the gallery, taken whole at the press: the start and
+    // restart panels, the information panel and the game they lead to use it, whatever a
+    // category read that ends later puts in the gallery.
+    struct PuzzleChoice {
+        lang::Ref<ThumbnailSprite> thumbnail; // null: nothing chosen
+        lang::String path;                    // the pack file
+        lang::String key;                     // of its saved puzzle
+        bool desktopPictureAllowed = false;
+        int state = 0; // of its saved puzzle, as the gallery read it
+        bool packChanged = false;
+    };
+    // Canvas lock held: the gallery's current thumbnail becomes the chosen puzzle, and its pack
+    // the one the picture is read from (with none current, nothing is chosen and the pack stays).
+    void chooseCurrentThumbnail();
+    PuzzleChoice const& getChoice() const { return chosen; }
     void checkAndStart(int x, int y);
     // Answers false (after one message, shown outside the lock) when the picture cannot be read.
     bool zoomToImage(int x, int y);
@@ -332,7 +348,7 @@ public:
     void togglePicturePreview();
     void closePicturePreview();
     void setDesktopPicture();
-    // The gallery's information button: the chosen thumbnail's text in the information panel.
+    // The gallery's information button: the chosen puzzle's text in the information panel.
     void showInformation();
     // The gallery's link buttons, by their answer code: the address in the link's option
     // opens in the browser; an empty option opens nothing.
@@ -587,6 +603,7 @@ private:
     lang::Ref<MenuSprite> menu;
     lang::String packPath;
     lang::String puzzleKey; // canvas lock
+    PuzzleChoice chosen;    // canvas lock; set on the input thread
     // Canvas lock: the key and record of the latest save, when it failed.
     lang::String unsavedKey;
     std::vector<uint8_t> unsavedRecord;

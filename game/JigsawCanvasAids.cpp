@@ -370,7 +370,7 @@ lang::String JigsawCanvas::informationText(lang::String const& name, lang::Strin
 
 void JigsawCanvas::showInformation() {
     sprite::CanvasLock lock(*this);
-    ThumbnailSprite* thumb = gallery ? gallery->getCurThumbnail() : nullptr;
+    ThumbnailSprite* thumb = chosen.thumbnail.get();
     auto* info = slotAs<InfoDialog>(kSlotInfoDialog);
     if (thumb == nullptr || info == nullptr)
         return;

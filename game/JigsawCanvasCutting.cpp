@@ -5,7 +5,8 @@
 // Threads: the picture choice, the start panel and the preview's rebuild (an "UPDATECUT" action
 // event) run on the input thread; zoomToImage and needsUpdate also on the main thread, when a
 // resize lays the shown panel out again; newPuzzle on the piece thread.
-// Lock: each step takes the canvas lock for what it changes; zoomToImage reads the pack's picture
+// Lock: each step takes the canvas lock for what it changes; the chosen puzzle is taken under it
+// in the press's own hold and read under it after; zoomToImage reads the pack's picture
 // with it let go, and lets it go before it tells the player that a picture cannot be read;
 // newPuzzle takes it once for each batch of pieces, so that the render thread draws the progress
 // between them without the cut queueing behind every frame's drawing. Owns: the cut preview is the
@@ -91,6 +92,22 @@ void JigsawCanvas::shuffleOrder(util::Random& r, int* order, int n) {
     }
 }
 
+void JigsawCanvas::chooseCurrentThumbnail() {
+    ThumbnailSprite* thumb = gallery ? gallery->getCurThumbnail() : nullptr;
+    chosen = PuzzleChoice();
+    if (thumb == nullptr)
+        return;
+    chosen.thumbnail = lang::retainRef(thumb);
+    // The thumbnail's own pack and key: it knows the category it was read from, which need not
+    // be the one the gallery shows by the time the puzzle starts.
+    chosen.path = thumb->getPath();
+    chosen.key = thumb->getKey();
+    chosen.desktopPictureAllowed = thumb->getDesktopPictureAllowed() != 0;
+    chosen.state = thumb->getState();
+    chosen.packChanged = thumb->isPackChanged();
+    packPath = chosen.path;
+}
+
 void JigsawCanvas::checkAndStart(int x, int y) {
     setFillDirty(true);
     if (!zoomToImage(x, y)) {
@@ -100,11 +117,11 @@ void JigsawCanvas::checkAndStart(int x, int y) {
     sprite::CanvasLock lock(*this);
     if (gallery)
         gallery->show(0);
-    ThumbnailSprite* thumb = gallery ? gallery->getCurThumbnail() : nullptr;
-    if (thumb && thumb->getState() == 1) {
+    // The choice as taken at the press: the gallery may show another page by now.
+    if (chosen.thumbnail && chosen.state == 1) {
         // A game saved on a pack remade since is told before anything else, and not resumed.
         if (auto* restart = slotAs<RestartDialog>(kSlotRestartDialog))
-            restart->setPackChanged(thumb->isPackChanged());
+            restart->setPackChanged(chosen.packChanged);
         showSlot(kSlotRestartDialog, true);
     } else
         showStartDialog();
@@ -181,7 +198,7 @@ void JigsawCanvas::showStartDialog() {
     auto* start = slotAs<StartDialog>(kSlotStartDialog);
     if (start == nullptr)
         return;
-    start->setThumbnail(gallery ? gallery->getCurThumbnail() : nullptr);
+    start->setThumbnail(chosen.thumbnail.get());
     start->show(1);
     if (sprite::SpriteBase* count = slotAs<sprite::SpriteBase>(kSlotPieceCount)) {
         count->setPosition(size().width / 2, size().height - start->getHeight() - 12);

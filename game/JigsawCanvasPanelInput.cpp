@@ -11,7 +11,8 @@
 // thread, writes the store or shows a message. A move's hover tests run under it, and so does
 // action's look at the completion picture, which the piece thread replaces as a game starts.
 // state and hover are atomic.
-// Owns: nothing; the panels and the gallery are the slots'.
+// Owns: nothing; the panels and the gallery are the slots'. The chosen puzzle (taken at the
+// press, under the lock) holds one reference to its thumbnail.
 
 #include "game/JigsawCanvas.h"
 
@@ -114,14 +115,14 @@ void* runStartGame(void* arg) {
 } // namespace
 
 void JigsawCanvas::requestStartGame(int code) {
-    // The gallery's choice is read under the lock; the wait for the main thread comes after.
+    // The puzzle chosen at the press, not what the gallery holds now (a category read may have
+    // replaced its page since); read under the lock, the wait for the main thread after it.
     {
         sprite::CanvasLock lock(*this);
-        if (gallery) {
-            packPath = gallery->getCurPath();
-            puzzleKey = gallery->getCurFolder() + ":" + gallery->getCurFile();
-            ThumbnailSprite* thumb = gallery->getCurThumbnail();
-            desktopPictureAllowed.store(thumb && thumb->getDesktopPictureAllowed());
+        if (chosen.thumbnail) {
+            packPath = chosen.path;
+            puzzleKey = chosen.key;
+            desktopPictureAllowed.store(chosen.desktopPictureAllowed);
         }
     }
     StartCall call{this, code};
@@ -285,12 +286,13 @@ bool JigsawCanvas::galleryPress(window::Event* e) {
         if (!gallery || !gallery->visible() || slotVisible(kSlotStartDialog))
             return false;
         code = gallery->mouseDown(e);
-        if (code == GallerySprite::kGalleryPlay) {
-            packPath = gallery->getCurPath();
-            if (ThumbnailSprite* thumb = gallery->getCurThumbnail()) {
-                thumbnailX = thumb->getX();
-                thumbnailY = thumb->getY();
-            }
+        // Taken in the same hold as the press: a category read shown after it changes nothing
+        // of what was chosen.
+        if (code == GallerySprite::kGalleryPlay || code == GallerySprite::kGalleryInfo)
+            chooseCurrentThumbnail();
+        if (code == GallerySprite::kGalleryPlay && chosen.thumbnail) {
+            thumbnailX = chosen.thumbnail->getX();
+            thumbnailY = chosen.thumbnail->getY();
         }
     }
     if (code == GallerySprite::kGalleryPlay) {

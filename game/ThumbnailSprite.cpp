@@ -5,6 +5,7 @@
 #include "core/PlatformIndependent.h"
 #include "core/RectangleNM.h"
 #include "game/JigsawCanvas.h"
+#include "game/PictureChecksums.h"
 #include "game/SavedPuzzle.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/User.h"
@@ -54,8 +55,9 @@ window::Font* ThumbnailSprite::font() {
 }
 
 ThumbnailSprite::ThumbnailSprite(lang::String const& folder, lang::String const& category,
-                                 lang::String const& file, sprite::User* user)
-    : AnimateSprite(s_placeholder.get(), 1, 1), fileName(file) {
+                                 lang::String const& file, sprite::User* user,
+                                 PictureChecksums* checksums)
+    : AnimateSprite(s_placeholder.get(), 1, 1), fileName(file), key(category + ":" + file) {
     shownNow = 0;
     path = folder;
     if (!folder.endsWith("/"))
@@ -66,7 +68,7 @@ ThumbnailSprite::ThumbnailSprite(lang::String const& folder, lang::String const&
     setSize(kWidth, textHeight + 99);
     if (!header.ReadInfo(path))
         throw new lang::Exception("Error Reading JIG Info");
-    readState(category, user);
+    readState(user, checksums);
     infoButton = lang::adoptRef(new sprite::ButtonSprite(s_info.get(), 1, 2, 1, 0, -1, -1, -1));
     int const w = infoButton->getWidth(), h = infoButton->getHeight();
     infoButton->setPosition(kWidth - w - 2, height - h - 2);
@@ -76,36 +78,31 @@ ThumbnailSprite::ThumbnailSprite(lang::String const& folder, lang::String const&
 
 ThumbnailSprite::~ThumbnailSprite() = default;
 
-void ThumbnailSprite::readState(lang::String const& category, sprite::User* user) {
+void ThumbnailSprite::readState(sprite::User* user, PictureChecksums* checksums) {
     if (!user)
         return;
-    lang::String const key = category + ":" + fileName;
     lang::ByteArray record;
     if (!user->getLargeDataOption(key, record) && !user->getDataOption(key, record))
         return;
     if (record.length() < 1 || !isSavedPuzzleVersion(record[0]))
         return;
     state = record.length() >= 2 ? int(record[1]) : -1;
-    packChanged = earnedOnAnotherPicture(record);
+    packChanged = earnedOnAnotherPicture(record, checksums);
 }
 
 // A record that keeps the checksum of the picture it was made on, when the pack's picture is
 // now another: the pack was remade, and the record's badge was not earned on it.
-bool ThumbnailSprite::earnedOnAnotherPicture(lang::ByteArray const& record) {
+bool ThumbnailSprite::earnedOnAnotherPicture(lang::ByteArray const& record,
+                                             PictureChecksums* checksums) {
     std::optional<uint32_t> const earnedOn = SavedPuzzle::pictureChecksumOf(
         static_cast<unsigned char const*>(record), size_t(record.length()));
     if (!earnedOn)
         return false;
-    lang::ByteArray picture;
-    try {
-        header.ReadJPEG(path, picture);
-    } catch (lang::Exception* e) {
-        // A pack that no longer opens is told when it is chosen; the badge stays meanwhile.
-        e->release();
-        return false;
-    }
-    return SavedPuzzle::checksumOf(static_cast<unsigned char const*>(picture),
-                                   size_t(picture.length())) != *earnedOn;
+    // A thumbnail made alone reads the picture for itself.
+    PictureChecksums own;
+    std::optional<uint32_t> const now = (checksums ? *checksums : own).of(path, header);
+    // A pack that no longer reads is told when it is chosen; the badge stays meanwhile.
+    return now && *now != *earnedOn;
 }
 
 void ThumbnailSprite::setBadges(window::Image* done, window::Image* inProgress,
@@ -225,6 +222,8 @@ void ThumbnailSprite::drawPicture(window::Graphics& g, window::Image& p, int fra
 }
 
 ThumbnailSprite::Picture ThumbnailSprite::readImage() const {
+    if (ReadHook hook = readHook.load())
+        hook(*this);
     Picture picture;
     try {
         picture.image = lang::adoptRef(header.ReadThumb(path));
@@ -253,6 +252,14 @@ void ThumbnailSprite::takeImage(Picture picture) {
     setImage(picture.image.get());
     imageLoaded = 1;
     setSize(kWidth, textHeight + 99);
+}
+
+void ThumbnailSprite::endReading(bool failedNow, std::string const& why) {
+    reading = 0;
+    if (!failedNow)
+        return;
+    std::fprintf(stderr, "%s\n", why.c_str());
+    failed = 1;
 }
 
 void ThumbnailSprite::loadImage() {

@@ -28,6 +28,8 @@ class User;
 
 namespace jigsaw {
 
+class PictureChecksums;
+
 // One puzzle of the gallery: a pack's header read when it is made, the state of its saved
 // puzzle (and whether it was made on the picture that the pack holds now), and a framed thumbnail
 // picture with the puzzle's name, an info button and a badge for a puzzle in progress or completed.
@@ -51,9 +53,12 @@ public:
     static constexpr int kPictureHeight = 92;
 
     // Reads the pack's header; throws lang::Exception "Error Reading JIG Info" when it does not
-    // read, or the stream's "Error Opening " when the file does not open.
+    // read, or the stream's "Error Opening " when the file does not open. The checksum of the
+    // pack's picture, when a saved record asks for it, comes from checksums (null: read from the
+    // pack).
     ThumbnailSprite(lang::String const& folder, lang::String const& category,
-                    lang::String const& fileName, sprite::User* user);
+                    lang::String const& fileName, sprite::User* user,
+                    PictureChecksums* checksums = nullptr);
     ~ThumbnailSprite() override;
     ThumbnailSprite(ThumbnailSprite const&) = delete;
     ThumbnailSprite& operator=(ThumbnailSprite const&) = delete;
@@ -67,8 +72,10 @@ public:
         lang::Ref<window::Image> image;
         std::string failure;
     };
-    // Reads and decodes the thumbnail picture from the pack; never throws. It works on the disk
-    // and touches no sprite state: any thread, no lock, and never under the canvas lock.
+    // Reads and decodes the thumbnail picture from the pack. A pack or picture that does not
+    // read is a failure in the answer; only what is no fault of the pack (memory running out)
+    // is thrown. It works on the disk and touches no sprite state: any thread, no lock, and
+    // never under the canvas lock.
     Picture readImage() const;
     // Shows what readImage found. A picture that could not be read or decoded marks the
     // thumbnail failed (it keeps the placeholder, and the failure is printed once) so that it
@@ -78,6 +85,13 @@ public:
     void loadImage();
     // A read has been started for it: it needs no other.
     void markReading() { reading = 1; }
+    // Its read ended without a picture to show: with failed, it is not tried again (why is
+    // printed); otherwise it needs its picture as before.
+    void endReading(bool failed, std::string const& why);
+    // Disk thread, as each thumbnail's picture is read: lets a test make a read throw, as a
+    // decoder that runs out of memory does. Null (the default) does nothing.
+    using ReadHook = void (*)(ThumbnailSprite const& thumbnail);
+    static void setReadHook(ReadHook hook) { readHook.store(hook); }
     unsigned char isImageLoaded() const { return imageLoaded; }
     bool hasFailed() const { return failed != 0; }
     // Neither decoded nor failed, nor being read.
@@ -95,6 +109,8 @@ public:
     lang::String& getPackName() { return header.packName; }
     lang::String& getFileName() { return fileName; }
     lang::String const& getPath() const { return path; }
+    // The key of its saved puzzle: the category folder it was read from, ":" and its file name.
+    lang::String const& getKey() const { return key; }
     unsigned char getDesktopPictureAllowed() const { return header.desktopPicture; }
     int getState() const { return state; }
     // The saved record was made on another picture than the pack holds now (the pack was
@@ -121,15 +137,17 @@ public:
 private:
     // The user-interface font, plain, size 12, made on first use.
     static window::Font* font();
-    void readState(lang::String const& category, sprite::User* user);
-    // Reads the pack's picture when the record keeps the checksum of its own.
-    bool earnedOnAnotherPicture(lang::ByteArray const& record);
+    void readState(sprite::User* user, PictureChecksums* checksums);
+    // Reads the pack's picture (through checksums when given) when the record keeps the checksum
+    // of its own.
+    bool earnedOnAnotherPicture(lang::ByteArray const& record, PictureChecksums* checksums);
     void drawName(window::Graphics& g);
     void drawPicture(window::Graphics& g, window::Image& p, int frameX, int frameY);
 
     jighandler::JigInfo header;
     lang::String fileName;
     lang::String path;
+    lang::String key;
     unsigned char imageLoaded = 0;
     unsigned char failed = 0;
     unsigned char reading = 0;
@@ -147,6 +165,7 @@ private:
     static lang::Ref<window::Image> s_done;
     static lang::Ref<window::Image> s_inProgress;
     static lang::Ref<window::Image> s_info;
+    static inline std::atomic<ReadHook> readHook{nullptr};
 };
 
 } // namespace jigsaw

@@ -38,6 +38,10 @@ bool RegularFile::open(char const* path) {
     }
     m_fd = fd;
     m_size = int64_t(st.st_size);
+    auto nanoseconds = [](struct timespec const& t) {
+        return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_nsec);
+    };
+    m_stamp = Stamp{m_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
     return true;
 }
 
@@ -46,6 +50,7 @@ void RegularFile::close() {
         ::close(m_fd);
     m_fd = -1;
     m_size = 0;
+    m_stamp = Stamp();
 }
 
 long RegularFile::readAt(int64_t offset, void* buffer, size_t n) {
@@ -68,6 +73,7 @@ int RegularFile::release() {
     int fd = m_fd;
     m_fd = -1;
     m_size = 0;
+    m_stamp = Stamp();
     return fd;
 }
 

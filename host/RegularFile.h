@@ -27,6 +27,16 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     // The size at open.
     int64_t size() const { return m_size; }
+    // What tells one content of the file from another without reading it: its size and its
+    // modification and change times (nanoseconds) at open. A write in place moves the change
+    // time even when the modification time is set back.
+    struct Stamp {
+        int64_t size = -1;
+        int64_t modified = 0;
+        int64_t changed = 0;
+        bool operator==(Stamp const&) const = default;
+    };
+    Stamp stamp() const { return m_stamp; }
     // Up to n bytes from offset, never past size(): the count, 0 at the end, -1 on an error.
     long readAt(int64_t offset, void* buffer, size_t n);
     // Hands the descriptor on (the receiver closes it); this object is closed afterwards.
@@ -50,6 +60,7 @@ public:
 private:
     int m_fd = -1;
     int64_t m_size = 0;
+    Stamp m_stamp;
 };
 
 } // namespace host

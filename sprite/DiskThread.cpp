@@ -22,18 +22,27 @@ void DiskThread::kill() {
     m_posted.notify_one();
 }
 
+bool DiskThread::hasWork() {
+    std::lock_guard hold(m_mutex);
+    return m_running || !m_queue.empty();
+}
+
 void DiskThread::run() {
     for (;;) {
         std::function<void()> work;
         {
             std::unique_lock hold(m_mutex);
+            m_running = false;
             m_posted.wait(hold, [this] { return m_kill || !m_queue.empty(); });
             if (m_kill)
                 break;
             work = std::move(m_queue.front());
             m_queue.pop_front();
+            m_running = true;
         }
         ReportedWork::run("work on the disk thread", work);
+        // What the work holds goes before it counts as done.
+        work = nullptr;
     }
     // What the work holds goes here, outside the lock.
     std::deque<std::function<void()>> dropped;

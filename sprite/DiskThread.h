@@ -15,11 +15,14 @@ namespace sprite {
 // that neither the frames nor the input wait for them. A piece of work shows what it found by
 // taking the canvas lock itself, once it has read everything.
 //
+// Work posted and not yet finished is work under way, which keeps the canvas from rest
+// (hasWork).
+//
 // Ownership: each piece of work until it has run; work still queued when the thread is killed
 // is dropped, on this thread, before it ends.
-// Threads: post and kill from any thread, with or without the canvas lock; m_mutex guards the
-// queue and the kill flag and is never held while work runs. An exception that work throws is
-// logged and ends only that work.
+// Threads: post, kill and hasWork from any thread, with or without the canvas lock; m_mutex
+// guards the queue, the running mark and the kill flag and is never held while work runs. An
+// exception that work throws is logged and ends only that work.
 class DiskThread : public lang::Thread {
 public:
     TESS_CLASS(DiskThread, Thread);
@@ -31,11 +34,14 @@ public:
     void post(std::function<void()> work);
     // The work running now is finished; nothing queued runs after it.
     void kill();
+    // Work is queued or running.
+    bool hasWork();
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_posted;
     std::deque<std::function<void()>> m_queue; // m_mutex
+    bool m_running = false;                    // m_mutex
     bool m_kill = false;                       // m_mutex
 };
 

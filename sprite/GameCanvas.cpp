@@ -582,8 +582,10 @@ int64_t GameCanvas::nextTimedWork() {
 
 bool GameCanvas::isAtRest() {
     CanvasLookLock lock(*this);
+    // Disk work still to show what it read will change the scene.
+    bool const reading = diskThread && diskThread->hasWork();
     return m_settled.load() && m_wakesAtFrame.load() == m_frameWake.count() &&
-           !redrawPending.load() && !busy();
+           !redrawPending.load() && !reading && !busy();
 }
 
 void GameCanvas::doUpdate() {

@@ -84,6 +84,8 @@ class User;
 // for under the lock runs on the same thread once it lets go (afterCanvasLock); reads that may
 // take long (a category's scan, a thumbnail's decode) run on the disk thread (onDiskThread), so
 // that the frames never wait for them: the render thread goes on with the old page meanwhile.
+// Such work counts against rest until it has run; stop waits only for the piece running, which
+// ends early once it sees isStopping, and then shows and stores nothing.
 // The lock marks its holder, and the options store, the folder listing, every file read and
 // write, and the opens of font faces, sounds and pictures assert that their thread is unmarked
 // (host::BlockingCheck).
@@ -216,10 +218,10 @@ public:
     int64_t quietUntil() const { return m_quietUntil.load(); }
     // Any thread: the scene is at rest: the render thread's last frame moved nothing and needs
     // no other on schedule (a picture that cycles in place aside), nothing was changed from
-    // outside since it began, what it changed is drawn, and the game has nothing under way
-    // (busy). Asking takes the canvas lock without waking the frames (CanvasLookLock), so that
-    // the question does not change the answer. What the tests wait for before they look at the
-    // scene.
+    // outside since it began, what it changed is drawn, no work is posted to the disk thread or
+    // running there, and the game has nothing under way (busy). Asking takes the canvas lock
+    // without waking the frames (CanvasLookLock), so that the question does not change the answer.
+    // What the tests wait for before they look at the scene.
     bool isAtRest();
     // Any thread: something outside the frame changed the scene; a sleeping render loop runs
     // a frame.
@@ -253,8 +255,11 @@ public:
     // Stores an integer option in store (null: nothing) through afterCanvasLock.
     void storeIntOption(User* store, lang::String const& key, int value);
     // Any thread, with or without the canvas lock: runs work on the disk thread, after the work
-    // posted before it; work that shows what it read takes the canvas lock itself. A canvas
-    // without a disk thread (not started, or stopped) runs it through afterCanvasLock.
+    // posted before it; work that shows what it read takes the canvas lock itself. Until it has
+    // run, the canvas is not at rest. Stop waits for the work running (not for what is queued,
+    // which is dropped): long work asks isStopping as it goes, and work that finds it set shows
+    // and stores nothing. A canvas without a disk thread (not started, or stopped) runs it
+    // through afterCanvasLock.
     void onDiskThread(std::function<void()> work);
 
     // ---- events (any thread)

@@ -58,10 +58,20 @@ std::optional<Board> parseBoard(std::string const& text) {
         b.cellWidth >> b.cellHeight >> word >> b.margin;
     if (!in || word != "margin")
         return std::nullopt;
-    // The word on rest ends the line when the report has it.
-    std::string rest;
-    std::getline(in, rest);
-    b.rest = rest == " rest 1";
+    // The words on rest and on the gallery's category follow when the report has them.
+    std::string line;
+    std::getline(in, line);
+    std::istringstream words(line);
+    std::string name;
+    int value = 0;
+    while (words >> name >> value) {
+        if (name == "rest")
+            b.rest = value == 1;
+        else if (name == "category")
+            b.category = value;
+        else if (name == "pending")
+            b.categoryPending = value != 0;
+    }
     Piece p;
     while (in >> word >> p.row >> p.column >> p.x >> p.y >> p.group >> p.turns) {
         if (word != "piece")

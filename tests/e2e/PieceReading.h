@@ -28,8 +28,10 @@ struct Board {
     int cellWidth = 0;
     int cellHeight = 0;
     int margin = 0;
-    bool rest = false;         // the game was at rest as the report was written
-    std::vector<Piece> pieces; // bottom of the board to the top
+    bool rest = false;            // the game was at rest as the report was written
+    int category = -1;            // the category the gallery shows
+    bool categoryPending = false; // a category asked for is still being read
+    std::vector<Piece> pieces;    // bottom of the board to the top
 
     bool oneGroup() const;
     Piece const* at(int row, int column) const;

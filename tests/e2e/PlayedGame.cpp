@@ -70,8 +70,14 @@ PlayedGame::PlayedGame(std::string const& program, std::string const& configHome
 ::testing::AssertionResult PlayedGame::chooseFirstLandscape() {
     if (!game.click(layout::kLandscapesTab.x, layout::kLandscapesTab.y))
         return failed("xdotool failed");
-    if (!waitFor([&] { return shows(game, layout::kLandscapesChosen); }))
-        return failed("the game ended before the Landscapes tab was chosen");
+    // The tab looks chosen at once, but its page comes from the disk later: the game's own word
+    // says when the page under the pointer is the one asked for.
+    if (!waitFor([&] {
+            std::optional<Board> board = readBoard(report);
+            return board && board->category == layout::kLandscapesCategory &&
+                   !board->categoryPending && board->rest;
+        }))
+        return failed("the game ended before the Landscapes category was shown");
     if (!game.click(layout::kFirstThumbnail.x, layout::kFirstThumbnail.y))
         return failed("xdotool failed");
     return ::testing::AssertionSuccess();

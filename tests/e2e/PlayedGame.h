@@ -40,6 +40,9 @@ inline constexpr Look kSplash{{5, 5}, 0x50504C, 2};
 inline constexpr Look kGalleryFelt{{598, 448}, 0x1B413C, 20};
 inline constexpr Spot kLandscapesTab{103, 184};
 inline constexpr Look kLandscapesChosen{{188, 184}, 0xF0A61B};
+// Landscapes is the second of the sample categories in name order (Fractals, Landscapes,
+// Patterns), as the piece report numbers them.
+inline constexpr int kLandscapesCategory = 1;
 inline constexpr Spot kFirstThumbnail{299, 163};
 // The start panel at the bottom of the board, the piece slider's track ends and Start.
 inline constexpr Look kStartPanel{{298, 598}, 0x4E443B};
@@ -72,7 +75,8 @@ public:
     // the window's mapping. The steps after it wait for the game as long as it takes (a wait
     // that never ends ends the test by the hang watchdog).
     ::testing::AssertionResult startToGallery(double gallerySeconds);
-    // The Landscapes tab, then its first thumbnail.
+    // The Landscapes tab, then, once the game says that it shows that category read whole and
+    // is at rest, its first thumbnail. Needs the test build's report.
     ::testing::AssertionResult chooseFirstLandscape();
     // On the start panel: the slider to one end, then Start; the board follows.
     ::testing::AssertionResult startPuzzle(bool fewest);

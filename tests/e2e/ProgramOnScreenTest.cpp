@@ -133,7 +133,7 @@ protected:
 };
 
 TEST_F(ProgramOnScreen, FromTheSplashThroughTheGalleryAndTheStartPanelToTheBoardAndOut) {
-    PlayedGame game(TESS_GAME_PROGRAM, config());
+    PlayedGame game(TESS_E2E_PROGRAM, config());
     ASSERT_TRUE(game.startToGallery(kGallerySeconds));
     EXPECT_EQ(e2e::intOption(game.database(), "NORMALEXIT"), 0) << "while the game runs";
     ASSERT_TRUE(game.chooseFirstLandscape());

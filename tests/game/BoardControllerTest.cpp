@@ -458,6 +458,7 @@ TEST_F(Board, AGameSavedOnAPackChangedSinceIsToldAndNotOffered) {
         sprite::underCanvasLock(*canvas, [&] {
             gallery->showCategory(std::move(scan));
             gallery->setCurItem(0);
+            canvas->chooseCurrentThumbnail(); // as a press on it does
             canvas->setPackPath(lang::String(path.c_str()));
             EXPECT_EQ(gallery->getThumbnail(0)->getState(), jigsaw::SavedPuzzle::kInProgress);
             EXPECT_EQ(gallery->getThumbnail(0)->isPackChanged(), changed) << "no badge";

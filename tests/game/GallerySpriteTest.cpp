@@ -5,6 +5,7 @@
 #include "core/Ref.h"
 #include "core/Region.h"
 #include "core/StringArray.h"
+#include "game/SavedPuzzle.h"
 #include "game/ThumbnailSprite.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/TextSprite.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -631,6 +633,44 @@ TEST_F(Gallery, APackGoneAfterTheScanFailsOnce) {
     EXPECT_TRUE(gallery->getThumbnail(1)->isImageLoaded()) << "the next one, on the next frame";
 }
 
+// A saved record keeps the checksum of the picture it was made on, which every read of its
+// category compares with the pack's: the pack's picture is read for it once, and again only
+// once the pack file has changed.
+TEST_F(Gallery, APacksPictureIsReadForItsChecksumOnceUntilThePackChanges) {
+    packs("a", 3);
+    // writePack's picture, as the packs give it back.
+    std::vector<uint8_t> const picture{0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 4, 5, 6, 7, 8};
+    std::vector<uint8_t> const done = jigsaw::SavedPuzzle::completedRecord(
+        jigsaw::SavedPuzzle::checksumOf(picture.data(), picture.size()));
+    for (int i = 1; i <= 3; ++i)
+        user.setData("a:p" + std::to_string(i) + ".jig", std::string(done.begin(), done.end()));
+    make();
+    EXPECT_EQ(gallery->getPictureReads(), 3) << "the first visit";
+    gallery->setCurCategory(0);
+    EXPECT_EQ(gallery->getPictureReads(), 3) << "the second visit reads no picture";
+
+    // p2 remade from another picture, its size kept.
+    makepack::PackContents remade;
+    remade.name = "Puzzle 2";
+    remade.description = "About Puzzle 2";
+    remade.packID = "PK01";
+    remade.thumbnail = gallery_testing::pngBytes(res, 100, 80, 0xFF3060C0u);
+    remade.picture = {0xFF, 0xD8, 0xFF, 0xE0, 8, 7, 6, 5, 4, 3, 2, 1};
+    std::vector<uint8_t> const bytes = makepack::PackWriter::bytes(remade);
+    std::filesystem::path const p2 = res.path() / "Puzzles" / "a" / "p2.jig";
+    auto const written = std::filesystem::last_write_time(p2);
+    res.write("Puzzles/a/p2.jig", std::string(bytes.begin(), bytes.end()));
+    std::filesystem::last_write_time(p2, written + std::chrono::seconds(1));
+    gallery->setCurCategory(0);
+    EXPECT_EQ(gallery->getPictureReads(), 4) << "the changed pack alone is read again";
+    for (int i = 0; i < gallery->getThumbnailCount(); ++i) {
+        ThumbnailSprite* t = gallery->getThumbnail(i);
+        EXPECT_EQ(t->isPackChanged(), t->getFileName().equals("p2.jig")) << t->getFileName();
+    }
+}
+
+// Taken out as a game starts, they go with the next step, although the gallery is hidden for
+// the whole game: they are not kept in memory while it is played.
 TEST_F(Gallery, ThumbnailsTakenOutAreReleasedByTheNextGalleryStep) {
     packs("a", 2);
     make();
@@ -639,13 +679,10 @@ TEST_F(Gallery, ThumbnailsTakenOutAreReleasedByTheNextGalleryStep) {
     gallery->removeThumbnails();
     EXPECT_EQ(gallery->getThumbnailCount(), 0);
     EXPECT_EQ(gallery->getParkedCount(), 2);
-    frame(); // hidden: they wait
-    EXPECT_EQ(gallery->getParkedCount(), 2);
-    gallery->show(1);
-    int const before = watched->refCount();
     frame();
     EXPECT_EQ(gallery->getParkedCount(), 0);
-    EXPECT_LT(watched->refCount(), before);
+    EXPECT_EQ(watched->refCount(), 1) << "only the test holds it";
+    gallery->show(1);
     gallery->setCurCategory(gallery->getCurCategory()); // the way back from a game
     EXPECT_EQ(gallery->getThumbnailCount(), 2);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,6 +59,32 @@ TEST(RegularFile, ReadsStopAtTheSizeAtOpen) {
     EXPECT_EQ(std::string(buffer), "abcd");
     EXPECT_EQ(file.readAt(4, buffer, sizeof buffer), 0);
     EXPECT_EQ(file.readAt(-1, buffer, sizeof buffer), -1);
+}
+
+// The stamp of a file stays while the file does, and moves with its size or its modification
+// time.
+TEST(RegularFile, TheStampChangesWithTheFile) {
+    TempFolder folder;
+    std::string const path = folder.write("pack.jig", "abcd").string();
+    auto stampOf = [&] {
+        host::RegularFile file;
+        EXPECT_TRUE(file.open(path.c_str()));
+        return file.stamp();
+    };
+    host::RegularFile::Stamp const first = stampOf();
+    EXPECT_EQ(first.size, 4);
+    EXPECT_EQ(stampOf(), first) << "untouched";
+    // The same size, written a second later.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "wxyz";
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) +
+                                               std::chrono::seconds(1));
+    host::RegularFile::Stamp const second = stampOf();
+    EXPECT_EQ(second.size, 4);
+    EXPECT_NE(second, first);
+    std::ofstream(path, std::ios::binary | std::ios::app) << "!";
+    EXPECT_EQ(stampOf().size, 5);
+    host::RegularFile closed;
+    EXPECT_EQ(closed.stamp(), host::RegularFile::Stamp()) << "no file, no stamp";
 }
 
 TEST(RegularFile, ReadAllKeepsToItsLimit) {

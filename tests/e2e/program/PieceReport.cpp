@@ -1,6 +1,7 @@
 #include "tests/e2e/program/PieceReport.h"
 
 #include "game/BackgroundSprite.h"
+#include "game/GallerySprite.h"
 #include "game/JigsawCanvas.h"
 #include "game/PieceSprite.h"
 #include "host/EventLoop.h"
@@ -67,7 +68,11 @@ std::string PieceReport::describe(jigsaw::JigsawCanvas& canvas, long drops, bool
     out << "state " << int(canvas.getState()) << " drops " << drops << " rows "
         << PieceSprite::getRows() << " columns " << PieceSprite::getCols() << " cell "
         << PieceSprite::getPieceWidth() << ' ' << PieceSprite::getPieceHeight() << " margin "
-        << PieceSprite::getMaxLobe() << " rest " << int(rest) << '\n';
+        << PieceSprite::getMaxLobe() << " rest " << int(rest);
+    // The gallery's own word on the category it shows, and on one asked for and not yet read.
+    jigsaw::GallerySprite* gallery = canvas.getGallery();
+    out << " category " << (gallery ? gallery->getCurCategory() : -1) << " pending "
+        << int(gallery && gallery->isCategoryPending()) << '\n';
     jigsaw::BackgroundSprite* board = canvas.getBoard();
     // Only the pieces of a puzzle in play: the cut preview's pieces are not on the board.
     if (board == nullptr || !board->visible())

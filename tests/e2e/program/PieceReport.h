@@ -18,6 +18,8 @@ namespace e2e {
 // Format, one line each:
 //   state <state> drops <drops so far> rows <rows> columns <columns> cell <width> <height>
 //       margin <margin> rest <1 when the game is at rest, else 0>
+//       category <the gallery's category, from 0; -1 for none> pending <1 while a category
+//       asked for is still being read, else 0>
 //   piece <row> <column> <x> <y> <group> <quarter turns>     (bottom of the board to the top)
 //
 // Threads: the drop observer runs on the input thread, the timer on the main thread; both read
