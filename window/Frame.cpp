@@ -285,6 +285,8 @@ void Frame::removePane(Component* pane) {
     m_panes.erase(std::remove(m_panes.begin(), m_panes.end(), pane), m_panes.end());
     if (m_focus == pane)
         m_focus = nullptr;
+    if (m_pressPane == pane)
+        m_pressPane = nullptr;
 }
 
 Component* Frame::paneAt(int x, int y) const {
@@ -559,20 +561,33 @@ int Frame::mouseEvent(CarbonEvent& event) {
     event.getInt(kEventParamMouseButton, button);
     event.getInt(kEventParamClickCount, clicks);
     unsigned long const kind = event.getKind();
-    if (kind == kEventMouseDown)
+    if (kind == kEventMouseMoved && m_buttonDown)
+        endLostPress();
+    if (kind == kEventMouseDown) {
         m_buttonDown = true;
-    else if (kind == kEventMouseUp)
-        m_buttonDown = false;
+        m_pressPane = nullptr;
+    }
     if (m_resizing) {
         // The grip resize takes the pointer until the release.
         trackResize(x, y);
         if (kind == kEventMouseUp) {
+            m_buttonDown = false;
             m_resizing = false;
             resized();
         }
         return noErr;
     }
-    Component* pane = paneAt(x, y);
+    // While the button is held, the pane that had the press has the pointer wherever it goes,
+    // past the window's edges too, up to and with the release.
+    Component* pane = nullptr;
+    if (m_buttonDown && (kind == kEventMouseDragged || kind == kEventMouseUp))
+        pane = m_pressPane;
+    if (pane == nullptr)
+        pane = paneAt(x, y);
+    if (kind == kEventMouseUp) {
+        m_buttonDown = false;
+        m_pressPane = nullptr;
+    }
     if (pane == nullptr)
         return eventNotHandledErr;
     auto keep = lang::retainRef(pane);
@@ -591,6 +606,7 @@ int Frame::mouseEvent(CarbonEvent& event) {
     case kEventMouseDown: {
         if (!m_active)
             return eventNotHandledErr;
+        m_pressPane = pane;
         lang::TRelease<Event> e(make(Event::kMouseDown, Event::mouseModifiers(word, int(button))));
         e->clicks = int(clicks);
         pane->mouseDown(e, x, y);
@@ -618,6 +634,17 @@ int Frame::mouseEvent(CarbonEvent& event) {
     }
     default:
         return eventNotHandledErr;
+    }
+}
+
+void Frame::endLostPress() {
+    // A move without the button after a press whose release never came here (let go over
+    // another program's window, or while the pointer was not the window's): the press is over.
+    m_buttonDown = false;
+    m_pressPane = nullptr;
+    if (m_resizing) {
+        m_resizing = false;
+        resized();
     }
 }
 

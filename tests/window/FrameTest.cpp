@@ -375,6 +375,77 @@ TEST_F(FrameTest, AReleaseIsFollowedByAMoveWithoutModifiersAtTheSamePoint) {
     EXPECT_EQ(log()[1].clicks, 0);
 }
 
+TEST_F(FrameTest, WhileTheButtonIsHeldThePaneThatHadThePressHasThePointer) {
+    pane("left", {0, 0, 200, 300});
+    pane("right", {200, 0, 200, 300});
+    struct Case {
+        char const* name;
+        int pressX, pressY; // in the window
+        int toX, toY;       // the drag and the release, in the window
+        std::string pane;   // that had the press
+        int paneX;          // the pane's left edge in the window
+    };
+    Case const cases[] = {
+        {"over the other pane", 50, 50, 250, 60, "left", 0},
+        {"past the right edge", 50, 50, 450, 60, "left", 0},
+        {"past the left and bottom edges", 250, 50, -10, 320, "right", 200},
+        {"on the pane itself", 250, 50, 260, 70, "right", 200},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        log().clear();
+        frame->hostInput(mouse(WindowInput::kMouseDown, c.pressX, c.pressY));
+        frame->hostInput(mouse(WindowInput::kMouseDragged, c.toX, c.toY));
+        frame->hostInput(mouse(WindowInput::kMouseUp, c.toX, c.toY));
+        ASSERT_EQ(log().size(), 4u);
+        int const ids[] = {Event::kMouseDown, Event::kMouseDrag, Event::kMouseUp,
+                           Event::kMouseMove};
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(log()[i].pane, c.pane) << i;
+            EXPECT_EQ(log()[i].id, ids[i]) << i;
+        }
+        EXPECT_EQ(log()[2].x, c.toX - c.paneX);
+        EXPECT_EQ(log()[2].y, c.toY);
+        // Once let go, the pointer is the pane's under it again.
+        frame->hostInput(mouse(WindowInput::kMouseMoved, 10, 10, 0));
+        EXPECT_EQ(log().back().pane, "left");
+    }
+}
+
+TEST_F(FrameTest, AMoveWithoutTheButtonEndsAPressWhoseReleaseNeverCame) {
+    frame->setFullScreenSize(300, 200);
+    Component* left = pane("left", {0, 0, 200, 300});
+    pane("right", {200, 0, 200, 300});
+    // The release went elsewhere: the next drag belongs to the pane under the pointer.
+    frame->hostInput(mouse(WindowInput::kMouseDown, 50, 50));
+    frame->hostInput(mouse(WindowInput::kMouseMoved, 250, 50, 0));
+    frame->hostInput(mouse(WindowInput::kMouseDragged, 260, 50));
+    ASSERT_EQ(log().size(), 3u);
+    EXPECT_EQ(log()[1].pane, "right");
+    EXPECT_EQ(log()[2].pane, "right");
+    EXPECT_EQ(log()[2].id, Event::kMouseDrag);
+
+    // A grip resize whose release never came ends at the move, which the pane then sees.
+    log().clear();
+    frame->hostInput(mouse(WindowInput::kMouseDown, 195, 295));
+    auto e = std::make_shared<CarbonEvent>(window::kEventClassWexo, window::kEventWexoStartResize);
+    e->setPostTarget(left);
+    e->setPoint(window::kEventParamMouseLocation, 195, 295);
+    Component::postEvent(e);
+    e.reset();
+    MainQueue::instance().serve();
+    int const resizesBefore = frame->resizes;
+    frame->hostInput(mouse(WindowInput::kMouseDragged, 215, 305));
+    frame->hostInput(mouse(WindowInput::kMouseMoved, 100, 100, 0));
+    EXPECT_EQ(frame->resizes, resizesBefore + 1);
+    frame->hostInput(mouse(WindowInput::kMouseMoved, 120, 110, 0));
+    host::EventLoop::runFor(0);
+    EXPECT_EQ(frame->getSize().width, 420) << "the size the drag gave, kept after the move";
+    ASSERT_FALSE(log().empty());
+    EXPECT_EQ(log().back().id, Event::kMouseMove);
+    EXPECT_EQ(log().back().x, 120);
+}
+
 TEST_F(FrameTest, AShownWindowTakesPressesWithoutAFocusEventAndAnInactiveOneDoesNot) {
     pane("p", {0, 0, 400, 300});
     // The dummy driver sends no focus event: showing is enough.
