@@ -390,8 +390,7 @@ void JigsawCanvas::pause() {
 void JigsawCanvas::deactivated() {
     // A held group or picture is let go first, on the input thread, which finds out whether
     // anything is held when it gets there.
-    auto release = lang::adoptRef(new window::Event(this, window::Event::kMouseUp, this));
-    setEvent(release.get());
+    setEvent(madeUpRelease().get());
     pause();
 }
 

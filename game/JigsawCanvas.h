@@ -522,10 +522,19 @@ private:
     // Sound i of the data file's list, posted without waiting (the caller may hold the canvas
     // lock); nothing while the player has the sound switched off.
     void postSound(int i);
-    // The release's time: its own, or pressTime + 1000 for the one deactivated makes.
+    // The release's time: its own, or pressTime + 1000 for a made-up one.
     int32_t releaseTime(window::Event* e) const;
-    // The release that deactivated queues: the canvas is both its source and its argument.
-    bool isDeactivationRelease(window::Event* e) const;
+    // The release the game makes up to let go of what is held, long after the press, at
+    // (0, 0): the canvas is both its source and its argument.
+    lang::Ref<window::Event> madeUpRelease();
+    bool isMadeUpRelease(window::Event* e) const;
+    // Input thread, when a release never came: a group or the picture preview still held is
+    // let go where it lies, and the gestures end.
+    void letGoOfHeld();
+    // Input thread: the push away and the magnifier end.
+    void endGestures();
+    // Whether the point lies on the canvas (canvas lock).
+    bool onCanvas(int x, int y) const;
     // ---- the saved puzzle
     bool puzzleOnBoard() const;
     std::vector<uint8_t> recordOfBoard();
@@ -577,6 +586,8 @@ private:
     OptionsDialog* optionsDialog = nullptr;
     // Input thread. The press event's own time, compared wrap-safe in 32 bits.
     int32_t pressTime = 0;
+    // Input thread. A press came and its release has not: the button is held.
+    bool buttonHeld = false;
     lang::Ref<PieceSprite> grabbedPiece; // canvas lock; the held group's piece under the pointer
     int grabOffsetX = 0;                 // canvas lock
     int grabOffsetY = 0;                 // canvas lock

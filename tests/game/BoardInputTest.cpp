@@ -229,6 +229,88 @@ TEST_F(BoardInput, OutsideTheCanvasTheHeldGroupStaysWhereItWas) {
     EXPECT_EQ(p->getCenterY(), y + 10);
 }
 
+TEST_F(BoardInput, AReleaseBeyondTheBoardsEdgeLetsGoHoweverNearAndQuickItIs) {
+    // A piece held 10 pixels from an edge, let go 5 pixels beyond it 100 ms after the press:
+    // near and quick enough for a click, but the pointer is off the board.
+    struct Case {
+        char const* edge;
+        int x, y;   // the piece's centre and the press
+        int dx, dy; // from there to the release
+    } const cases[] = {{"left", 10, 400, -15, 0},
+                       {"right", 1014, 400, 15, 0},
+                       {"top", 600, 10, 0, -15},
+                       {"bottom", 600, 758, 0, 15}};
+    play(3, 4);
+    PieceSprite* p = piece(2, 2);
+    int32_t t = 1000;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.edge);
+        sprite::underCanvasLock(*canvas, [&] {
+            p->setPosition(c.x - (p->getCenterX() - p->getX()),
+                           c.y - (p->getCenterY() - p->getY()));
+        });
+        int const drops = plays(JigsawCanvas::kSoundDrop);
+        press(c.x, c.y, t);
+        ASSERT_EQ(canvas->getGrabbedPiece(), p);
+        release(c.x + c.dx, c.y + c.dy, t + 100);
+        EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+        EXPECT_FALSE(p->hasShadow());
+        EXPECT_EQ(plays(JigsawCanvas::kSoundDrop) - drops, 1);
+        if (canvas->getState() == JigsawCanvas::kStateDragging)
+            release(c.x, c.y, t + 900); // the next case starts with nothing held
+        t += 1000;
+    }
+
+    // The picture preview, let go beyond the edge before a quarter second.
+    jigsaw::PictureSprite* preview = canvas->getPicturePreview();
+    sprite::underCanvasLock(*canvas, [&] {
+        preview->setPosition(1024 - preview->getWidth(), 300);
+        preview->show(1);
+    });
+    int const x = 1020, y = 300 + preview->getHeight() / 2;
+    press(x, y, t);
+    ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateMovingPicture);
+    release(x + 10, y, t + 100);
+    EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+}
+
+TEST_F(BoardInput, AMoveWithNoButtonAfterAPressWhoseReleaseNeverCameLetsGo) {
+    play(3, 4);
+    PieceSprite* p = piece(2, 2);
+    int const homeX = p->getX(), homeY = p->getY();
+    int const x = p->getCenterX(), y = p->getCenterY();
+    // Dragged, let go where the window did not hear it, the pointer back with no button: the
+    // group stays where the drag left it.
+    int const drops = plays(JigsawCanvas::kSoundDrop);
+    press(x, y, 0);
+    drag(x + 30, y + 20, 10);
+    ASSERT_TRUE(send(mouse(Event::kMouseMove, x + 200, y + 100, 20).get()));
+    EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+    EXPECT_EQ(canvas->getGrabbedPiece(), nullptr);
+    EXPECT_FALSE(p->hasShadow());
+    EXPECT_EQ(plays(JigsawCanvas::kSoundDrop) - drops, 1);
+    EXPECT_EQ(p->getX(), homeX + 30);
+    EXPECT_EQ(p->getY(), homeY + 20);
+
+    // A group carried after a click has no button held for it: it follows such moves.
+    int const x1 = p->getCenterX(), y1 = p->getCenterY();
+    press(x1, y1, 1000);
+    release(x1, y1, 1050);
+    ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateDragging);
+    ASSERT_TRUE(send(mouse(Event::kMouseMove, x1 + 40, y1 + 10, 1060).get()));
+    EXPECT_EQ(canvas->getState(), JigsawCanvas::kStateDragging);
+    EXPECT_EQ(p->getX(), homeX + 70);
+    EXPECT_EQ(p->getY(), homeY + 30);
+    release(x1 + 40, y1 + 10, 2000);
+    EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+
+    // The magnifier, shown by a press with shift, goes too.
+    press(500, 500, 3000, Event::kModShift);
+    ASSERT_TRUE(slot(JigsawCanvas::kSlotMagnifier)->visible());
+    ASSERT_TRUE(send(mouse(Event::kMouseMove, 520, 500, 3010).get()));
+    EXPECT_FALSE(slot(JigsawCanvas::kSlotMagnifier)->visible());
+}
+
 // ---- joins
 
 TEST_F(BoardInput, PiecesJoinWithinTheToleranceOnlyWhenTurnedAlikeAndShown) {
