@@ -264,4 +264,60 @@ TEST_F(AlertOnScreen, TheWindowThatHadTheKeyboardHasItAgainOnceTheBoxCloses) {
     }
 }
 
+// While the box is up, the window it belongs to hears at once what becomes of its keyboard: lent
+// to the box as it shows, lost when the box loses it to another program's window, back when
+// the box goes.
+TEST_F(AlertOnScreen, TheWindowHearsOfItsKeyboardWhileTheBoxIsUp) {
+    struct Heard {
+        host::WindowInput::Kind kind;
+        bool alertUp;
+        bool operator==(Heard const&) const = default;
+    };
+    using In = host::WindowInput;
+    // Another program's window, on a connection of the test's own.
+    ::Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    Window const elsewhere =
+        XCreateSimpleWindow(other, DefaultRootWindow(other), 600, 500, 100, 80, 0, 0, 0);
+    XMapWindow(other, elsewhere);
+    XSync(other, False);
+    struct Case {
+        char const* name;
+        std::vector<std::vector<std::string>> act;
+        std::vector<Heard> heard;
+    };
+    std::vector<Case> const cases = {
+        {"answered at once",
+         {{"key", "Return"}},
+         {{In::kDeactivated, true}, {In::kActivated, false}}},
+        {"the player goes to another window and comes back to answer",
+         {{"windowfocus", "--sync", std::to_string(elsewhere)}, kFocus, {"key", "Return"}},
+         {{In::kDeactivated, true}, {In::kDeactivated, true}, {In::kActivated, false}}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Heard> heard;
+        auto game = host::SdlWindow::create(0, 0, 320, 240, [&](host::WindowInput const& in) {
+            if (in.kind == In::kActivated || in.kind == In::kDeactivated)
+                heard.push_back({in.kind, host::Alert::isUp()});
+        });
+        ASSERT_TRUE(game);
+        game->show();
+        ASSERT_TRUE(tess_test::pumpUntil([&] { return !heard.empty(); }));
+        ASSERT_EQ(heard.back().kind, In::kActivated);
+        heard.clear();
+
+        Seen seen;
+        int const answer = show(
+            {"Notice", "The puzzle could not be saved.", {{"OK", 1, true, false}}}, c.act, seen);
+        ASSERT_TRUE(seen.found);
+        EXPECT_EQ(answer, 1);
+        EXPECT_TRUE(tess_test::pumpUntil([&] { return heard.size() >= c.heard.size(); }));
+        tess_test::pump();
+        EXPECT_EQ(heard, c.heard);
+    }
+    XDestroyWindow(other, elsewhere);
+    XCloseDisplay(other);
+}
+
 } // namespace
