@@ -5,6 +5,7 @@
 #include "core/Region.h"
 #include "core/System.h"
 #include "core/TRelease.h"
+#include "host/Alert.h"
 #include "host/EventLoop.h"
 #include "host/MainQueue.h"
 #include "host/MainThread.h"
@@ -403,10 +404,16 @@ void Frame::hostWindowChange(host::WindowInput const& in) {
         m_active = true;
         sendWindowEvent(kEventWindowActivated);
         break;
-    case In::kDeactivated:
+    case In::kDeactivated: {
+        // The keyboard that an alert of the program takes (a notice over the game) is only
+        // lent: the player has not left. The window loses it for good when it did not have
+        // it, or when it lent it already and the alert lost it to another program.
+        bool const lentToAlert = m_active && host::Alert::isUp();
         m_active = false;
-        sendWindowEvent(kEventWindowDeactivated);
+        if (!lentToAlert)
+            sendWindowEvent(kEventWindowDeactivated);
         break;
+    }
     case In::kMoved:
         sendWindowEvent(kEventWindowBoundsChanged);
         break;

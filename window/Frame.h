@@ -20,7 +20,9 @@ namespace window {
 // and carries out on the main thread what other threads post to it: sound-clip
 // requests, its own destruction, a resize from the grip and the full-screen switch. When the
 // frame draws (its draw-content event), its visible panes draw after it, back to front, as
-// the host drew a window's controls after the window.
+// the host drew a window's controls after the window. Its activation follows the keyboard,
+// except that the keyboard an alert of the program takes from it is lent, not lost (no
+// activate(0) for it).
 //
 // Threads: made, created and destroyed (its last reference released) on the main thread,
 // where its whole event handling, its drawing and every use of the host window run (visible

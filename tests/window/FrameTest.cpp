@@ -2,6 +2,7 @@
 
 #include "core/HostThreading.h"
 #include "core/TRelease.h"
+#include "host/Alert.h"
 #include "host/EventLoop.h"
 #include "host/MainQueue.h"
 #include "host/ThemeCursor.h"
@@ -471,6 +472,42 @@ TEST_F(FrameTest, AShownWindowTakesPressesWithoutAFocusEventAndAnInactiveOneDoes
     frame->hostInput(gained);
     EXPECT_TRUE(frame->isActive());
     EXPECT_EQ(frame->activations, (std::vector<int>{0, 1}));
+}
+
+TEST_F(FrameTest, TheKeyboardAnAlertOfTheProgramTakesIsLentNotLost) {
+    struct Case {
+        char const* name;
+        bool hadTheKeyboard;
+        int lossesWhileUp; // the alert takes it; a second: the alert lost it to another program
+        std::vector<int> activations; // once the keyboard is back after the alert
+    } const cases[] = {
+        {"taken by the alert, then given back", true, 1, {1}},
+        {"lost by the alert to another program", true, 2, {0, 1}},
+        {"the window had not the keyboard", false, 1, {0, 1}},
+    };
+    WindowInput lost, gained;
+    lost.kind = WindowInput::kDeactivated;
+    gained.kind = WindowInput::kActivated;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->hostInput(c.hadTheKeyboard ? gained : lost);
+        frame->activations.clear();
+        host::Alert::setStandInForTesting([&](host::Alert::Request const&) {
+            EXPECT_TRUE(host::Alert::isUp());
+            for (int i = 0; i < c.lossesWhileUp; ++i)
+                frame->hostInput(lost);
+            return 1;
+        });
+        host::Alert::show({"Notice", "The puzzle could not be saved.", {{"OK", 1, true, false}}});
+        host::Alert::setStandInForTesting({});
+        EXPECT_FALSE(host::Alert::isUp());
+        frame->hostInput(gained);
+        EXPECT_EQ(frame->activations, c.activations);
+    }
+    // Lost with no alert up: deactivated.
+    frame->activations.clear();
+    frame->hostInput(lost);
+    EXPECT_EQ(frame->activations, std::vector<int>{0});
 }
 
 TEST_F(FrameTest, CursorRequestsFromAWorkerWaitForTheMainThread) {
