@@ -450,7 +450,7 @@ private:
                       Texts texts);
     void cuttingFrame();
     // Whether the game clock runs: a puzzle is in play, not paused, completed or covered by
-    // the gallery or a panel.
+    // the gallery, a panel or a message to the player.
     bool clockRuns() const;
     // The playing time up to now counts before another thread pauses, completes or leaves
     // the puzzle: frames may be a second apart while nothing moves.
@@ -544,8 +544,10 @@ private:
     ResumedPicture readResumedPicture(SavedPuzzle const& record, lang::String const& path);
     void completeResumedPieces(SavedPuzzle const& record);
     // Shows the player a message (Windows-1252 text), never under the canvas lock: at once on
-    // the main thread, posted from another thread.
+    // the main thread, posted from another thread. The game clock stops while it is up.
     void tellPlayer(lang::String const& text);
+    // Main thread, off the canvas lock: the message box of tellPlayer.
+    void showNotice(lang::String const& text);
     // ---- the board aids' own steps, under the canvas lock
     // Entry i of the piece list when it is loose, else null.
     PieceSprite* looseAt(int i);
@@ -614,6 +616,7 @@ private:
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> pieceThreadFailed{false}; // the piece thread went back to the gallery
     std::atomic<bool> resumePackChanged{false};
+    std::atomic<int> noticesUp{0}; // the player's messages being shown (they stop the clock)
 };
 
 } // namespace jigsaw

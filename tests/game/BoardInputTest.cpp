@@ -10,13 +10,16 @@
 #include "game/GameTips.h"
 #include "game/InfoDialog.h"
 #include "game/MenuSprite.h"
+#include "game/MyFrame.h"
 #include "game/OptionsDialog.h"
 #include "game/PictureSprite.h"
 #include "game/PieceSprite.h"
 #include "game/RestartDialog.h"
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
+#include "host/Alert.h"
 #include "host/ThemeCursor.h"
+#include "host/WindowInput.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
@@ -1455,6 +1458,107 @@ TEST_F(BoardInput, TheCompletedPanelsAnimationsLeaveTheBoardAtRestAndStopWithThe
     canvas->nextFrame();
     EXPECT_NE(canvas->quietUntil(), sprite::GameCanvas::kNextFrame)
         << "the hidden panel's animations still ask for frames";
+}
+
+// ---- the game's own notice during play
+
+// The game's window, made for a canvas that the test builds and holding it as the loaded game's
+// window does: its activation reaches the board as it does in the program.
+class GameWindow : public jigsaw::MyFrame {
+public:
+    // The window alone: no splash, no loader.
+    bool create(window::Component* parent, util::RectangleNM const& rect) override {
+        return window::Frame::create(parent, rect);
+    }
+    void holdCanvas(sprite::GameCanvas* c) { canvas = lang::retainRef(c); }
+};
+
+class NoticeDuringPlay : public InputStates {
+protected:
+    window::Frame* makeFrame() override { return new GameWindow; }
+    void TearDown() override {
+        host::Alert::setStandInForTesting({});
+        InputStates::TearDown();
+    }
+    // What the host tells the window of its keyboard.
+    void keyboard(host::WindowInput::Kind kind) {
+        host::WindowInput in;
+        in.kind = kind;
+        frame->hostInput(in);
+    }
+    // Lets the render thread run a few frames of its own.
+    void someFrames() {
+        int const frames =
+            sprite::underCanvasLock(*canvas, [&] { return canvas->getFrameNumber(); });
+        ASSERT_TRUE(until([&] { return canvas->getFrameNumber() > frames + 2; }));
+    }
+};
+
+TEST_F(NoticeDuringPlay, TheGamesOwnNoticeStopsTheClockAndIsNotLeavingTheGame) {
+    struct Case {
+        char const* name;
+        bool fromTheMenu;  // the menu's save, on the input thread; else a save on this thread
+        bool playerLeaves; // the notice loses the keyboard to another program while it is up
+    } const cases[] = {
+        {"the menu's save fails", true, false},
+        {"a save on the main thread fails", false, false},
+        {"the player goes to another program while the notice is up", true, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(3, 4);
+        static_cast<GameWindow*>(frame.get())->holdCanvas(canvas.get());
+        canvas->setPuzzleKey("Tests:grey.jig");
+        frame->show(1); // the shown window has the keyboard
+        run();
+        user->setFailWrites(true);
+        std::vector<std::string> told;
+        int64_t atTheNotice = -1, whileUp = -1;
+        host::Alert::setStandInForTesting([&](host::Alert::Request const& r) {
+            told.push_back(r.message);
+            EXPECT_TRUE(host::Alert::isUp());
+            atTheNotice = playingTime();
+            // The box takes the keyboard from the game's window as it shows.
+            keyboard(host::WindowInput::kDeactivated);
+            if (c.playerLeaves)
+                keyboard(host::WindowInput::kDeactivated);
+            // Frames go on while the notice is up; the clock does not.
+            clock.advance(2000);
+            someFrames();
+            whileUp = playingTime();
+            return 1;
+        });
+        if (c.fromTheMenu)
+            clickMenuItem(jigsaw::MenuSprite::kMenuSave);
+        else
+            canvas->savePuzzle(true);
+        ASSERT_TRUE(tess_test::pumpUntil([&] { return !told.empty(); }));
+        host::Alert::setStandInForTesting({});
+        user->setFailWrites(false);
+        // The box gives the keyboard back as it goes.
+        keyboard(host::WindowInput::kActivated);
+        ASSERT_TRUE(handled());
+        EXPECT_EQ(told.size(), 1u);
+        EXPECT_EQ(whileUp, atTheNotice);
+        if (c.playerLeaves) {
+            EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePaused);
+            continue;
+        }
+        EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+        EXPECT_FALSE(slot(JigsawCanvas::kSlotPausedOverlay)->visible());
+        // The next key does what it does in play.
+        EXPECT_TRUE(keyDown('E'));
+        ASSERT_TRUE(handled());
+        EXPECT_TRUE(canvas->isEdgesOnly());
+        // The clock goes on from where it stopped.
+        clock.advance(1000);
+        someFrames();
+        EXPECT_EQ(playingTime(), atTheNotice + 1000);
+        // Leaving the game afterwards still pauses it.
+        keyboard(host::WindowInput::kDeactivated);
+        ASSERT_TRUE(handled());
+        EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePaused);
+    }
 }
 
 } // namespace
