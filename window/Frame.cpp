@@ -144,6 +144,7 @@ void Frame::forgetWindow() {
     m_repaintTimer = 0;
     m_window.reset();
     m_active = false;
+    m_keyboardLent = false;
     m_resizing = false;
 }
 
@@ -192,6 +193,7 @@ void Frame::show(unsigned char on) {
     } else {
         m_window->hide();
         m_active = false;
+        m_keyboardLent = false;
     }
 }
 
@@ -402,18 +404,22 @@ void Frame::hostWindowChange(host::WindowInput const& in) {
         break;
     case In::kActivated:
         m_active = true;
+        m_keyboardLent = false;
         sendWindowEvent(kEventWindowActivated);
         break;
-    case In::kDeactivated: {
+    case In::kDeactivated:
         // The keyboard that an alert of the program takes (a notice over the game) is only
-        // lent: the player has not left. The window loses it for good when it did not have
-        // it, or when it lent it already and the alert lost it to another program.
-        bool const lentToAlert = m_active && host::Alert::isUp();
+        // lent: the player has not left, and the window stays active. It is lost when the
+        // window did not have it, or had lent it already and the alert lost it to another
+        // program.
+        if (m_active && !m_keyboardLent && host::Alert::isUp()) {
+            m_keyboardLent = true;
+            break;
+        }
         m_active = false;
-        if (!lentToAlert)
-            sendWindowEvent(kEventWindowDeactivated);
+        m_keyboardLent = false;
+        sendWindowEvent(kEventWindowDeactivated);
         break;
-    }
     case In::kMoved:
         sendWindowEvent(kEventWindowBoundsChanged);
         break;

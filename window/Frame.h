@@ -76,8 +76,9 @@ public:
     void safeSetFullScreen(unsigned char on);
     void startUserResize(int x, int y);
 
-    // The window's state: whether it takes presses (shown, or activated since), whether it
-    // is minimised, whether it is zoomed (maximised).
+    // The window's state: whether it takes presses (shown, or activated since, and not
+    // deactivated: a keyboard lent to an alert keeps it so), whether it is minimised, whether
+    // it is zoomed (maximised).
     bool isActive() const { return m_active; }
     bool isCollapsed() const;
     bool isZoomed() const;
@@ -150,6 +151,7 @@ private:
     std::vector<Component*> m_panes; // no references; back to front
     Component* m_focus = nullptr;
     bool m_active = false;
+    bool m_keyboardLent = false; // to an alert of the program, since the last activation
     bool m_zoomed = false;
     bool m_collapsed = false;
     std::atomic<bool> m_invalid{false}; // a repaint waits for its draw event

@@ -501,6 +501,8 @@ TEST_F(FrameTest, TheKeyboardAnAlertOfTheProgramTakesIsLentNotLost) {
         host::Alert::show({"Notice", "The puzzle could not be saved.", {{"OK", 1, true, false}}});
         host::Alert::setStandInForTesting({});
         EXPECT_FALSE(host::Alert::isUp());
+        // A window that lent its keyboard still takes presses until it has it back.
+        EXPECT_EQ(frame->isActive(), c.activations.size() == 1);
         frame->hostInput(gained);
         EXPECT_EQ(frame->activations, c.activations);
     }
