@@ -203,6 +203,20 @@ protected:
         return in;
     }
 
+    // A press at (x, y) that the pane leaves to its window's grip resize, as the board does.
+    void pressOnTheGrip(Component* p, int x, int y) {
+        frame->hostInput(mouse(WindowInput::kMouseDown, x, y));
+        // The press point travels in 'mloc'; the pane's handler leaves kEventWexoStartResize to
+        // its window.
+        auto e =
+            std::make_shared<CarbonEvent>(window::kEventClassWexo, window::kEventWexoStartResize);
+        e->setPostTarget(p);
+        e->setPoint(window::kEventParamMouseLocation, x, y);
+        Component::postEvent(e);
+        e.reset();
+        MainQueue::instance().serve();
+    }
+
     // A pane of the frame that records its drawing; shown unless told otherwise.
     Component* painting(std::string name, util::RectangleNM const& r, bool show = true) {
         auto* p = new PaintingPane(std::move(name));
@@ -428,13 +442,7 @@ TEST_F(FrameTest, AMoveWithoutTheButtonEndsAPressWhoseReleaseNeverCame) {
 
     // A grip resize whose release never came ends at the move, which the pane then sees.
     log().clear();
-    frame->hostInput(mouse(WindowInput::kMouseDown, 195, 295));
-    auto e = std::make_shared<CarbonEvent>(window::kEventClassWexo, window::kEventWexoStartResize);
-    e->setPostTarget(left);
-    e->setPoint(window::kEventParamMouseLocation, 195, 295);
-    Component::postEvent(e);
-    e.reset();
-    MainQueue::instance().serve();
+    pressOnTheGrip(left, 195, 295);
     int const resizesBefore = frame->resizes;
     frame->hostInput(mouse(WindowInput::kMouseDragged, 215, 305));
     frame->hostInput(mouse(WindowInput::kMouseMoved, 100, 100, 0));
@@ -639,15 +647,7 @@ TEST_F(FrameTest, TheQuitCommandEndsTheLoopUnlessTheFrameTakesIt) {
 TEST_F(FrameTest, AGripResizeFollowsThePointerAndKeepsTheMinimumSize) {
     frame->setFullScreenSize(300, 200);
     Component* p = pane("p", {0, 0, 400, 300});
-    frame->hostInput(mouse(WindowInput::kMouseDown, 395, 295));
-    // The press point travels in 'mloc'; the pane's handler leaves kEventWexoStartResize to its
-    // window.
-    auto e = std::make_shared<CarbonEvent>(window::kEventClassWexo, window::kEventWexoStartResize);
-    e->setPostTarget(p);
-    e->setPoint(window::kEventParamMouseLocation, 395, 295);
-    Component::postEvent(e);
-    e.reset();
-    MainQueue::instance().serve();
+    pressOnTheGrip(p, 395, 295);
     int const resizesBefore = frame->resizes;
     frame->hostInput(mouse(WindowInput::kMouseDragged, 100, 100)); // below the minimum
     host::EventLoop::runFor(0); // one pass takes what SDL has queued
