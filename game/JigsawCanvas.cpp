@@ -8,14 +8,14 @@
 // thread when a completed puzzle is left), which hands the gallery's reading of the disk to the
 // canvas's disk thread; togglePause, showQuit and showGallery on the input
 // thread; catchUpTime on any thread as it takes the canvas lock; stopThreads, playClick,
-// postSound and tellPlayer on any thread.
+// postSound and tellPlayer on any thread, showNotice (tellPlayer's box) on the main thread.
 // Lock: the canvas lock guards the sprites, the piece list, the state stack (the state changes
 // together with it) and the game clock. While it is held nothing waits for the main thread:
 // sounds and messages are posted, and no message box is shown under it. Nor is the piece thread
 // joined under it (its way back to the gallery takes the lock): its reference is taken under
 // the lock and the wait made after. state, percent, loading, completed, hover,
-// pieceThreadFailed, resumePackChanged and the stop flag are atomic, as they are read without
-// the lock.
+// pieceThreadFailed, resumePackChanged, the count of messages shown and the stop flag are
+// atomic, as they are read without the lock.
 // Owns: the piece thread and the completion picture, one reference each; g_canvas is set by the
 // constructor and cleared by the destructor, which lets go of the pieces and of the statics the
 // pieces and thumbnails share.
@@ -318,7 +318,7 @@ void JigsawCanvas::cuttingFrame() {
 }
 
 bool JigsawCanvas::clockRuns() const {
-    if (completed.load() || isPaused() || slotVisible(kSlotGallery) ||
+    if (completed.load() || isPaused() || noticesUp.load() > 0 || slotVisible(kSlotGallery) ||
         slotVisible(kSlotStartDialog) || slotVisible(kSlotRestartDialog))
         return false;
     return state.load() != kStateIdle && state.load() != kStateNone;
@@ -394,8 +394,7 @@ void JigsawCanvas::pause() {
 void JigsawCanvas::deactivated() {
     // A held group or picture is let go first, on the input thread, which finds out whether
     // anything is held when it gets there.
-    auto release = lang::adoptRef(new window::Event(this, window::Event::kMouseUp, this));
-    setEvent(release.get());
+    setEvent(madeUpRelease().get());
     pause();
 }
 
@@ -490,10 +489,24 @@ void JigsawCanvas::giveUpPuzzle(lang::String const& message) {
 // Off the canvas lock. Posted from a worker, so that no thread waits for the main thread here.
 void JigsawCanvas::tellPlayer(lang::String const& text) {
     if (host::MainThread::isCurrent())
-        MessageBox(nullptr, text, "Tessaloon", MB_OK);
+        showNotice(text);
     else
-        host::MainQueue::instance().post(this,
-                                         [text] { MessageBox(nullptr, text, "Tessaloon", MB_OK); });
+        host::MainQueue::instance().post(this, [this, text] { showNotice(text); });
+}
+
+void JigsawCanvas::showNotice(lang::String const& text) {
+    // The box's loop serves the main queue, where the program may let go of this canvas.
+    auto keep = lang::retainRef(this);
+    {
+        // Taking the lock counts the playing time up to the notice.
+        sprite::CanvasLock lock(*this);
+        noticesUp.fetch_add(1);
+    }
+    MessageBox(nullptr, text, "Tessaloon", MB_OK);
+    sprite::CanvasLock lock(*this);
+    noticesUp.fetch_sub(1);
+    // The time the notice was up is not played.
+    lastFrameTime = now();
 }
 
 void JigsawCanvas::destroy() {

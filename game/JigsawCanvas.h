@@ -81,8 +81,8 @@ extern int const gColors[16];
 // stack (state changes together with it), the held group and the game clock; it is held across
 // a pick-up, each drag step, a whole drop and a turn, and while it is held nothing waits for the
 // main thread (sounds are posted) and no message box is shown. state, percent, loading,
-// completed, pushAway, hover, the stop flag and quitUnsaved are atomic, as they are read without
-// the lock.
+// completed, pushAway, hover, the stop flag, quitUnsaved and noticesUp are atomic, as they are read
+// without the lock.
 class JigsawCanvas : public sprite::GameCanvas {
 public:
     TESS_CLASS(JigsawCanvas, GameCanvas);
@@ -480,7 +480,7 @@ private:
                       Texts texts);
     void cuttingFrame();
     // Whether the game clock runs: a puzzle is in play, not paused, completed or covered by
-    // the gallery or a panel.
+    // the gallery, a panel or a message to the player.
     bool clockRuns() const;
     // The playing time up to now counts before another thread pauses, completes or leaves
     // the puzzle: frames may be a second apart while nothing moves.
@@ -568,10 +568,19 @@ private:
     // Sound i of the data file's list, posted without waiting (the caller may hold the canvas
     // lock); nothing while the player has the sound switched off.
     void postSound(int i);
-    // The release's time: its own, or pressTime + 1000 for the one deactivated makes.
+    // The release's time: its own, or pressTime + 1000 for a made-up one.
     int32_t releaseTime(window::Event* e) const;
-    // The release that deactivated queues: the canvas is both its source and its argument.
-    bool isDeactivationRelease(window::Event* e) const;
+    // The release the game makes up to let go of what is held, long after the press, at
+    // (0, 0): the canvas is both its source and its argument.
+    lang::Ref<window::Event> madeUpRelease();
+    bool isMadeUpRelease(window::Event* e) const;
+    // Input thread, when a release never came: a group or the picture preview still held is
+    // let go where it lies, and the gestures end.
+    void letGoOfHeld();
+    // Input thread: the push away and the magnifier end.
+    void endGestures();
+    // Whether the point lies on the canvas (canvas lock).
+    bool onCanvas(int x, int y) const;
     // ---- the saved puzzle
     bool puzzleOnBoard() const;
     std::vector<uint8_t> recordOfBoard();
@@ -581,8 +590,10 @@ private:
     ResumedPicture readResumedPicture(SavedPuzzle const& record, lang::String const& path);
     void completeResumedPieces(SavedPuzzle const& record);
     // Shows the player a message (Windows-1252 text), never under the canvas lock: at once on
-    // the main thread, posted from another thread.
+    // the main thread, posted from another thread. The game clock stops while it is up.
     void tellPlayer(lang::String const& text);
+    // Main thread, off the canvas lock: the message box of tellPlayer.
+    void showNotice(lang::String const& text);
     // ---- the board aids' own steps, under the canvas lock
     // Entry i of the piece list when it is loose, else null.
     PieceSprite* looseAt(int i);
@@ -626,6 +637,8 @@ private:
     OptionsDialog* optionsDialog = nullptr;
     // Input thread. The press event's own time, compared wrap-safe in 32 bits.
     int32_t pressTime = 0;
+    // Input thread. A press came and its release has not: the button is held.
+    bool buttonHeld = false;
     lang::Ref<PieceSprite> grabbedPiece; // canvas lock; the held group's piece under the pointer
     int grabOffsetX = 0;                 // canvas lock
     int grabOffsetY = 0;                 // canvas lock
@@ -655,6 +668,7 @@ private:
     // The player quit on the question that said the puzzle would not be kept: the end of the
     // program does not try to save it.
     std::atomic<bool> quitUnsaved{false};
+    std::atomic<int> noticesUp{0}; // the player's messages being shown (they stop the clock)
 };
 
 } // namespace jigsaw

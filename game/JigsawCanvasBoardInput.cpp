@@ -39,12 +39,31 @@ int32_t elapsedBetween(int32_t from, int32_t to) {
 
 } // namespace
 
-bool JigsawCanvas::isDeactivationRelease(window::Event* e) const {
+lang::Ref<window::Event> JigsawCanvas::madeUpRelease() {
+    return lang::adoptRef(new window::Event(this, window::Event::kMouseUp, this));
+}
+
+bool JigsawCanvas::isMadeUpRelease(window::Event* e) const {
     return e->source.get() == this && e->argument.get() == this;
 }
 
 int32_t JigsawCanvas::releaseTime(window::Event* e) const {
-    return isDeactivationRelease(e) ? int32_t(uint32_t(pressTime) + 1000u) : e->time;
+    return isMadeUpRelease(e) ? int32_t(uint32_t(pressTime) + 1000u) : e->time;
+}
+
+void JigsawCanvas::letGoOfHeld() {
+    endGestures();
+    handleMouseUp(madeUpRelease().get());
+}
+
+void JigsawCanvas::endGestures() {
+    pushAway.store(false);
+    if (sprite::underCanvasLock(*this, [&] { return slotVisible(kSlotMagnifier); }))
+        hideMagnifier();
+}
+
+bool JigsawCanvas::onCanvas(int x, int y) const {
+    return x >= 0 && y >= 0 && x < size().width && y < size().height;
 }
 
 bool JigsawCanvas::boardPress(window::Event* e) {
@@ -257,7 +276,7 @@ void JigsawCanvas::positionDraggedPieces(window::Event* e) {
     sprite::CanvasLock lock(*this);
     int x = e->x;
     int y = e->y;
-    if (!grabbedPiece || x < 0 || y < 0 || x >= size().width || y >= size().height)
+    if (!grabbedPiece || !onCanvas(x, y))
         return;
     lastPointerX = x;
     lastPointerY = y;
@@ -267,25 +286,26 @@ void JigsawCanvas::positionDraggedPieces(window::Event* e) {
 bool JigsawCanvas::boardRelease(window::Event* e) {
     StateT s = state.load();
     bool holding = s == kStateDragging || s == kStateMovingPicture;
-    // The release deactivation makes only lets go of what is held.
-    if (!holding && isDeactivationRelease(e))
+    // A made-up release only lets go of what is held.
+    if (!holding && isMadeUpRelease(e))
         return true;
     // The gestures end with the release.
-    pushAway.store(false);
-    if (sprite::underCanvasLock(*this, [&] { return slotVisible(kSlotMagnifier); }))
-        hideMagnifier();
+    endGestures();
     int32_t held = elapsedBetween(pressTime, releaseTime(e));
+    // A button let go beyond the board's edge is no click: what is held is let go there.
+    bool const beyond =
+        holding && !sprite::underCanvasLock(*this, [&] { return onCanvas(e->x, e->y); });
     // A click leaves the group on the pointer.
     if (s == kStateDragging) {
         double dx = double(e->x) - pressPoint.x;
         double dy = double(e->y) - pressPoint.y;
-        if (std::sqrt(dx * dx + dy * dy) > kCarryDistance || held > kCarryTime)
+        if (beyond || std::sqrt(dx * dx + dy * dy) > kCarryDistance || held > kCarryTime)
             dropPieces();
         return true;
     }
     // A quick click leaves the picture preview on the pointer too.
     if (s == kStateMovingPicture) {
-        if (held > kPictureHoldTime) {
+        if (beyond || held > kPictureHoldTime) {
             sprite::CanvasLock lock(*this);
             state.store(kStatePlaying);
             postSound(kSoundDrop);

@@ -36,6 +36,7 @@
 #include "window/WexoEvent.h"
 
 #include <memory>
+#include <utility>
 
 namespace jigsaw {
 
@@ -52,14 +53,21 @@ bool JigsawCanvas::processEvent() {
         return true;
     switch (e->id) {
     case window::Event::kMouseDown:
+        buttonHeld = true;
         handleMouseDown(e);
         break;
     case window::Event::kMouseMove:
     case window::Event::kMouseDrag:
+        // A move with no button held after a press whose release never came (let go where
+        // the window did not hear it): what the press picked up is let go where it lies. A
+        // group carried after a click follows such moves, as no button is held for it.
+        if (e->id == window::Event::kMouseMove && std::exchange(buttonHeld, false))
+            letGoOfHeld();
         // The hover tests read the sprites that a frame and a redraw change.
         sprite::underCanvasLock(*this, [&] { return handleMouseMove(e); });
         break;
     case window::Event::kMouseUp:
+        buttonHeld = false;
         handleMouseUp(e);
         break;
     case window::Event::kAction:

@@ -12,6 +12,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,6 +24,17 @@ namespace host {
 namespace {
 
 std::mutex s_standInMutex;
+std::atomic<int> s_shown{0}; // alerts being shown, nested ones included
+
+// Counts an alert as shown for its scope.
+class Shown {
+public:
+    Shown() { s_shown.fetch_add(1); }
+    ~Shown() { s_shown.fetch_sub(1); }
+    Shown(Shown const&) = delete;
+    Shown& operator=(Shown const&) = delete;
+};
+
 Alert::StandIn& standIn() {
     static Alert::StandIn* fn = new Alert::StandIn; // lives until exit
     return *fn;
@@ -215,15 +227,15 @@ bool isInput(Uint32 type) {
 }
 
 // The box's own event loop. Events of other windows that are not input (exposures, resizes,
-// focus changes, a quit request) wait and go back on SDL's queue when the box closes; input to
-// other windows is dropped, as the box is modal. The event loop's wake-ups are taken here: the
-// box serves the main queue itself.
+// a quit request) wait and go back on SDL's queue when the box closes; their keyboard comings
+// and goings are handed on at once; input to other windows is dropped, as the box is modal.
+// The event loop's wake-ups are taken here: the box serves the main queue itself.
 class BoxLoop {
 public:
-    BoxLoop(SDL_Window* window, BoxPicture& box, AlertLayout const& layout,
+    BoxLoop(SDL_Window* window, Uint32 ownerId, BoxPicture& box, AlertLayout const& layout,
             Alert::Request const& request)
-        : m_window(window), m_id(SDL_GetWindowID(window)), m_box(box), m_layout(layout),
-          m_request(request) {}
+        : m_window(window), m_id(SDL_GetWindowID(window)), m_ownerId(ownerId), m_box(box),
+          m_layout(layout), m_request(request) {}
     ~BoxLoop() {
         for (SDL_Event& e : m_deferred)
             SDL_PushEvent(&e);
@@ -285,20 +297,36 @@ private:
             return;
         }
         if (e.type == SDL_WINDOWEVENT && e.window.windowID == m_id) {
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 answer(closedAnswer(m_request));
-            else
-                present(m_window, m_box);
+                return;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_ownerId != 0) {
+                // The keyboard that leaves the box leaves the window it stands for.
+                SDL_Event lost = e;
+                lost.window.windowID = m_ownerId;
+                dispatchSdlEvent(lost);
+            }
+            present(m_window, m_box);
             return;
         }
         if (isInput(e.type))
             return;
         if (e.type == SDL_QUIT)
             answer(closedAnswer(m_request));
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
-            m_keyboardLoser == 0)
-            m_keyboardLoser = e.window.windowID; // to the box, which takes it as it shows
+        if (isKeyboardChange(e)) {
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_keyboardLoser == 0)
+                m_keyboardLoser = e.window.windowID; // to the box, which takes it as it shows
+            // Heard at once, while the box is up: a window can tell the keyboard lent to the
+            // box from the keyboard gone to another program.
+            dispatchSdlEvent(e);
+            return;
+        }
         m_deferred.push_back(e);
+    }
+    static bool isKeyboardChange(SDL_Event const& e) {
+        return e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                                             e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
     }
     void key(SDL_Keycode sym) {
         if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)
@@ -320,6 +348,7 @@ private:
 
     SDL_Window* m_window;
     Uint32 m_id;
+    Uint32 m_ownerId; // the window the box belongs to; 0 for none
     BoxPicture& m_box;
     AlertLayout const& m_layout;
     Alert::Request const& m_request;
@@ -411,7 +440,7 @@ bool showInBox(Alert::Request const& request, int& answer) {
     present(window.get(), box);
     Uint32 keyboardLoser = 0;
     {
-        BoxLoop loop(window.get(), box, layout, request);
+        BoxLoop loop(window.get(), ownerId, box, layout, request);
         answer = loop.run();
         keyboardLoser = loop.keyboardLoser();
     }
@@ -422,6 +451,7 @@ bool showInBox(Alert::Request const& request, int& answer) {
 } // namespace
 
 int Alert::show(Request const& request) {
+    Shown shown;
     StandIn fn;
     {
         std::lock_guard lock(s_standInMutex);
@@ -438,6 +468,10 @@ int Alert::show(Request const& request) {
 int Alert::report(Request const& request) {
     std::fprintf(stderr, "%s: %s\n", request.title.c_str(), request.message.c_str());
     return defaultAnswer(request);
+}
+
+bool Alert::isUp() {
+    return s_shown.load() > 0;
 }
 
 void Alert::setStandInForTesting(StandIn fn) {

@@ -11,11 +11,14 @@ namespace host {
 // screen (host::AlertLayout), under the plain arrow pointer. Return answers the default button,
 // Escape the cancel button, closing the box the cancel button (the default one when there is
 // no cancel button). While it waits, the main queue is served; input to other windows is
-// dropped, and their other events are handled once the box has closed. The window that had the
-// keyboard when the box came has it again when the box goes.
+// dropped, their keyboard comings and goings are handed to them at once (so that a window hears
+// that it lost the keyboard while isUp() answers true), and their other events are handled once
+// the box has closed. The box stands for the window it belongs to: when the box loses the
+// keyboard, that window hears that it lost it. The window that had the keyboard when the box
+// came has it again when the box goes.
 //
 // Threads: `show` runs on the main thread only (SDL's windows belong there); the stand-in is
-// installed by tests before the alerts they check.
+// installed by tests before the alerts they check; isUp on any thread.
 class Alert {
 public:
     struct Button {
@@ -40,6 +43,8 @@ public:
     // What `show` does without a display: the title and message on standard error, and the
     // default button's answer. Any thread (for an alert that no main thread will show).
     static int report(Request const& request);
+    // Whether an alert is being shown (a stand-in's counts while it runs).
+    static bool isUp();
 
     // Tests answer alerts through a function of their own instead of the host's dialog;
     // an empty function restores the host's.

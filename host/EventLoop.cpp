@@ -162,6 +162,10 @@ bool ensureSdlEvents() {
     return true;
 }
 
+void dispatchSdlEvent(SDL_Event const& e) {
+    dispatch(e);
+}
+
 bool takeLoopWakeUp(SDL_Event const& e) {
     Uint32 const wakeType = state().wakeType;
     if (wakeType == 0 || e.type != wakeType)

@@ -19,6 +19,10 @@ void removeSdlHandler(int id);
 // just after a click would already be gone from it when the click is taken. Main thread only.
 SDL_Keymod modifiersAsTaken();
 
+// Hands e to the handlers as the event loop does with the events it takes. For a loop of its
+// own that passes some events on at once (an alert box). Main thread only.
+void dispatchSdlEvent(SDL_Event const& e);
+
 // Whether e is the event loop's own wake-up (a post to the main queue). A loop of its own that
 // serves the main queue takes it here, so that the next post wakes it again. Main thread only.
 bool takeLoopWakeUp(SDL_Event const& e);

@@ -5,6 +5,7 @@
 #include "core/Region.h"
 #include "core/System.h"
 #include "core/TRelease.h"
+#include "host/Alert.h"
 #include "host/EventLoop.h"
 #include "host/MainQueue.h"
 #include "host/MainThread.h"
@@ -143,6 +144,7 @@ void Frame::forgetWindow() {
     m_repaintTimer = 0;
     m_window.reset();
     m_active = false;
+    m_keyboardLent = false;
     m_resizing = false;
 }
 
@@ -191,6 +193,7 @@ void Frame::show(unsigned char on) {
     } else {
         m_window->hide();
         m_active = false;
+        m_keyboardLent = false;
     }
 }
 
@@ -285,6 +288,8 @@ void Frame::removePane(Component* pane) {
     m_panes.erase(std::remove(m_panes.begin(), m_panes.end(), pane), m_panes.end());
     if (m_focus == pane)
         m_focus = nullptr;
+    if (m_pressPane == pane)
+        m_pressPane = nullptr;
 }
 
 Component* Frame::paneAt(int x, int y) const {
@@ -399,10 +404,20 @@ void Frame::hostWindowChange(host::WindowInput const& in) {
         break;
     case In::kActivated:
         m_active = true;
+        m_keyboardLent = false;
         sendWindowEvent(kEventWindowActivated);
         break;
     case In::kDeactivated:
+        // The keyboard that an alert of the program takes (a notice over the game) is only
+        // lent: the player has not left, and the window stays active. It is lost when the
+        // window did not have it, or had lent it already and the alert lost it to another
+        // program.
+        if (m_active && !m_keyboardLent && host::Alert::isUp()) {
+            m_keyboardLent = true;
+            break;
+        }
         m_active = false;
+        m_keyboardLent = false;
         sendWindowEvent(kEventWindowDeactivated);
         break;
     case In::kMoved:
@@ -559,20 +574,33 @@ int Frame::mouseEvent(CarbonEvent& event) {
     event.getInt(kEventParamMouseButton, button);
     event.getInt(kEventParamClickCount, clicks);
     unsigned long const kind = event.getKind();
-    if (kind == kEventMouseDown)
+    if (kind == kEventMouseMoved && m_buttonDown)
+        endLostPress();
+    if (kind == kEventMouseDown) {
         m_buttonDown = true;
-    else if (kind == kEventMouseUp)
-        m_buttonDown = false;
+        m_pressPane = nullptr;
+    }
     if (m_resizing) {
         // The grip resize takes the pointer until the release.
         trackResize(x, y);
         if (kind == kEventMouseUp) {
+            m_buttonDown = false;
             m_resizing = false;
             resized();
         }
         return noErr;
     }
-    Component* pane = paneAt(x, y);
+    // While the button is held, the pane that had the press has the pointer wherever it goes,
+    // past the window's edges too, up to and with the release.
+    Component* pane = nullptr;
+    if (m_buttonDown && (kind == kEventMouseDragged || kind == kEventMouseUp))
+        pane = m_pressPane;
+    if (pane == nullptr)
+        pane = paneAt(x, y);
+    if (kind == kEventMouseUp) {
+        m_buttonDown = false;
+        m_pressPane = nullptr;
+    }
     if (pane == nullptr)
         return eventNotHandledErr;
     auto keep = lang::retainRef(pane);
@@ -591,6 +619,7 @@ int Frame::mouseEvent(CarbonEvent& event) {
     case kEventMouseDown: {
         if (!m_active)
             return eventNotHandledErr;
+        m_pressPane = pane;
         lang::TRelease<Event> e(make(Event::kMouseDown, Event::mouseModifiers(word, int(button))));
         e->clicks = int(clicks);
         pane->mouseDown(e, x, y);
@@ -618,6 +647,17 @@ int Frame::mouseEvent(CarbonEvent& event) {
     }
     default:
         return eventNotHandledErr;
+    }
+}
+
+void Frame::endLostPress() {
+    // A move without the button after a press whose release never came here (let go over
+    // another program's window, or while the pointer was not the window's): the press is over.
+    m_buttonDown = false;
+    m_pressPane = nullptr;
+    if (m_resizing) {
+        m_resizing = false;
+        resized();
     }
 }
 

@@ -16,10 +16,13 @@ namespace window {
 // The program's top-level window: a host window whose pixels the program draws into a shadow
 // buffer, copied to the screen by changed rectangles when the event loop goes idle. Its event
 // dispatch turns host mouse events into Event objects for the top-most visible pane under the
-// pointer and carries out on the main thread what other threads post to it: sound-clip
+// pointer (while the button is held, for the pane that had the press, wherever the pointer is)
+// and carries out on the main thread what other threads post to it: sound-clip
 // requests, its own destruction, a resize from the grip and the full-screen switch. When the
 // frame draws (its draw-content event), its visible panes draw after it, back to front, as
-// the host drew a window's controls after the window.
+// the host drew a window's controls after the window. Its activation follows the keyboard,
+// except that the keyboard an alert of the program takes from it is lent, not lost (no
+// activate(0) for it).
 //
 // Threads: made, created and destroyed (its last reference released) on the main thread,
 // where its whole event handling, its drawing and every use of the host window run (visible
@@ -73,8 +76,9 @@ public:
     void safeSetFullScreen(unsigned char on);
     void startUserResize(int x, int y);
 
-    // The window's state: whether it takes presses (shown, or activated since), whether it
-    // is minimised, whether it is zoomed (maximised).
+    // The window's state: whether it takes presses (shown, or activated since, and not
+    // deactivated: a keyboard lent to an alert keeps it so), whether it is minimised, whether
+    // it is zoomed (maximised).
     bool isActive() const { return m_active; }
     bool isCollapsed() const;
     bool isZoomed() const;
@@ -118,6 +122,8 @@ protected:
     int wexoEvent(CarbonEvent& event);
     int windowEvent(CarbonEvent& event);
     void forgetWindow();
+    // The pointer moves with no button held while a press is still open: its release was lost.
+    void endLostPress();
     // One step of the grip resize, at the window point (x, y).
     void trackResize(int x, int y);
 
@@ -145,10 +151,13 @@ private:
     std::vector<Component*> m_panes; // no references; back to front
     Component* m_focus = nullptr;
     bool m_active = false;
+    bool m_keyboardLent = false; // to an alert of the program, since the last activation
     bool m_zoomed = false;
     bool m_collapsed = false;
     std::atomic<bool> m_invalid{false}; // a repaint waits for its draw event
     bool m_buttonDown = false;          // between a press and its release
+    Component* m_pressPane = nullptr;   // no reference; the pane that had the press, until its
+                                        // release (removePane forgets it)
     bool m_resizing = false;            // a grip resize runs
     int m_resizeX = 0;                  // where it started, and the size then
     int m_resizeY = 0;

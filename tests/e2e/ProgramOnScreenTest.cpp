@@ -213,6 +213,69 @@ TEST_F(ProgramOnScreen, QuitSavesAndTheNextStartResumesEveryGroupWhereItWas) {
         << differenceOf(screenBefore, screenAfter, "resume");
 }
 
+// A piece dragged past the window's right edge and let go there is dropped by that release: it
+// stays at the edge where the drag left it, and the pointer that comes back with no button
+// held moves nothing.
+TEST_F(ProgramOnScreen, APieceLetGoPastTheWindowsEdgeStaysThere) {
+    PlayedGame game(TESS_E2E_PROGRAM, config());
+    ASSERT_TRUE(game.startToGallery(kGallerySeconds));
+    ASSERT_TRUE(game.chooseFirstLandscape());
+    ASSERT_TRUE(game.startPuzzle(true));
+    std::optional<Board> board = game.atRest();
+    ASSERT_TRUE(board);
+    std::optional<std::pair<int, int>> grab;
+    size_t index = board->pieces.size();
+    while (!grab && index-- > 0)
+        grab = moves().grabPoint(*board, index);
+    ASSERT_TRUE(grab) << "no piece can be held";
+    e2e::Piece const held = board->pieces[index];
+    auto const [x, y] = *grab;
+
+    e2e::GameSession& session = game.session();
+    auto screen = [&](int wx, int wy) {
+        return std::vector<std::string>{std::to_string(session.left() + wx),
+                                        std::to_string(session.top() + wy)};
+    };
+    std::vector<std::string> args{"xdotool", "mousemove", "--sync"};
+    for (std::string const& s : screen(x, y))
+        args.push_back(s);
+    args.insert(args.end(), {"mousedown", "1"});
+    int const edge = layout::kWidth - 3;
+    for (int i = 1; i <= 8; ++i) {
+        args.insert(args.end(), {"sleep", "0.02", "mousemove", "--sync"});
+        for (std::string const& s : screen(x + (edge - x) * i / 8, y))
+            args.push_back(s);
+    }
+    args.insert(args.end(), {"mousemove", "--sync"});
+    for (std::string const& s : screen(layout::kWidth + 60, y))
+        args.push_back(s);
+    args.insert(args.end(), {"mouseup", "1", "sleep", "0.1", "mousemove", "--sync"});
+    for (std::string const& s : screen(layout::kWidth / 2, layout::kHeight / 2))
+        args.push_back(s);
+    std::string ignored;
+    ASSERT_EQ(e2e::runCapturing(args, ignored), 0);
+
+    // Either the drop is reported, or the piece follows the pointer back to the middle.
+    auto const placeOf = [&](Board const& b) {
+        e2e::Piece const* p = b.at(held.row, held.column);
+        return p ? p->x : 0;
+    };
+    int const followed = held.x + layout::kWidth / 2 - x;
+    std::optional<Board> after;
+    e2e::until([&] {
+        after = e2e::readBoard(game.reportPath());
+        return after && (after->drops > board->drops || placeOf(*after) == followed);
+    });
+    ASSERT_GT(after->drops, board->drops) << "the release past the edge did not drop the piece";
+    after = game.atRest();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->state, 1) << "playing, with nothing on the pointer";
+    EXPECT_GT(placeOf(*after), layout::kWidth / 2) << "the piece left the edge";
+
+    ASSERT_TRUE(session.key("ctrl+q"));
+    EXPECT_EQ(session.waitForExit(30), 0);
+}
+
 // A notice shown as the game starts (here: no folder can be made for the options) stands over
 // the splash, not over a black window. Once it is answered the game's window has the keyboard
 // again and takes presses, with no window manager to give it back.

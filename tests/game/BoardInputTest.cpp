@@ -10,13 +10,16 @@
 #include "game/GameTips.h"
 #include "game/InfoDialog.h"
 #include "game/MenuSprite.h"
+#include "game/MyFrame.h"
 #include "game/OptionsDialog.h"
 #include "game/PictureSprite.h"
 #include "game/PieceSprite.h"
 #include "game/RestartDialog.h"
 #include "game/StartDialog.h"
 #include "game/ThumbnailSprite.h"
+#include "host/Alert.h"
 #include "host/ThemeCursor.h"
+#include "host/WindowInput.h"
 #include "sprite/AnimateSprite.h"
 #include "sprite/ButtonSprite.h"
 #include "sprite/CanvasLock.h"
@@ -227,6 +230,88 @@ TEST_F(BoardInput, OutsideTheCanvasTheHeldGroupStaysWhereItWas) {
         drag(out.first, out.second, 20);
     EXPECT_EQ(p->getCenterX(), x + 10);
     EXPECT_EQ(p->getCenterY(), y + 10);
+}
+
+TEST_F(BoardInput, AReleaseBeyondTheBoardsEdgeLetsGoHoweverNearAndQuickItIs) {
+    // A piece held 10 pixels from an edge, let go 5 pixels beyond it 100 ms after the press:
+    // near and quick enough for a click, but the pointer is off the board.
+    struct Case {
+        char const* edge;
+        int x, y;   // the piece's centre and the press
+        int dx, dy; // from there to the release
+    } const cases[] = {{"left", 10, 400, -15, 0},
+                       {"right", 1014, 400, 15, 0},
+                       {"top", 600, 10, 0, -15},
+                       {"bottom", 600, 758, 0, 15}};
+    play(3, 4);
+    PieceSprite* p = piece(2, 2);
+    int32_t t = 1000;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.edge);
+        sprite::underCanvasLock(*canvas, [&] {
+            p->setPosition(c.x - (p->getCenterX() - p->getX()),
+                           c.y - (p->getCenterY() - p->getY()));
+        });
+        int const drops = plays(JigsawCanvas::kSoundDrop);
+        press(c.x, c.y, t);
+        ASSERT_EQ(canvas->getGrabbedPiece(), p);
+        release(c.x + c.dx, c.y + c.dy, t + 100);
+        EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+        EXPECT_FALSE(p->hasShadow());
+        EXPECT_EQ(plays(JigsawCanvas::kSoundDrop) - drops, 1);
+        if (canvas->getState() == JigsawCanvas::kStateDragging)
+            release(c.x, c.y, t + 900); // the next case starts with nothing held
+        t += 1000;
+    }
+
+    // The picture preview, let go beyond the edge before a quarter second.
+    jigsaw::PictureSprite* preview = canvas->getPicturePreview();
+    sprite::underCanvasLock(*canvas, [&] {
+        preview->setPosition(1024 - preview->getWidth(), 300);
+        preview->show(1);
+    });
+    int const x = 1020, y = 300 + preview->getHeight() / 2;
+    press(x, y, t);
+    ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateMovingPicture);
+    release(x + 10, y, t + 100);
+    EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+}
+
+TEST_F(BoardInput, AMoveWithNoButtonAfterAPressWhoseReleaseNeverCameLetsGo) {
+    play(3, 4);
+    PieceSprite* p = piece(2, 2);
+    int const homeX = p->getX(), homeY = p->getY();
+    int const x = p->getCenterX(), y = p->getCenterY();
+    // Dragged, let go where the window did not hear it, the pointer back with no button: the
+    // group stays where the drag left it.
+    int const drops = plays(JigsawCanvas::kSoundDrop);
+    press(x, y, 0);
+    drag(x + 30, y + 20, 10);
+    ASSERT_TRUE(send(mouse(Event::kMouseMove, x + 200, y + 100, 20).get()));
+    EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+    EXPECT_EQ(canvas->getGrabbedPiece(), nullptr);
+    EXPECT_FALSE(p->hasShadow());
+    EXPECT_EQ(plays(JigsawCanvas::kSoundDrop) - drops, 1);
+    EXPECT_EQ(p->getX(), homeX + 30);
+    EXPECT_EQ(p->getY(), homeY + 20);
+
+    // A group carried after a click has no button held for it: it follows such moves.
+    int const x1 = p->getCenterX(), y1 = p->getCenterY();
+    press(x1, y1, 1000);
+    release(x1, y1, 1050);
+    ASSERT_EQ(canvas->getState(), JigsawCanvas::kStateDragging);
+    ASSERT_TRUE(send(mouse(Event::kMouseMove, x1 + 40, y1 + 10, 1060).get()));
+    EXPECT_EQ(canvas->getState(), JigsawCanvas::kStateDragging);
+    EXPECT_EQ(p->getX(), homeX + 70);
+    EXPECT_EQ(p->getY(), homeY + 30);
+    release(x1 + 40, y1 + 10, 2000);
+    EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+
+    // The magnifier, shown by a press with shift, goes too.
+    press(500, 500, 3000, Event::kModShift);
+    ASSERT_TRUE(slot(JigsawCanvas::kSlotMagnifier)->visible());
+    ASSERT_TRUE(send(mouse(Event::kMouseMove, 520, 500, 3010).get()));
+    EXPECT_FALSE(slot(JigsawCanvas::kSlotMagnifier)->visible());
 }
 
 // ---- joins
@@ -1396,6 +1481,107 @@ TEST_F(BoardInput, TheCompletedPanelsAnimationsLeaveTheBoardAtRestAndStopWithThe
     canvas->nextFrame();
     EXPECT_NE(canvas->quietUntil(), sprite::GameCanvas::kNextFrame)
         << "the hidden panel's animations still ask for frames";
+}
+
+// ---- the game's own notice during play
+
+// The game's window, made for a canvas that the test builds and holding it as the loaded game's
+// window does: its activation reaches the board as it does in the program.
+class GameWindow : public jigsaw::MyFrame {
+public:
+    // The window alone: no splash, no loader.
+    bool create(window::Component* parent, util::RectangleNM const& rect) override {
+        return window::Frame::create(parent, rect);
+    }
+    void holdCanvas(sprite::GameCanvas* c) { canvas = lang::retainRef(c); }
+};
+
+class NoticeDuringPlay : public InputStates {
+protected:
+    window::Frame* makeFrame() override { return new GameWindow; }
+    void TearDown() override {
+        host::Alert::setStandInForTesting({});
+        InputStates::TearDown();
+    }
+    // What the host tells the window of its keyboard.
+    void keyboard(host::WindowInput::Kind kind) {
+        host::WindowInput in;
+        in.kind = kind;
+        frame->hostInput(in);
+    }
+    // Lets the render thread run a few frames of its own.
+    void someFrames() {
+        int const frames =
+            sprite::underCanvasLock(*canvas, [&] { return canvas->getFrameNumber(); });
+        ASSERT_TRUE(until([&] { return canvas->getFrameNumber() > frames + 2; }));
+    }
+};
+
+TEST_F(NoticeDuringPlay, TheGamesOwnNoticeStopsTheClockAndIsNotLeavingTheGame) {
+    struct Case {
+        char const* name;
+        bool fromTheMenu;  // the menu's save, on the input thread; else a save on this thread
+        bool playerLeaves; // the notice loses the keyboard to another program while it is up
+    } const cases[] = {
+        {"the menu's save fails", true, false},
+        {"a save on the main thread fails", false, false},
+        {"the player goes to another program while the notice is up", true, true},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(3, 4);
+        static_cast<GameWindow*>(frame.get())->holdCanvas(canvas.get());
+        canvas->setPuzzleKey("Tests:grey.jig");
+        frame->show(1); // the shown window has the keyboard
+        run();
+        user->setFailWrites(true);
+        std::vector<std::string> told;
+        int64_t atTheNotice = -1, whileUp = -1;
+        host::Alert::setStandInForTesting([&](host::Alert::Request const& r) {
+            told.push_back(r.message);
+            EXPECT_TRUE(host::Alert::isUp());
+            atTheNotice = playingTime();
+            // The box takes the keyboard from the game's window as it shows.
+            keyboard(host::WindowInput::kDeactivated);
+            if (c.playerLeaves)
+                keyboard(host::WindowInput::kDeactivated);
+            // Frames go on while the notice is up; the clock does not.
+            clock.advance(2000);
+            someFrames();
+            whileUp = playingTime();
+            return 1;
+        });
+        if (c.fromTheMenu)
+            clickMenuItem(jigsaw::MenuSprite::kMenuSave);
+        else
+            canvas->savePuzzle(true);
+        ASSERT_TRUE(tess_test::pumpUntil([&] { return !told.empty(); }));
+        host::Alert::setStandInForTesting({});
+        user->setFailWrites(false);
+        // The box gives the keyboard back as it goes.
+        keyboard(host::WindowInput::kActivated);
+        ASSERT_TRUE(handled());
+        EXPECT_EQ(told.size(), 1u);
+        EXPECT_EQ(whileUp, atTheNotice);
+        if (c.playerLeaves) {
+            EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePaused);
+            continue;
+        }
+        EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePlaying);
+        EXPECT_FALSE(slot(JigsawCanvas::kSlotPausedOverlay)->visible());
+        // The next key does what it does in play.
+        EXPECT_TRUE(keyDown('E'));
+        ASSERT_TRUE(handled());
+        EXPECT_TRUE(canvas->isEdgesOnly());
+        // The clock goes on from where it stopped.
+        clock.advance(1000);
+        someFrames();
+        EXPECT_EQ(playingTime(), atTheNotice + 1000);
+        // Leaving the game afterwards still pauses it.
+        keyboard(host::WindowInput::kDeactivated);
+        ASSERT_TRUE(handled());
+        EXPECT_EQ(canvas->getState(), JigsawCanvas::kStatePaused);
+    }
 }
 
 } // namespace

@@ -82,7 +82,7 @@ protected:
         drop();
         host::MainQueue::instance().reopen();
         lang::setResourceDLL("Jigsaw.dll");
-        frame = lang::adoptRef(new window::Frame);
+        frame = lang::adoptRef(makeFrame());
         ASSERT_TRUE(frame->create(nullptr, util::RectangleNM(0, 0, w, h)));
         user = lang::adoptRef(new panel_testing::MemoryUser);
         for (auto const& [k, v] : options)
@@ -107,6 +107,8 @@ protected:
 
     // The canvas under test; a test's own subclass may stand in (handled needs a MarkingCanvas).
     virtual JigsawCanvas* makeCanvas() { return new MarkingCanvas; }
+    // The window under it; a test's own may stand in.
+    virtual window::Frame* makeFrame() { return new window::Frame; }
 
     // Started, as the game is once loaded, so that every change to a sprite is checked against
     // the canvas lock. The render thread runs one frame and parks on the clock: the test steps

@@ -225,33 +225,54 @@ Window xWindowOf(uint32_t sdlId) {
 
 // Without a window manager the box takes the keyboard as it shows, and the server gives it to
 // no window when the box goes: the game's window gets it back, and hears that it is active
-// again (it takes presses only then).
-TEST_F(AlertOnScreen, TheWindowThatHadTheKeyboardHasItAgainOnceTheBoxCloses) {
+// again (it takes presses only then). While the box is up, the window hears at once what
+// becomes of its keyboard: lent to the box as it shows, lost when the box loses it to another
+// program's window.
+TEST_F(AlertOnScreen, TheWindowHearsOfItsKeyboardWhileTheBoxIsUpAndHasItAgainOnceItCloses) {
+    using In = host::WindowInput;
+    struct Heard {
+        In::Kind kind;
+        bool alertUp;
+        bool operator==(Heard const&) const = default;
+    };
+    // Another program's window, on a connection of the test's own.
+    ::Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    Window const elsewhere =
+        XCreateSimpleWindow(other, DefaultRootWindow(other), 600, 500, 100, 80, 0, 0, 0);
+    XMapWindow(other, elsewhere);
+    XSync(other, False);
     struct Case {
         char const* name;
         std::vector<std::vector<std::string>> act;
+        std::vector<Heard> heard; // of the window's activation, from the box's coming
     };
+    std::vector<Heard> const lentAndBack = {{In::kDeactivated, true}, {In::kActivated, false}};
     std::vector<Case> const cases = {
-        {"a click on the button", {{"mousemove", "--sync", "{x}", "{y}"}, {"click", "1"}}},
-        {"Return", {{"key", "Return"}}},
+        {"a click on the button",
+         {{"mousemove", "--sync", "{x}", "{y}"}, {"click", "1"}},
+         lentAndBack},
+        {"Return", {{"key", "Return"}}, lentAndBack},
+        {"the player goes to another window and comes back to answer",
+         {{"windowfocus", "--sync", std::to_string(elsewhere)}, kFocus, {"key", "Return"}},
+         {{In::kDeactivated, true}, {In::kDeactivated, true}, {In::kActivated, false}}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<host::WindowInput::Kind> changes; // of the window's activation
-        auto game = host::SdlWindow::create(0, 0, 320, 240, [&](host::WindowInput const& in) {
-            if (in.kind == host::WindowInput::kActivated ||
-                in.kind == host::WindowInput::kDeactivated)
-                changes.push_back(in.kind);
+        std::vector<Heard> heard;
+        auto game = host::SdlWindow::create(0, 0, 320, 240, [&](In const& in) {
+            if (in.kind == In::kActivated || in.kind == In::kDeactivated)
+                heard.push_back({in.kind, host::Alert::isUp()});
         });
         ASSERT_TRUE(game);
         game->show();
         Window const gameWindow = xWindowOf(game->id());
-        ASSERT_TRUE(tess_test::pumpUntil([&] { return !changes.empty(); }));
-        ASSERT_EQ(changes.back(), host::WindowInput::kActivated)
+        ASSERT_TRUE(tess_test::pumpUntil([&] { return !heard.empty(); }));
+        ASSERT_EQ(heard.back().kind, In::kActivated)
             << "a window shown without a window manager takes the keyboard";
         ASSERT_EQ(serversFocus(), gameWindow);
 
-        changes.clear();
+        heard.clear();
         Seen seen;
         int const answer = show(
             {"Notice", "The puzzle could not be saved.", {{"OK", 1, true, false}}}, c.act, seen);
@@ -259,9 +280,13 @@ TEST_F(AlertOnScreen, TheWindowThatHadTheKeyboardHasItAgainOnceTheBoxCloses) {
         EXPECT_EQ(answer, 1);
         EXPECT_EQ(serversFocus(), gameWindow);
         EXPECT_TRUE(tess_test::pumpUntil([&] {
-            return changes.size() >= 2 && changes.back() == host::WindowInput::kActivated;
+            return heard.size() >= c.heard.size() && heard.back().kind == In::kActivated;
         })) << "the window lost the keyboard to the box and did not get it back";
+        tess_test::pump();
+        EXPECT_EQ(heard, c.heard);
     }
+    XDestroyWindow(other, elsewhere);
+    XCloseDisplay(other);
 }
 
 } // namespace

@@ -202,6 +202,31 @@ TEST_F(FrameOnScreen, ClicksAndDragsReachThePaneUnderThePointer) {
     EXPECT_EQ(ups[0].y, 25);
 }
 
+TEST_F(FrameOnScreen, AReleaseOutsideTheWindowReachesThePaneThatHadThePress) {
+    // Pressed on the left pane, dragged past the window's right edge and let go there, then
+    // back inside with no button held.
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", screenX(30), screenY(40), "mousedown", "1"}));
+    ASSERT_TRUE(pumpUntil([] { return !of("left", Event::kMouseDown).empty(); }));
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", screenX(kWidth + 60), screenY(50)}));
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(xdotool({"mousemove", "--sync", screenX(60), screenY(70)}));
+    ASSERT_TRUE(pumpUntil([] { return !of("left", Event::kMouseMove).empty(); }));
+    auto ups = of("left", Event::kMouseUp);
+    ASSERT_EQ(ups.size(), 1u) << "the release outside was lost";
+    // In the pane's coordinates, where the pointer was let go.
+    EXPECT_EQ(ups[0].x, kWidth + 60);
+    EXPECT_EQ(ups[0].y, 50);
+    EXPECT_TRUE(of("right", Event::kMouseUp).empty());
+    // Every move after the release is a move without the button.
+    bool released = false;
+    for (Seen const& s : seen()) {
+        released = released || s.id == Event::kMouseUp;
+        if (released) {
+            EXPECT_NE(s.id, Event::kMouseDrag);
+        }
+    }
+}
+
 TEST_F(FrameOnScreen, KeysReachTheFocusedPaneAndItsParentAndControlQQuits) {
     frame->setKeyboardFocus(right); // its parent, the left pane, takes what it leaves
     ASSERT_TRUE(xdotool({"mousemove", "--sync", screenX(200), screenY(100)}));

@@ -2,6 +2,7 @@
 
 #include "core/HostThreading.h"
 #include "core/TRelease.h"
+#include "host/Alert.h"
 #include "host/EventLoop.h"
 #include "host/MainQueue.h"
 #include "host/ThemeCursor.h"
@@ -202,6 +203,20 @@ protected:
         return in;
     }
 
+    // A press at (x, y) that the pane leaves to its window's grip resize, as the board does.
+    void pressOnTheGrip(Component* p, int x, int y) {
+        frame->hostInput(mouse(WindowInput::kMouseDown, x, y));
+        // The press point travels in 'mloc'; the pane's handler leaves kEventWexoStartResize to
+        // its window.
+        auto e =
+            std::make_shared<CarbonEvent>(window::kEventClassWexo, window::kEventWexoStartResize);
+        e->setPostTarget(p);
+        e->setPoint(window::kEventParamMouseLocation, x, y);
+        Component::postEvent(e);
+        e.reset();
+        MainQueue::instance().serve();
+    }
+
     // A pane of the frame that records its drawing; shown unless told otherwise.
     Component* painting(std::string name, util::RectangleNM const& r, bool show = true) {
         auto* p = new PaintingPane(std::move(name));
@@ -375,6 +390,71 @@ TEST_F(FrameTest, AReleaseIsFollowedByAMoveWithoutModifiersAtTheSamePoint) {
     EXPECT_EQ(log()[1].clicks, 0);
 }
 
+TEST_F(FrameTest, WhileTheButtonIsHeldThePaneThatHadThePressHasThePointer) {
+    pane("left", {0, 0, 200, 300});
+    pane("right", {200, 0, 200, 300});
+    struct Case {
+        char const* name;
+        int pressX, pressY; // in the window
+        int toX, toY;       // the drag and the release, in the window
+        std::string pane;   // that had the press
+        int paneX;          // the pane's left edge in the window
+    };
+    Case const cases[] = {
+        {"over the other pane", 50, 50, 250, 60, "left", 0},
+        {"past the right edge", 50, 50, 450, 60, "left", 0},
+        {"past the left and bottom edges", 250, 50, -10, 320, "right", 200},
+        {"on the pane itself", 250, 50, 260, 70, "right", 200},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        log().clear();
+        frame->hostInput(mouse(WindowInput::kMouseDown, c.pressX, c.pressY));
+        frame->hostInput(mouse(WindowInput::kMouseDragged, c.toX, c.toY));
+        frame->hostInput(mouse(WindowInput::kMouseUp, c.toX, c.toY));
+        ASSERT_EQ(log().size(), 4u);
+        int const ids[] = {Event::kMouseDown, Event::kMouseDrag, Event::kMouseUp,
+                           Event::kMouseMove};
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(log()[i].pane, c.pane) << i;
+            EXPECT_EQ(log()[i].id, ids[i]) << i;
+        }
+        EXPECT_EQ(log()[2].x, c.toX - c.paneX);
+        EXPECT_EQ(log()[2].y, c.toY);
+        // Once let go, the pointer is the pane's under it again.
+        frame->hostInput(mouse(WindowInput::kMouseMoved, 10, 10, 0));
+        EXPECT_EQ(log().back().pane, "left");
+    }
+}
+
+TEST_F(FrameTest, AMoveWithoutTheButtonEndsAPressWhoseReleaseNeverCame) {
+    frame->setFullScreenSize(300, 200);
+    Component* left = pane("left", {0, 0, 200, 300});
+    pane("right", {200, 0, 200, 300});
+    // The release went elsewhere: the next drag belongs to the pane under the pointer.
+    frame->hostInput(mouse(WindowInput::kMouseDown, 50, 50));
+    frame->hostInput(mouse(WindowInput::kMouseMoved, 250, 50, 0));
+    frame->hostInput(mouse(WindowInput::kMouseDragged, 260, 50));
+    ASSERT_EQ(log().size(), 3u);
+    EXPECT_EQ(log()[1].pane, "right");
+    EXPECT_EQ(log()[2].pane, "right");
+    EXPECT_EQ(log()[2].id, Event::kMouseDrag);
+
+    // A grip resize whose release never came ends at the move, which the pane then sees.
+    log().clear();
+    pressOnTheGrip(left, 195, 295);
+    int const resizesBefore = frame->resizes;
+    frame->hostInput(mouse(WindowInput::kMouseDragged, 215, 305));
+    frame->hostInput(mouse(WindowInput::kMouseMoved, 100, 100, 0));
+    EXPECT_EQ(frame->resizes, resizesBefore + 1);
+    frame->hostInput(mouse(WindowInput::kMouseMoved, 120, 110, 0));
+    host::EventLoop::runFor(0);
+    EXPECT_EQ(frame->getSize().width, 420) << "the size the drag gave, kept after the move";
+    ASSERT_FALSE(log().empty());
+    EXPECT_EQ(log().back().id, Event::kMouseMove);
+    EXPECT_EQ(log().back().x, 120);
+}
+
 TEST_F(FrameTest, AShownWindowTakesPressesWithoutAFocusEventAndAnInactiveOneDoesNot) {
     pane("p", {0, 0, 400, 300});
     // The dummy driver sends no focus event: showing is enough.
@@ -400,6 +480,44 @@ TEST_F(FrameTest, AShownWindowTakesPressesWithoutAFocusEventAndAnInactiveOneDoes
     frame->hostInput(gained);
     EXPECT_TRUE(frame->isActive());
     EXPECT_EQ(frame->activations, (std::vector<int>{0, 1}));
+}
+
+TEST_F(FrameTest, TheKeyboardAnAlertOfTheProgramTakesIsLentNotLost) {
+    struct Case {
+        char const* name;
+        bool hadTheKeyboard;
+        int lossesWhileUp; // the alert takes it; a second: the alert lost it to another program
+        std::vector<int> activations; // once the keyboard is back after the alert
+    } const cases[] = {
+        {"taken by the alert, then given back", true, 1, {1}},
+        {"lost by the alert to another program", true, 2, {0, 1}},
+        {"the window had not the keyboard", false, 1, {0, 1}},
+    };
+    WindowInput lost, gained;
+    lost.kind = WindowInput::kDeactivated;
+    gained.kind = WindowInput::kActivated;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->hostInput(c.hadTheKeyboard ? gained : lost);
+        frame->activations.clear();
+        host::Alert::setStandInForTesting([&](host::Alert::Request const&) {
+            EXPECT_TRUE(host::Alert::isUp());
+            for (int i = 0; i < c.lossesWhileUp; ++i)
+                frame->hostInput(lost);
+            return 1;
+        });
+        host::Alert::show({"Notice", "The puzzle could not be saved.", {{"OK", 1, true, false}}});
+        host::Alert::setStandInForTesting({});
+        EXPECT_FALSE(host::Alert::isUp());
+        // A window that lent its keyboard still takes presses until it has it back.
+        EXPECT_EQ(frame->isActive(), c.activations.size() == 1);
+        frame->hostInput(gained);
+        EXPECT_EQ(frame->activations, c.activations);
+    }
+    // Lost with no alert up: deactivated.
+    frame->activations.clear();
+    frame->hostInput(lost);
+    EXPECT_EQ(frame->activations, std::vector<int>{0});
 }
 
 TEST_F(FrameTest, CursorRequestsFromAWorkerWaitForTheMainThread) {
@@ -529,15 +647,7 @@ TEST_F(FrameTest, TheQuitCommandEndsTheLoopUnlessTheFrameTakesIt) {
 TEST_F(FrameTest, AGripResizeFollowsThePointerAndKeepsTheMinimumSize) {
     frame->setFullScreenSize(300, 200);
     Component* p = pane("p", {0, 0, 400, 300});
-    frame->hostInput(mouse(WindowInput::kMouseDown, 395, 295));
-    // The press point travels in 'mloc'; the pane's handler leaves kEventWexoStartResize to its
-    // window.
-    auto e = std::make_shared<CarbonEvent>(window::kEventClassWexo, window::kEventWexoStartResize);
-    e->setPostTarget(p);
-    e->setPoint(window::kEventParamMouseLocation, 395, 295);
-    Component::postEvent(e);
-    e.reset();
-    MainQueue::instance().serve();
+    pressOnTheGrip(p, 395, 295);
     int const resizesBefore = frame->resizes;
     frame->hostInput(mouse(WindowInput::kMouseDragged, 100, 100)); // below the minimum
     host::EventLoop::runFor(0); // one pass takes what SDL has queued
