@@ -211,8 +211,12 @@ void JigsawCanvas::moveAwayFrom(window::Event* e) {
         x -= halfWidth(*piece);
         y -= halfHeight(*piece);
         keepOnBoard(*piece, x, y, halfHeight(*piece));
+        bool const moves = x != piece->getDestinationX() || y != piece->getDestinationY();
         piece->setDestination(x, y, kGlideSteps);
-        forgetPulledPlace(piece->getGroup());
+        // A piece held where it lies by an edge or a gadget was not moved by the player: a
+        // board that grows again may still bring it back to where a shrink took it from.
+        if (moves)
+            forgetPulledPlace(piece->getGroup());
     }
     // The gesture follows the latest pointer position.
     clearEvents(window::Event::kMouseDrag);

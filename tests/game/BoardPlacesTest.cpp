@@ -754,6 +754,23 @@ TEST_F(SizeChanges, EveryGroupComesOntoTheBoardAndAGrowBringsBackWhatAShrinkMove
              putByThePlayer(then);
              ASSERT_TRUE(playerPut.count(*moved)) << "the push moved the piece";
          })},
+        {"a push away that finds a piece against the board's corner", kOnBoard | kAsBefore,
+         afterAShrink([&] {
+             // A piece the shrink moved lies in the top left corner; pushed toward the corner,
+             // it stays where it lies. The player did not move it, so the grow takes it back.
+             std::optional<Cell> moved = looseMovedSince(before);
+             ASSERT_TRUE(moved);
+             auto const [x, y] = sprite::underCanvasLock(*canvas, [&] {
+                 at(*moved).setPosition(0, 0);
+                 return std::make_pair(at(*moved).getCenterX() + 5, at(*moved).getCenterY() + 5);
+             });
+             auto const then = places();
+             pointer(window::Event::kMouseDown, x, y, t, window::Event::kModCommand);
+             pointer(window::Event::kMouseUp, x, y, t + 100);
+             t += 1000;
+             ASSERT_EQ(places().at(*moved), Place(0, 0)) << "the corner held it";
+             putByThePlayer(then);
+         })},
     };
     for (Way const& way : ways) {
         SCOPED_TRACE(way.name);
