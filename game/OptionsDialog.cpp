@@ -46,8 +46,8 @@ void OptionsDialog::readGrid(lang::IntArray& ints) {
     int const ox = ints[68], oy = ints[69];
     trackLeft = ox + ints[46];
     trackRight = ox + ints[48];
-    colorRows = std::max(0, ints[49]);
-    colorCols = std::max(0, ints[50]);
+    colorRows = std::clamp(ints[49], 0, kMaxColorRowsOrColumns);
+    colorCols = std::clamp(ints[50], 0, kMaxColorRowsOrColumns);
     colStep = ints[51];
     rowStep = ints[52];
     colorSize = ints[53];

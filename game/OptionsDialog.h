@@ -42,6 +42,9 @@ public:
 
     static constexpr int kOptionsClose = 100;
     static constexpr int kMaxPatterns = 10;
+    // The board has this many colours: a grid with more rows or columns has no more squares
+    // that answer.
+    static constexpr int kMaxColorRowsOrColumns = 15;
 
     OptionsDialog(sprite::User* user, JigsawCanvas* canvas, window::ImageArray& images,
                   lang::IntArray& ints, window::AudioClip* sample);

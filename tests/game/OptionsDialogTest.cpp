@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <regex>
 #include <string>
@@ -187,6 +188,12 @@ TEST_F(OptionsTest, GridsWithoutColumnsOrRowsAndTooManyPatternsAreSafe) {
     (*odd)[50] = 5;
     auto negative = make(odd.get());
     EXPECT_EQ(negative->colorSquare(negative->squareX(1), 0), 0);
+    // A data file's count beyond any grid: the squares' count neither overflows nor makes a
+    // search of billions of squares.
+    (*odd)[49] = INT_MAX;
+    (*odd)[50] = INT_MAX;
+    auto huge = make(odd.get());
+    EXPECT_EQ(huge->colorSquare(-1, -1), 0);
 }
 
 } // namespace
