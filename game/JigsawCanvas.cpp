@@ -75,7 +75,7 @@ JigsawCanvas::~JigsawCanvas() {
     pieces.removeAllElements();
     PieceSprite::releasePieces();
     PieceSprite::setPuzzleImage(nullptr);
-    chosen = PuzzleChoice();
+    chosen = nullptr;
     ThumbnailSprite::setBadges(nullptr, nullptr, nullptr);
     ThumbnailSprite::setPlaceholder(nullptr);
 }

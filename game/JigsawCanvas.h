@@ -290,21 +290,12 @@ public:
     void giveUpPuzzle(lang::String const& message);
 
     // ---- picture choice, cut preview and new cut ----
-    // The puzzle the player chose in the gallery, taken whole at the press: the start and
-    // restart panels, the information panel and the game they lead to use it, whatever a
-    // category read that ends later puts in the gallery.
-    struct PuzzleChoice {
-        lang::Ref<ThumbnailSprite> thumbnail; // null: nothing chosen
-        lang::String path;                    // the pack file
-        lang::String key;                     // of its saved puzzle
-        bool desktopPictureAllowed = false;
-        int state = 0; // of its saved puzzle, as the gallery read it
-        bool packChanged = false;
-    };
     // Canvas lock held: the gallery's current thumbnail becomes the chosen puzzle, and its pack
     // the one the picture is read from (with none current, nothing is chosen and the pack stays).
+    // The start and restart panels, the information panel and the game they lead to use the
+    // chosen thumbnail, which knows its own pack, key and saved state, whatever a category read
+    // that ends later puts in the gallery.
     void chooseCurrentThumbnail();
-    PuzzleChoice const& getChoice() const { return chosen; }
     void checkAndStart(int x, int y);
     // Answers false (after one message, shown outside the lock) when the picture cannot be read.
     bool zoomToImage(int x, int y);
@@ -614,7 +605,8 @@ private:
     lang::Ref<MenuSprite> menu;
     lang::String packPath;
     lang::String puzzleKey; // canvas lock
-    PuzzleChoice chosen;    // canvas lock; set on the input thread
+    // Canvas lock; set on the input thread. The puzzle chosen at the press; null: none.
+    lang::Ref<ThumbnailSprite> chosen;
     // Canvas lock: the key and record of the latest save, when it failed.
     lang::String unsavedKey;
     std::vector<uint8_t> unsavedRecord;

@@ -374,7 +374,7 @@ lang::String JigsawCanvas::informationText(lang::String const& name, lang::Strin
 
 void JigsawCanvas::showInformation() {
     sprite::CanvasLock lock(*this);
-    ThumbnailSprite* thumb = chosen.thumbnail.get();
+    ThumbnailSprite* thumb = chosen.get();
     auto* info = slotAs<InfoDialog>(kSlotInfoDialog);
     if (thumb == nullptr || info == nullptr)
         return;

@@ -94,18 +94,11 @@ void JigsawCanvas::shuffleOrder(util::Random& r, int* order, int n) {
 
 void JigsawCanvas::chooseCurrentThumbnail() {
     ThumbnailSprite* thumb = gallery ? gallery->getCurThumbnail() : nullptr;
-    chosen = PuzzleChoice();
-    if (thumb == nullptr)
-        return;
-    chosen.thumbnail = lang::retainRef(thumb);
-    // The thumbnail's own pack and key: it knows the category it was read from, which need not
-    // be the one the gallery shows by the time the puzzle starts.
-    chosen.path = thumb->getPath();
-    chosen.key = thumb->getKey();
-    chosen.desktopPictureAllowed = thumb->getDesktopPictureAllowed() != 0;
-    chosen.state = thumb->getState();
-    chosen.packChanged = thumb->isPackChanged();
-    packPath = chosen.path;
+    chosen = thumb ? lang::retainRef(thumb) : nullptr;
+    // The thumbnail's own pack: it knows the category it was read from, which need not be the
+    // one the gallery shows by the time the puzzle starts.
+    if (chosen)
+        packPath = chosen->getPath();
 }
 
 void JigsawCanvas::checkAndStart(int x, int y) {
@@ -118,10 +111,10 @@ void JigsawCanvas::checkAndStart(int x, int y) {
     if (gallery)
         gallery->show(0);
     // The choice as taken at the press: the gallery may show another page by now.
-    if (chosen.thumbnail && chosen.state == 1) {
+    if (chosen && chosen->getState() == 1) {
         // A game saved on a pack remade since is told before anything else, and not resumed.
         if (auto* restart = slotAs<RestartDialog>(kSlotRestartDialog))
-            restart->setPackChanged(chosen.packChanged);
+            restart->setPackChanged(chosen->isPackChanged());
         showSlot(kSlotRestartDialog, true);
     } else
         showStartDialog();
@@ -198,7 +191,7 @@ void JigsawCanvas::showStartDialog() {
     auto* start = slotAs<StartDialog>(kSlotStartDialog);
     if (start == nullptr)
         return;
-    start->setThumbnail(chosen.thumbnail.get());
+    start->setThumbnail(chosen.get());
     start->show(1);
     if (sprite::SpriteBase* count = slotAs<sprite::SpriteBase>(kSlotPieceCount)) {
         count->setPosition(size().width / 2, size().height - start->getHeight() - 12);

@@ -127,10 +127,10 @@ void JigsawCanvas::requestStartGame(int code) {
     // replaced its page since); read under the lock, the wait for the main thread after it.
     {
         sprite::CanvasLock lock(*this);
-        if (chosen.thumbnail) {
-            packPath = chosen.path;
-            puzzleKey = chosen.key;
-            desktopPictureAllowed.store(chosen.desktopPictureAllowed);
+        if (chosen) {
+            packPath = chosen->getPath();
+            puzzleKey = chosen->getKey();
+            desktopPictureAllowed.store(chosen->getDesktopPictureAllowed() != 0);
         }
     }
     StartCall call{this, code};
@@ -298,9 +298,9 @@ bool JigsawCanvas::galleryPress(window::Event* e) {
         // of what was chosen.
         if (code == GallerySprite::kGalleryPlay || code == GallerySprite::kGalleryInfo)
             chooseCurrentThumbnail();
-        if (code == GallerySprite::kGalleryPlay && chosen.thumbnail) {
-            thumbnailX = chosen.thumbnail->getX();
-            thumbnailY = chosen.thumbnail->getY();
+        if (code == GallerySprite::kGalleryPlay && chosen) {
+            thumbnailX = chosen->getX();
+            thumbnailY = chosen->getY();
         }
     }
     if (code == GallerySprite::kGalleryPlay) {
