@@ -1,6 +1,7 @@
 // A test that hangs while a game runs ends with more than its own stacks: the stacks of the
 // game's threads, the game's last piece report and the screen as it stood, kept as a PNG.
 #include "tests/e2e/PlayedGame.h"
+#include "tests/support/FileText.h"
 #include "tests/support/HangWatchdog.h"
 #include "tests/support/PixelCheck.h"
 #include "tests/support/RunCapturing.h"
@@ -12,9 +13,7 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -38,13 +37,6 @@ TEST(DISABLED_HangingOnPurposeOnScreen, WaitsForWhatNeverComes) {
     // Only the wait below is to hang, however long the start took.
     dog->arm(std::string("the test ") + kHungTest, 1s);
     e2e::until([] { return false; });
-}
-
-std::string fileText(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class HangReportOnScreen : public ::testing::Test {
@@ -90,7 +82,7 @@ TEST_F(HangReportOnScreen, HasTheGamesStacksItsLastReportAndTheScreen) {
             << "the game's threads by name:\n"
             << stacks;
     }
-    std::string const reportText = fileText(report[1]);
+    std::string const reportText = tess_test::fileText(report[1]).value_or("");
     EXPECT_FALSE(reportText.empty()) << report[1];
     EXPECT_EQ(std::string(report.suffix()).rfind(reportText, 0), 0u)
         << "the report as the game left it:\n"

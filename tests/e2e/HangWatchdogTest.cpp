@@ -118,6 +118,13 @@ std::string fakeStacks(pid_t pid) {
     return pid == getppid() ? "STACKS OF THE HUNG TEST\n" : "STACKS OF ANOTHER PROCESS\n";
 }
 
+// A death test's body: a watch that writes fakeStacks runs out while the test hangs.
+void hangWithFakeStacks() {
+    HangWatchdog dog(fakeStacks);
+    dog.arm("the test Stuck.One", 50ms);
+    hang(dog);
+}
+
 pid_t spawn(char const* program, char const* argument) {
     char const* argv[] = {program, argument, nullptr};
     pid_t pid = -1;
@@ -227,15 +234,10 @@ TEST(HangWatchdog, KeepsTheScreenInTheTemporaryFolder) {
     TempFolder folder;
     folder.write("screen/Xvfb_screen0", xwdScreen(3, 2, screen));
     ScopedEnv screenDir("TESS_SCREEN_DIR", (folder.path() / "screen").c_str());
-    EXPECT_DEATH(
-        {
-            HangWatchdog dog(fakeStacks);
-            dog.arm("the test Stuck.One", 50ms);
-            hang(dog);
-        },
-        "STACKS OF THE HUNG TEST\n\nthe screen at that time is kept in " +
-            scratch.folder.path().string() +
-            "/[^ ]*tess-hang-screen-[A-Za-z0-9]+\\.png \\(3 x 2\\)\n");
+    EXPECT_DEATH(hangWithFakeStacks(),
+                 "STACKS OF THE HUNG TEST\n\nthe screen at that time is kept in " +
+                     scratch.folder.path().string() +
+                     "/[^ ]*tess-hang-screen-[A-Za-z0-9]+\\.png \\(3 x 2\\)\n");
     std::vector<std::filesystem::path> kept;
     for (auto const& entry : std::filesystem::recursive_directory_iterator(scratch.folder.path()))
         if (entry.path().filename().string().rfind("tess-hang-screen-", 0) == 0)
@@ -257,14 +259,9 @@ TEST(HangWatchdog, SaysWhenTheScreenCannotBeRead) {
     TempFolder folder;
     folder.write("screen/Xvfb_screen0", "not a screen");
     ScopedEnv screenDir("TESS_SCREEN_DIR", (folder.path() / "screen").c_str());
-    EXPECT_DEATH(
-        {
-            HangWatchdog dog(fakeStacks);
-            dog.arm("the test Stuck.One", 50ms);
-            hang(dog);
-        },
-        "STACKS OF THE HUNG TEST\n\nthe screen cannot be read from " +
-            scratch.folder.path().string() + "/[^ ]*/screen/Xvfb_screen0\n");
+    EXPECT_DEATH(hangWithFakeStacks(),
+                 "STACKS OF THE HUNG TEST\n\nthe screen cannot be read from " +
+                     scratch.folder.path().string() + "/[^ ]*/screen/Xvfb_screen0\n");
 }
 
 } // namespace

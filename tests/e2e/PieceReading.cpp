@@ -1,9 +1,9 @@
 #include "tests/e2e/PieceReading.h"
 
 #include "tests/e2e/GameSession.h"
+#include "tests/support/FileText.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace e2e {
@@ -42,12 +42,10 @@ Piece const* Board::at(int row, int column) const {
 }
 
 std::optional<Board> readBoard(std::string const& path) {
-    std::ifstream in(path);
-    if (!in)
+    std::optional<std::string> const text = tess_test::fileText(path);
+    if (!text)
         return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseBoard(text.str());
+    return parseBoard(*text);
 }
 
 std::optional<Board> parseBoard(std::string const& text) {

@@ -55,14 +55,19 @@ protected:
             ++alerts;
             return 1;
         });
-        build(1024, 768, {{"ROTATION", 1}});
-        canvas->setPackPath(pack(320, 240));
-        canvas->setPuzzleKey(kKey);
+        freshBoard();
         alerts.store(0); // the empty gallery's own
     }
     void TearDown() override {
         Board::TearDown();
         host::Alert::setStandInForTesting({});
+    }
+
+    // A board of its own, with the test's pack and key chosen.
+    void freshBoard() {
+        build(1024, 768, {{"ROTATION", 1}});
+        canvas->setPackPath(pack(320, 240));
+        canvas->setPuzzleKey(kKey);
     }
 
     // Chooses the picture and a rows x columns cut, as the start panel leaves them.
@@ -463,9 +468,7 @@ TEST_F(SavedGame, TheExitPanelSavesAPuzzleInPlayAndNothingFromTheGallery) {
     };
     for (Case c : {Case{"mid-puzzle", false}, Case{"from the gallery", true}}) {
         SCOPED_TRACE(c.name);
-        build(1024, 768, {{"ROTATION", 1}});
-        canvas->setPackPath(pack(320, 240));
-        canvas->setPuzzleKey(kKey);
+        freshBoard();
         user->storeData(kKey, {6, 1});
         playNew(2, 2);
         if (c.fromGallery) {
@@ -571,9 +574,7 @@ TEST_F(SavedGame, ASaveToAReadOnlyStoreSaysOnceThatItFailedAndWhy) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
-        build(1024, 768, {{"ROTATION", 1}});
-        canvas->setPackPath(pack(320, 240));
-        canvas->setPuzzleKey(kKey);
+        freshBoard();
         playNew(2, 2);
         canvas->savePuzzle(false);
         Bytes const old = stored();
@@ -614,9 +615,7 @@ TEST_F(SavedGame, TheQuitQuestionOnAStoreThatKeepsNothingSaysSoAndQuitsWithoutAS
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.store);
-        build(1024, 768, {{"ROTATION", 1}});
-        canvas->setPackPath(pack(320, 240));
-        canvas->setPuzzleKey(kKey);
+        freshBoard();
         playNew(2, 2);
         user->setReadOnly(c.readOnly);
         alerts.store(0);

@@ -247,6 +247,20 @@ protected:
         return {frame.get(), canvas.get()};
     }
 
+    // Starts a frame whose data file was found wanting: the program ends without starting the
+    // game or loading its images, after one message, whose text is answered ("" without one).
+    std::string startEndsWithOneMessage(TestFrame& frame, LoaderCanvas& canvas) {
+        frame.start();
+        if (!tess_test::pumpUntil([] { return host::EventLoop::quitRequested(); })) {
+            ADD_FAILURE() << "the program did not end";
+            return "";
+        }
+        EXPECT_EQ(canvas.starts, 0);
+        EXPECT_TRUE(canvas.imagesSeen.empty());
+        EXPECT_EQ(m_alerts.alerts.size(), 1u);
+        return m_alerts.alerts.size() == 1 ? m_alerts.alerts[0].message : "";
+    }
+
     TempFolder m_tmp;
     ScopedEnv m_config{"XDG_CONFIG_HOME", m_tmp.path("cfg").c_str()};
     ScopedResourceStore m_store{m_tmp.path("res")};
@@ -504,15 +518,11 @@ TEST_F(LoaderFrameTest, ListsShorterThanTheGameNeedsEndTheLoadWithOneMessage) {
         frame->init(canvas, c.dataName, "Jigsaw");
         EXPECT_EQ(canvas->dataFileProblem().length() > 0, c.foundAtRead);
         EXPECT_TRUE(m_alerts.alerts.empty()) << "the loader tells it";
-        frame->start();
-        ASSERT_TRUE(tess_test::pumpUntil([] { return host::EventLoop::quitRequested(); }));
-        EXPECT_EQ(canvas->starts, 0);
-        EXPECT_TRUE(canvas->imagesSeen.empty());
+        std::string const message = startEndsWithOneMessage(*frame, *canvas);
         ASSERT_EQ(m_alerts.alerts.size(), 1u);
         EXPECT_EQ(m_alerts.alerts[0].title, "Quarnvale Error");
-        EXPECT_NE(m_alerts.alerts[0].message.find(m_tmp.path(std::string("res/") + c.dataName)),
-                  std::string::npos)
-            << m_alerts.alerts[0].message;
+        EXPECT_NE(message.find(m_tmp.path(std::string("res/") + c.dataName)), std::string::npos)
+            << message;
     }
 }
 
@@ -541,12 +551,7 @@ TEST_F(LoaderFrameTest, AnIntegerOutsideWhatTheGameTakesEndsTheLoadWithOneMessag
                                "; it is damaged or belongs to another version. Installing the "
                                "game again mends it.");
         EXPECT_TRUE(m_alerts.alerts.empty()) << "the loader tells it";
-        frame->start();
-        ASSERT_TRUE(tess_test::pumpUntil([] { return host::EventLoop::quitRequested(); }));
-        EXPECT_EQ(canvas->starts, 0);
-        EXPECT_TRUE(canvas->imagesSeen.empty());
-        ASSERT_EQ(m_alerts.alerts.size(), 1u);
-        EXPECT_EQ(m_alerts.alerts[0].message, problem);
+        EXPECT_EQ(startEndsWithOneMessage(*frame, *canvas), problem);
     }
 }
 

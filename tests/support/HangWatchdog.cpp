@@ -1,5 +1,6 @@
 #include "tests/support/HangWatchdog.h"
 
+#include "tests/support/FileText.h"
 #include "tests/support/PixelCheck.h"
 #include "tests/support/ScreenCapture.h"
 #include "tests/support/ThreadStacks.h"
@@ -79,15 +80,6 @@ bool runsAsChildOf(pid_t pid, pid_t parent, std::string& name) {
     long ppid = 0;
     fields >> state >> ppid;
     return fields && state != 'Z' && state != 'X' && ppid == parent;
-}
-
-std::optional<std::string> fileText(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A program as the watcher finds it at the deadline, before gdb takes its time.
